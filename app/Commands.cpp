@@ -1,0 +1,84 @@
+#include "app/Commands.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/AppTypes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineLog.h"
+#include "engine/core/Rng.h"
+#include "engine/runner/ScriptRunner.h"
+#include "engine/scene/SceneReader.h"
+#include "engine/settings/MemorySettings.h"
+#include "engine/settings/SettingsFile.h"
+
+namespace arbook {
+
+int RunHeadless(const RunOptions& options, std::istream& script, std::ostream& out) {
+    Transcript transcript(&out);
+    // The transcript carries every log line of a headless run; the file keeps them too.
+    EngineLog log(transcript, options.data / "arbook.log", false);
+    SettingsFile file(options.data);
+    SettingsStore settings(file, log, transcript);
+    Rng random(options.seed.value_or(Rng::FreshSeed()));
+
+    ComponentRegistry registry;
+    RegisterAppTypes(registry);
+    std::vector<std::string> errors;
+    auto scenes = SceneList::Read(options.content, errors);
+    if (!scenes) {
+        for (const auto& error : errors) log.Error(error);
+        log.Error("cannot start: the scene list of " + options.content.string() + " is unusable");
+        return 1;
+    }
+
+    Engine engine(registry, std::move(*scenes), {settings, log, random, transcript});
+    engine.Boot();
+    const int refused = ScriptRunner(engine, transcript).Run(script);
+    engine.Shutdown();
+    return refused == 0 ? 0 : 1;
+}
+
+int CheckBundle(const std::filesystem::path& content, std::ostream& out) {
+    ComponentRegistry registry;
+    RegisterAppTypes(registry);
+    std::vector<std::string> errors;
+    const auto scenes = SceneList::Read(content, errors);
+    int checked = 0;
+    if (scenes) {
+        // Each scene is read as a load would read it, and never installed.
+        Transcript silent;
+        EngineLog log(silent, {}, false);
+        MemorySettings memory;
+        SettingsStore settings(memory, log, silent);
+        Rng random(0);
+        Engine engine(registry, *scenes, {settings, log, random, silent});
+        const SceneReader reader(registry, engine.Graph(), content);
+        for (; checked < scenes->Count(); ++checked) reader.Read(scenes->At(checked).file, errors);
+    }
+    for (const auto& error : errors) out << error << '\n';
+    out << "checked " << checked << " scenes of " << content.string() << ": "
+        << (errors.empty() ? "no problems" : std::to_string(errors.size()) + " problems") << '\n';
+    return errors.empty() ? 0 : 1;
+}
+
+void ListTypes(std::ostream& out) {
+    ComponentRegistry registry;
+    RegisterAppTypes(registry);
+    for (const TypeInfo* type : registry.SortedTypes()) {
+        out << "type " << type->name << '\n';
+        for (const auto& field : type->fields) out << "  field " << field.name << ' ' << KindName(field) << '\n';
+        for (const auto& op : type->ops) out << "  op " << op.name << '\n';
+    }
+}
+
+std::filesystem::path DefaultDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
+        return std::filesystem::path(xdg) / "arbook";
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home != nullptr ? home : ".") / ".local/share/arbook";
+}
+
+}  // namespace arbook

@@ -1,0 +1,30 @@
+#pragma once
+// What the command line's subcommands do; main.cpp only parses.
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+
+namespace arbook {
+
+struct RunOptions {
+    std::filesystem::path content;
+    std::filesystem::path data;
+    std::optional<std::uint64_t> seed;
+};
+
+// Plays a script headless, writing the transcript to `out`. Exit code: 0, or 1 when the bundle
+// could not be read or a script line was refused.
+int RunHeadless(const RunOptions& options, std::istream& script, std::ostream& out);
+
+// Checks a bundle's scene list and every scene; prints each problem. Exit code 0 only when clean.
+int CheckBundle(const std::filesystem::path& content, std::ostream& out);
+
+// The scene author's reference of component types, fields and operations.
+void ListTypes(std::ostream& out);
+
+// The data folder when --data is not given: $XDG_DATA_HOME/arbook, else ~/.local/share/arbook.
+std::filesystem::path DefaultDataFolder();
+
+}  // namespace arbook

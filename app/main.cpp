@@ -1,0 +1,63 @@
+// arbook: the command line. Without a subcommand it plays the bundled tour headless (the desktop
+// window is not there yet) and prints its transcript.
+
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <iostream>
+
+#include "app/Commands.h"
+
+#ifndef ARBOOK_CONTENT_DIR
+#error "ARBOOK_CONTENT_DIR names the bundled books"
+#endif
+
+int main(int argc, char** argv) {
+    using arbook::RunOptions;
+    CLI::App app{
+        "arbook: augmented-reality companion to three printed children's books, in English and "
+        "Hindi.\nWithout a subcommand it plays the bundled tour and prints what happens."};
+    app.require_subcommand(0, 1);
+
+    RunOptions options;
+    options.content = ARBOOK_CONTENT_DIR;
+    std::string dataFolder;
+
+    auto* run = app.add_subcommand("run", "Run the app; with --headless, play a script without a window");
+    bool headless = false;
+    std::string scriptFile;
+    std::uint64_t seed = 0;
+    run->add_flag("--headless", headless, "No window: play the script and print the transcript")
+        ->required();
+    run->add_option("--script", scriptFile, "Script to play (default: standard input)")
+        ->check(CLI::ExistingFile);
+    run->add_option("--content", options.content, "Content bundle folder (holds scenes.json)")
+        ->check(CLI::ExistingDirectory);
+    run->add_option("--data", dataFolder,
+                    "Data folder for settings.json and arbook.log (default: $XDG_DATA_HOME/arbook)");
+    auto* seedOption = run->add_option("--seed", seed, "Make every random draw reproducible");
+
+    auto* check = app.add_subcommand("check", "Validate a content bundle; exits non-zero on any problem");
+    std::string checkFolder;
+    check->add_option("DIR", checkFolder, "Bundle folder (default: the bundled books)")
+        ->check(CLI::ExistingDirectory);
+
+    auto* types = app.add_subcommand("types", "List every component type with its fields and operations");
+
+    CLI11_PARSE(app, argc, argv);
+
+    options.data = dataFolder.empty() ? arbook::DefaultDataFolder() : std::filesystem::path(dataFolder);
+    if (*check) return arbook::CheckBundle(
+            checkFolder.empty() ? options.content : std::filesystem::path(checkFolder), std::cout);
+    if (*types) {
+        arbook::ListTypes(std::cout);
+        return 0;
+    }
+    if (*seedOption) options.seed = seed;
+    if (*run) {
+        if (scriptFile.empty()) return arbook::RunHeadless(options, std::cin, std::cout);
+        std::ifstream script(scriptFile);
+        return arbook::RunHeadless(options, script, std::cout);
+    }
+    std::ifstream tour(options.content / "tour.script");
+    return arbook::RunHeadless(options, tour, std::cout);
+}

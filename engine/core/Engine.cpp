@@ -1,0 +1,93 @@
+#include "engine/core/Engine.h"
+
+#include "engine/scene/SceneReader.h"
+
+namespace arbook {
+
+Engine::Engine(const ComponentRegistry& registry, SceneList scenes, EngineServices services)
+    : registry_(registry), scenes_(std::move(scenes)), services_(services), graph_(*this) {}
+
+// Objects go before the services they may still reach while they are destroyed.
+Engine::~Engine() = default;
+
+void Engine::Boot() {
+    services_.transcript.SetFrame(frame_);
+    scheduler_.BeginFrame(frame_);
+    ApplyLoad(0);
+}
+
+void Engine::PostInput(std::function<void()> input) { inputs_.push_back(std::move(input)); }
+
+void Engine::PressKey(Key key) { keysPending_.set(static_cast<std::size_t>(key)); }
+
+void Engine::RunFrame() {
+    // 1. Time.
+    ++frame_;
+    services_.transcript.SetFrame(frame_);
+    scheduler_.BeginFrame(frame_);
+    deltaTime_ = nextDeltaTime_;
+
+    // 2. Input, in arrival order; what a handler posts waits for the next frame.
+    keysDown_ = keysPending_;
+    keysPending_.reset();
+    delivering_.swap(inputs_);
+    for (auto& input : delivering_) input();
+    delivering_.clear();
+
+    // 3. and 4.
+    graph_.RunStartSteps();
+    graph_.RunFrameSteps();
+
+    // 5.
+    scheduler_.RunDue(deltaTime_);
+
+    // 6.
+    if (requestedLoad_) {
+        const int index = *requestedLoad_;
+        requestedLoad_.reset();
+        ApplyLoad(index);
+    }
+    graph_.FreeDestroyed();
+}
+
+void Engine::Shutdown() { services_.settings.Flush(); }
+
+void Engine::LoadScene(std::u16string_view name) {
+    const std::string utf8 = ToUtf8(name);
+    const int index = scenes_.IndexOf(utf8);
+    if (index < 0) {
+        Log().Error("scene load: no scene named \"" + utf8 + "\" in the scene list");
+        return;
+    }
+    requestedLoad_ = index;
+}
+
+void Engine::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= scenes_.Count()) {
+        Log().Error("scene load: no scene at build index " + std::to_string(buildIndex) +
+                    " (the scene list holds " + std::to_string(scenes_.Count()) + ")");
+        return;
+    }
+    requestedLoad_ = buildIndex;
+}
+
+Text Engine::ActiveSceneName() const {
+    return activeIndex_ < 0 ? Text{} : FromUtf8(scenes_.At(activeIndex_).name);
+}
+
+void Engine::ApplyLoad(int buildIndex) {
+    const SceneEntry& entry = scenes_.At(buildIndex);
+    std::vector<std::string> errors;
+    auto root = SceneReader(registry_, graph_, scenes_.Bundle()).Read(entry.file, errors);
+    if (!root) {
+        for (const auto& error : errors) Log().Error(error);
+        Log().Error("scene load: \"" + entry.name + "\" was refused; staying in the current scene");
+        return;
+    }
+    activeIndex_ = buildIndex;
+    services_.transcript.Emit("scene", entry.name + " " + std::to_string(buildIndex));
+    graph_.ReplaceScene(std::move(root));
+    services_.settings.Flush();
+}
+
+}  // namespace arbook

@@ -1,0 +1,87 @@
+#pragma once
+// The runtime: services, the scene list and the frame loop. Each frame runs, in this order:
+//   1. time  2. input, in arrival order  3. start steps  4. per-frame steps
+//   5. routines and delayed calls whose wait is over  6. a requested scene load, then the flush of
+//   stored settings written since the last save
+// and then frees what was destroyed during the frame.
+
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/SceneGraph.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Transcript.h"
+#include "engine/scene/SceneList.h"
+#include "engine/settings/SettingsStore.h"
+#include "platform/Runtime.h"
+
+namespace arbook {
+
+struct EngineServices {
+    SettingsStore& settings;
+    Logger& log;
+    RandomSource& random;
+    Transcript& transcript;
+};
+
+class Engine final : public Runtime, private SceneManager, private KeyInput {
+public:
+    Engine(const ComponentRegistry& registry, SceneList scenes, EngineServices services);
+    ~Engine() override;
+
+    // Loads the scene at build index 0 as frame 0; its start steps run in frame 1.
+    void Boot();
+    void RunFrame();
+    // The app closes: stored settings written since the last save reach the disk.
+    void Shutdown();
+
+    // Headless runs set the frame time; the window measures it.
+    void SetFrameTime(float seconds) { nextDeltaTime_ = seconds; }
+    // Input is delivered in step 2 of the next frame, in the order it was posted.
+    void PostInput(std::function<void()> input);
+    void PressKey(Key key);
+
+    SceneGraph& Graph() { return graph_; }
+    std::uint64_t Frame() const { return frame_; }
+    const SceneList& SceneEntries() const { return scenes_; }
+
+    SceneManager& Scenes() override { return *this; }
+    StoredSettings& Settings() override { return services_.settings; }
+    Logger& Log() override { return services_.log; }
+    RandomSource& Random() override { return services_.random; }
+    const KeyInput& Input() const override { return *this; }
+    RoutineScheduler& Scheduler() override { return scheduler_; }
+    float DeltaTime() const override { return deltaTime_; }
+
+private:
+    void LoadScene(std::u16string_view name) override;
+    void LoadScene(int buildIndex) override;
+    Text ActiveSceneName() const override;
+    int ActiveSceneIndex() const override { return activeIndex_; }
+    bool KeyDown(Key key) const override { return keysDown_[static_cast<std::size_t>(key)]; }
+
+    void ApplyLoad(int buildIndex);
+
+    const ComponentRegistry& registry_;
+    SceneList scenes_;
+    EngineServices services_;
+    SceneGraph graph_;
+    arbook::Scheduler scheduler_;
+    std::uint64_t frame_ = 0;
+    float deltaTime_ = 1.0f / 60;
+    float nextDeltaTime_ = 1.0f / 60;
+    int activeIndex_ = -1;
+    std::optional<int> requestedLoad_;
+    std::vector<std::function<void()>> inputs_;
+    std::vector<std::function<void()>> delivering_;
+    static constexpr std::size_t kKeys = 2;
+    std::bitset<kKeys> keysDown_;
+    std::bitset<kKeys> keysPending_;
+};
+
+}  // namespace arbook

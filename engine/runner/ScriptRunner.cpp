@@ -1,0 +1,146 @@
+#include "engine/runner/ScriptRunner.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+#include <string_view>
+
+#include "platform/Widgets.h"
+
+namespace arbook {
+namespace {
+
+std::string Trim(std::string_view text) {
+    const auto begin = text.find_first_not_of(" \t\r");
+    if (begin == std::string_view::npos) return {};
+    const auto end = text.find_last_not_of(" \t\r");
+    return std::string(text.substr(begin, end - begin + 1));
+}
+
+std::string FormatColor(Color color) {
+    std::ostringstream out;
+    out.precision(4);
+    out << color.r << ',' << color.g << ',' << color.b << ',' << color.a;
+    return out.str();
+}
+
+std::string Quote(const Text& text) {
+    std::string quoted = "\"";
+    for (const char c : ToUtf8(text)) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        if (c == '\n')
+            quoted += "\\n";
+        else
+            quoted += c;
+    }
+    return quoted + '"';
+}
+
+template <class Number>
+bool ParseNumber(std::string_view text, Number& value) {
+    const auto* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return result.ec == std::errc{} && result.ptr == end;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Engine& engine, Transcript& transcript)
+    : engine_(engine), transcript_(transcript) {}
+
+int ScriptRunner::Run(std::istream& script) {
+    int refused = 0;
+    std::string line;
+    while (std::getline(script, line)) {
+        ++lineNumber_;
+        const auto comment = line.find('#');
+        const std::string command = Trim(std::string_view(line).substr(0, comment));
+        if (!command.empty() && !RunLine(command)) ++refused;
+    }
+    return refused;
+}
+
+bool ScriptRunner::Refuse(const std::string& reason) {
+    transcript_.Emit("script", "error line " + std::to_string(lineNumber_) + ": " + reason);
+    return false;
+}
+
+void ScriptRunner::RunFrames(long count) {
+    for (long i = 0; i < count; ++i) {
+        engine_.SetFrameTime(frameTime_);
+        engine_.RunFrame();
+    }
+}
+
+void ScriptRunner::RunFor(double seconds) {
+    // Same tolerance as waits: a float frame time adds up to a hair under round figures.
+    double elapsed = 0;
+    while (elapsed + 1e-6 < seconds) {
+        RunFrames(1);
+        elapsed += frameTime_;
+    }
+}
+
+bool ScriptRunner::RunLine(const std::string& line) {
+    const auto space = line.find(' ');
+    const std::string verb = line.substr(0, space);
+    const std::string rest = space == std::string::npos ? "" : Trim(line.substr(space + 1));
+
+    if (verb == "frames") {
+        long count = 0;
+        if (!ParseNumber(rest, count) || count < 0)
+            return Refuse("frames needs a count of 0 or more, got \"" + rest + "\"");
+        RunFrames(count);
+    } else if (verb == "dt" || verb == "wait") {
+        double seconds = 0;
+        if (!ParseNumber(rest, seconds) || !std::isfinite(seconds) || seconds <= 0)
+            return Refuse(verb + " needs a number of seconds above 0, got \"" + rest + "\"");
+        if (verb == "dt")
+            frameTime_ = static_cast<float>(seconds);
+        else
+            RunFor(seconds);
+    } else if (verb == "click") {
+        Object* object = engine_.Graph().Find(rest);
+        Button* button = object == nullptr ? nullptr : object->GetComponent<Button>();
+        if (button == nullptr) return Refuse("no button at \"" + rest + "\"");
+        engine_.PostInput([target = Ref<Button>(button)] {
+            if (Button* live = target.Get()) live->Click();
+        });
+        RunFrames(1);
+    } else if (verb == "key") {
+        if (rest == "space")
+            engine_.PressKey(Key::Space);
+        else if (rest == "escape")
+            engine_.PressKey(Key::Escape);
+        else
+            return Refuse("unknown key \"" + rest + "\" (space, escape)");
+        RunFrames(1);
+    } else if (verb == "dump") {
+        Dump();
+    } else {
+        return Refuse("unknown command \"" + verb + "\"");
+    }
+    return true;
+}
+
+void ScriptRunner::Dump() {
+    engine_.Graph().ForEachObject([this](const Object& object) {
+        if (!object.ActiveInHierarchy()) return;
+        const std::string path = object.Path();
+        transcript_.Emit("active", path);
+        for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+            const Component& component = object.ComponentAt(i);
+            if (!component.Alive()) continue;
+            if (const auto* label = dynamic_cast<const Label*>(&component))
+                transcript_.Emit("label", path + " " + Quote(label->GetText()) + " " +
+                                              FormatColor(label->GetColor()));
+            else if (const auto* image = dynamic_cast<const Image*>(&component))
+                transcript_.Emit("image", path + " " + FormatColor(image->GetColor()));
+            else if (const auto* button = dynamic_cast<const Button*>(&component))
+                transcript_.Emit("button", path + (button->IsInteractable() ? " interactable"
+                                                                            : " disabled"));
+        }
+    });
+}
+
+}  // namespace arbook

@@ -1,0 +1,68 @@
+#include "engine/scene/SceneList.h"
+
+#include "engine/scene/JsonFile.h"
+
+namespace arbook {
+
+std::optional<SceneList> SceneList::Read(const std::filesystem::path& bundle,
+                                         std::vector<std::string>& errors) {
+    const std::string listName = "scenes.json";
+    const std::size_t errorsBefore = errors.size();
+    const auto document = ReadJsonFile(bundle / listName, listName, errors);
+    if (!document) return std::nullopt;
+    if (!document->is_object() || !document->contains("scenes") ||
+        !(*document)["scenes"].is_array() || (*document)["scenes"].empty()) {
+        errors.push_back(listName + ": expected an object with a non-empty list \"scenes\"");
+        return std::nullopt;
+    }
+
+    SceneList list;
+    list.bundle_ = bundle;
+    const auto& scenes = (*document)["scenes"];
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        const auto& item = scenes[i];
+        const std::string where = listName + ": scene " + std::to_string(i);
+        if (!item.is_object() || !item.contains("name") || !item["name"].is_string() ||
+            !item.contains("file") || !item["file"].is_string()) {
+            errors.push_back(where + ": expected an object with text \"name\" and \"file\"");
+            continue;
+        }
+        SceneEntry entry{item["name"].get<std::string>(), item["file"].get<std::string>(), {}};
+        for (const auto& [key, value] : item.items()) {
+            if (key == "name" || key == "file") continue;
+            if (key != "aliases" || !value.is_array()) {
+                errors.push_back(where + " (" + entry.name + "): unknown key \"" + key + "\"");
+                continue;
+            }
+            for (const auto& alias : value) {
+                if (alias.is_string())
+                    entry.aliases.push_back(alias.get<std::string>());
+                else
+                    errors.push_back(where + " (" + entry.name + "): alias is " + Describe(alias) +
+                                     ", expected text");
+            }
+        }
+        std::vector<std::string> names = entry.aliases;
+        names.push_back(entry.name);
+        for (const auto& name : names)
+            if (list.IndexOf(name) >= 0)
+                errors.push_back(where + ": the name \"" + name + "\" is taken by an earlier scene");
+        if (!std::filesystem::is_regular_file(bundle / entry.file))
+            errors.push_back(where + " (" + entry.name + "): missing file \"" + entry.file + "\"");
+        list.entries_.push_back(std::move(entry));
+    }
+    if (errors.size() != errorsBefore) return std::nullopt;
+    return list;
+}
+
+int SceneList::IndexOf(std::string_view name) const {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const auto& entry = entries_[i];
+        if (entry.name == name) return static_cast<int>(i);
+        for (const auto& alias : entry.aliases)
+            if (alias == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace arbook

@@ -1,0 +1,36 @@
+#pragma once
+// The bundle's scene list (scenes.json): scenes in build order, each with a name, a file and
+// optional aliases. Build index 0 is the scene the app starts in.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace arbook {
+
+struct SceneEntry {
+    std::string name;
+    std::string file;  // relative to the bundle
+    std::vector<std::string> aliases;
+};
+
+class SceneList {
+public:
+    // The bundle's list, or none with every problem appended to errors.
+    static std::optional<SceneList> Read(const std::filesystem::path& bundle,
+                                         std::vector<std::string>& errors);
+
+    // The build index of the scene with this name or alias; -1 when there is none.
+    int IndexOf(std::string_view name) const;
+    int Count() const { return static_cast<int>(entries_.size()); }
+    const SceneEntry& At(int index) const { return entries_[static_cast<std::size_t>(index)]; }
+    const std::filesystem::path& Bundle() const { return bundle_; }
+
+private:
+    std::filesystem::path bundle_;
+    std::vector<SceneEntry> entries_;
+};
+
+}  // namespace arbook

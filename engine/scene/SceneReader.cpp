@@ -1,0 +1,356 @@
+#include "engine/scene/SceneReader.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <set>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/SceneGraph.h"
+#include "engine/scene/JsonFile.h"
+
+namespace arbook {
+namespace {
+
+using nlohmann::json;
+using Problem = std::optional<std::string>;
+
+Component* FindComponentOfType(const Object& object, std::string_view type) {
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i)
+        if (object.ComponentAt(i).Type().name == type) return &object.ComponentAt(i);
+    return nullptr;
+}
+
+// What the reader knows while it checks values: where paths start and which files exist.
+struct Context {
+    const Object& root;
+    const ComponentRegistry& registry;
+    const std::filesystem::path& bundle;
+};
+
+Problem Expected(const char* what, const json& value) {
+    return std::string("expected ") + what + ", got " + Describe(value);
+}
+
+bool IsNumber(const json& value) { return value.is_number() && std::isfinite(value.get<double>()); }
+
+Problem CheckNumbers(const json& value, std::size_t count, const char* what) {
+    if (!value.is_array() || value.size() != count) return Expected(what, value);
+    for (const auto& item : value)
+        if (!IsNumber(item)) return Expected(what, value);
+    return std::nullopt;
+}
+
+Problem CheckPath(const json& value, const Context& context, bool nullable) {
+    if (value.is_null() && nullable) return std::nullopt;
+    if (!value.is_string()) return Expected("an object path", value);
+    if (context.root.Find(value.get<std::string>()) == nullptr)
+        return "no object at \"" + value.get<std::string>() + "\"";
+    return std::nullopt;
+}
+
+Problem CheckValue(const FieldInfo& field, const json& value, const Context& context) {
+    switch (field.kind) {
+        case FieldKind::Number:
+            return IsNumber(value) ? Problem{} : Expected("a number", value);
+        case FieldKind::Integer: {
+            if (!IsNumber(value)) return Expected("an integer", value);
+            const double number = value.get<double>();
+            if (number != std::floor(number) || number < std::numeric_limits<int>::min() ||
+                number > std::numeric_limits<int>::max())
+                return Expected("an integer", value);
+            return std::nullopt;
+        }
+        case FieldKind::Bool:
+            return value.is_boolean() ? Problem{} : Expected("true or false", value);
+        case FieldKind::String:
+            return value.is_string() ? Problem{} : Expected("text", value);
+        case FieldKind::Colour: {
+            if (auto problem = CheckNumbers(value, 4, "a colour [r, g, b, a]")) return problem;
+            for (const auto& channel : value)
+                if (channel.get<double>() < 0 || channel.get<double>() > 1)
+                    return "colour channels go from 0 to 1, got " + value.dump();
+            return std::nullopt;
+        }
+        case FieldKind::Vector:
+            return CheckNumbers(value, 3, "a vector [x, y, z]");
+        case FieldKind::Asset: {
+            if (!value.is_string()) return Expected("an asset path", value);
+            const std::filesystem::path asset(value.get<std::string>());
+            bool inside = !asset.empty() && asset.is_relative();
+            for (const auto& part : asset) inside = inside && part != "..";
+            if (!inside) return "asset path \"" + asset.string() + "\" must stay inside the bundle";
+            if (!std::filesystem::is_regular_file(context.bundle / asset))
+                return "missing asset \"" + asset.string() + "\"";
+            return std::nullopt;
+        }
+        case FieldKind::ObjectRef:
+            return CheckPath(value, context, !field.required && !field.list);
+        case FieldKind::ComponentRef: {
+            const bool nullable = !field.required && !field.list;
+            if (auto problem = CheckPath(value, context, nullable)) return problem;
+            if (value.is_null()) return std::nullopt;
+            const Object* target = context.root.Find(value.get<std::string>());
+            if (FindComponentOfType(*target, field.componentType) == nullptr)
+                return "\"" + value.get<std::string>() + "\" has no " + field.componentType +
+                       " component";
+            return std::nullopt;
+        }
+        case FieldKind::OpBinding: {
+            if (!value.is_object() || value.size() != 3 || !value.contains("object") ||
+                !value.contains("component") || !value.contains("op") ||
+                !value["object"].is_string() || !value["component"].is_string() ||
+                !value["op"].is_string())
+                return Expected("a binding {\"object\", \"component\", \"op\"}", value);
+            if (auto problem = CheckPath(value["object"], context, false)) return problem;
+            const std::string path = value["object"].get<std::string>();
+            const std::string type = value["component"].get<std::string>();
+            const Component* target = FindComponentOfType(*context.root.Find(path), type);
+            if (target == nullptr) return "\"" + path + "\" has no " + type + " component";
+            if (target->Type().Op(value["op"].get<std::string>()) == nullptr)
+                return "no operation \"" + value["op"].get<std::string>() + "\" on " + type;
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+Problem CheckField(const FieldInfo& field, const json& value, const Context& context) {
+    if (!field.list) return CheckValue(field, value, context);
+    if (!value.is_array()) return Expected("a list", value);
+    for (std::size_t i = 0; i < value.size(); ++i)
+        if (auto problem = CheckValue(field, value[i], context))
+            return "item " + std::to_string(i) + ": " + *problem;
+    return std::nullopt;
+}
+
+// A checked value, read into a field.
+class JsonSource final : public FieldSource {
+public:
+    JsonSource(const json& value, const Context& context) : value_(value), context_(context) {
+        if (value.is_array())
+            for (const auto& item : value) items_.emplace_back(item, context);
+    }
+
+    double AsNumber() const override { return value_.get<double>(); }
+    bool AsBool() const override { return value_.get<bool>(); }
+    Text AsText() const override { return FromUtf8(value_.get<std::string>()); }
+    Color AsColor() const override {
+        return {Float(0), Float(1), Float(2), Float(3)};
+    }
+    Vec3 AsVector() const override { return {Float(0), Float(1), Float(2)}; }
+    AssetPath AsAsset() const override { return {value_.get<std::string>()}; }
+    Object* AsObject() const override {
+        return value_.is_null() ? nullptr : context_.root.Find(value_.get<std::string>());
+    }
+    Component* AsComponent() const override {
+        // The object's component of the field's type; the checker made sure there is one.
+        Object* target = AsObject();
+        return target == nullptr ? nullptr : FindComponentOfType(*target, componentType_);
+    }
+    Binding AsBinding() const override {
+        Object* target = context_.root.Find(value_["object"].get<std::string>());
+        Component* component =
+            FindComponentOfType(*target, value_["component"].get<std::string>());
+        return {Ref<Component>(component), component->Type().Op(value_["op"].get<std::string>())};
+    }
+    std::size_t Size() const override { return items_.size(); }
+    const FieldSource& Item(std::size_t index) const override { return items_[index]; }
+
+    void SetComponentType(std::string_view type) {
+        componentType_ = type;
+        for (auto& item : items_) item.SetComponentType(type);
+    }
+
+private:
+    float Float(std::size_t index) const { return value_[index].get<float>(); }
+
+    const json& value_;
+    const Context& context_;
+    std::vector<JsonSource> items_;
+    std::string_view componentType_;
+};
+
+// One scene file being read: the first pass makes objects and components, the second fills fields
+// once every path can be resolved.
+class Reading {
+public:
+    Reading(const ComponentRegistry& registry, SceneGraph& graph,
+            const std::filesystem::path& bundle, const std::string& file,
+            std::vector<std::string>& errors)
+        : registry_(registry), graph_(graph), bundle_(bundle), file_(file), errors_(errors) {}
+
+    std::unique_ptr<Object> Run(const json& document) {
+        auto root = graph_.NewObject(u"");
+        if (!document.is_object() || !document.contains("objects") ||
+            !document["objects"].is_array()) {
+            Fail({}, "expected an object with a list \"objects\"");
+            return nullptr;
+        }
+        for (const auto& [key, value] : document.items())
+            if (key != "objects") Fail({}, "unknown key \"" + key + "\"");
+        MakeObjects(*root, document["objects"], "");
+        const Context context{*root, registry_, bundle_};
+        for (const auto& pending : components_) FillFields(pending, context);
+        if (failed_) return nullptr;
+        return root;
+    }
+
+private:
+    struct PendingComponent {
+        Component* component;
+        const json* data;
+        std::string objectPath;
+    };
+
+    void Fail(const std::string& where, const std::string& reason) {
+        errors_.push_back(file_ + ": " + (where.empty() ? "" : where + ": ") + reason);
+        failed_ = true;
+    }
+
+    static std::string ObjectWhere(const std::string& path) { return "object \"" + path + "\""; }
+
+    void MakeObjects(Object& parent, const json& list, const std::string& parentPath) {
+        std::set<std::string> siblingNames;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const json& data = list[i];
+            const std::string fallback =
+                (parentPath.empty() ? "" : parentPath + "/") + "#" + std::to_string(i);
+            if (!data.is_object() || !data.contains("name") || !data["name"].is_string() ||
+                data["name"].get<std::string>().empty()) {
+                Fail(ObjectWhere(fallback), "expected an object with a non-empty text \"name\"");
+                continue;
+            }
+            const std::string name = data["name"].get<std::string>();
+            const std::string path = (parentPath.empty() ? "" : parentPath + "/") + name;
+            if (name.find('/') != std::string::npos) {
+                Fail(ObjectWhere(path), "a name cannot hold \"/\"");
+                continue;
+            }
+            if (!siblingNames.insert(name).second) {
+                Fail(ObjectWhere(path), "another object under the same parent has this name");
+                continue;
+            }
+            Object& object = graph_.AddChild(parent, graph_.NewObject(FromUtf8(name)));
+            for (const auto& [key, value] : data.items()) {
+                if (key == "name") continue;
+                if (key == "active") {
+                    if (value.is_boolean())
+                        object.SetActive(value.get<bool>());
+                    else
+                        Fail(ObjectWhere(path), "\"active\": " + *Expected("true or false", value));
+                } else if (key == "rect") {
+                    ReadRect(object, value, path);
+                } else if (key == "components") {
+                    MakeComponents(object, value, path);
+                } else if (key == "children") {
+                    if (value.is_array())
+                        MakeObjects(object, value, path);
+                    else
+                        Fail(ObjectWhere(path), "\"children\": " + *Expected("a list", value));
+                } else {
+                    Fail(ObjectWhere(path), "unknown key \"" + key + "\"");
+                }
+            }
+        }
+    }
+
+    void ReadRect(Object& object, const json& rect, const std::string& path) {
+        if (!rect.is_object()) {
+            Fail(ObjectWhere(path), "\"rect\": " + *Expected("an object", rect));
+            return;
+        }
+        RectLayout layout;
+        const std::pair<const char*, Vec2*> corners[] = {{"anchorMin", &layout.anchorMin},
+                                                         {"anchorMax", &layout.anchorMax},
+                                                         {"offsetMin", &layout.offsetMin},
+                                                         {"offsetMax", &layout.offsetMax}};
+        for (const auto& [key, value] : rect.items()) {
+            Vec2* corner = nullptr;
+            for (const auto& [name, target] : corners)
+                if (key == name) corner = target;
+            if (corner == nullptr) {
+                Fail(ObjectWhere(path), "\"rect\": unknown key \"" + key + "\"");
+            } else if (auto problem = CheckNumbers(value, 2, "a point [x, y]")) {
+                Fail(ObjectWhere(path), "\"rect\" \"" + key + "\": " + *problem);
+            } else {
+                *corner = {value[0].get<float>(), value[1].get<float>()};
+            }
+        }
+        object.SetLayout(layout);
+    }
+
+    void MakeComponents(Object& object, const json& list, const std::string& path) {
+        if (!list.is_array()) {
+            Fail(ObjectWhere(path), "\"components\": " + *Expected("a list", list));
+            return;
+        }
+        for (const auto& data : list) {
+            if (!data.is_object() || !data.contains("type") || !data["type"].is_string()) {
+                Fail(ObjectWhere(path), "a component needs a text \"type\"");
+                continue;
+            }
+            const std::string type = data["type"].get<std::string>();
+            const TypeInfo* info = registry_.Find(type);
+            if (info == nullptr) {
+                Fail(ObjectWhere(path), "unknown component type \"" + type + "\"");
+                continue;
+            }
+            if (FindComponentOfType(object, type) != nullptr) {
+                Fail(ObjectWhere(path) + ", component " + type,
+                     "an object holds one component of each type");
+                continue;
+            }
+            components_.push_back({&graph_.AddComponent(object, *info), &data, path});
+        }
+    }
+
+    void FillFields(const PendingComponent& pending, const Context& context) {
+        const TypeInfo& type = pending.component->Type();
+        const std::string where = ObjectWhere(pending.objectPath) + ", component " + type.name;
+        for (const auto& [key, value] : pending.data->items()) {
+            if (key == "type") continue;
+            const FieldInfo* field = type.Field(key);
+            if (field == nullptr) {
+                Fail(where, "unknown field \"" + key + "\"");
+                continue;
+            }
+            if (auto problem = CheckField(*field, value, context)) {
+                Fail(where + ", field \"" + key + "\"", *problem);
+                continue;
+            }
+            JsonSource source(value, context);
+            source.SetComponentType(field->componentType);
+            field->read(*pending.component, source);
+        }
+        for (const auto& field : type.fields) {
+            const bool given = pending.data->contains(field.name) &&
+                               !(*pending.data)[field.name].is_null();
+            if (field.required && !given)
+                Fail(where + ", field \"" + field.name + "\"", "required reference is not set");
+        }
+    }
+
+    const ComponentRegistry& registry_;
+    SceneGraph& graph_;
+    const std::filesystem::path& bundle_;
+    const std::string& file_;
+    std::vector<std::string>& errors_;
+    std::vector<PendingComponent> components_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+SceneReader::SceneReader(const ComponentRegistry& registry, SceneGraph& graph,
+                         std::filesystem::path bundle)
+    : registry_(registry), graph_(graph), bundle_(std::move(bundle)) {}
+
+std::unique_ptr<Object> SceneReader::Read(const std::string& file,
+                                          std::vector<std::string>& errors) const {
+    const auto document = ReadJsonFile(bundle_ / file, file, errors);
+    if (!document) return nullptr;
+    return Reading(registry_, graph_, bundle_, file, errors).Run(*document);
+}
+
+}  // namespace arbook

@@ -1,0 +1,34 @@
+#pragma once
+// Turns a scene file into an object tree that is not installed yet, checking all of it first:
+// unknown types and fields, values of the wrong kind, paths that lead nowhere, missing assets,
+// required references left unset. Each problem is one error naming the file, the object path, the
+// component and the field.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Object.h"
+
+namespace arbook {
+
+class ComponentRegistry;
+class SceneGraph;
+
+class SceneReader {
+public:
+    SceneReader(const ComponentRegistry& registry, SceneGraph& graph,
+                std::filesystem::path bundle);
+
+    // The scene's root, or none when the file has any problem (all appended to errors). `file` is
+    // relative to the bundle and names the file in messages.
+    std::unique_ptr<Object> Read(const std::string& file, std::vector<std::string>& errors) const;
+
+private:
+    const ComponentRegistry& registry_;
+    SceneGraph& graph_;
+    std::filesystem::path bundle_;
+};
+
+}  // namespace arbook

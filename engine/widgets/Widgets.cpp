@@ -1,0 +1,42 @@
+#include "platform/Widgets.h"
+
+#include "engine/widgets/EngineTypes.h"
+
+namespace arbook {
+
+void Label::Register(TypeBuilder<Label>& type) {
+    type.Field("text", &Label::text).Field("color", &Label::color).Field("fontSize", &Label::fontSize);
+}
+
+void Image::Register(TypeBuilder<Image>& type) {
+    type.Field("color", &Image::color).Field("picture", &Image::picture);
+}
+
+void Button::Register(TypeBuilder<Button>& type) {
+    type.Field("interactable", &Button::interactable)
+        .OptionalField("image", &Button::image)
+        .Field("onClick", &Button::onClick);
+}
+
+void Button::AddClickHandler(std::function<void()> handler) {
+    handlers_.push_back(std::move(handler));
+}
+
+void Button::Click() {
+    if (!interactable || !Owner().ActiveInHierarchy()) return;
+    // A handler may load a scene or destroy this button: run from a copy, and stop once gone.
+    const auto bindings = onClick;
+    for (const auto& binding : bindings)
+        if (Component* target = binding.target.Get()) binding.op->call(*target);
+    const auto handlers = handlers_;
+    for (const auto& handler : handlers)
+        if (Alive()) handler();
+}
+
+void RegisterEngineTypes(ComponentRegistry& registry) {
+    registry.Add<Label>();
+    registry.Add<Image>();
+    registry.Add<Button>();
+}
+
+}  // namespace arbook

@@ -1,0 +1,57 @@
+#pragma once
+// Base of every component. The runtime runs the creation step (Awake) when the component is
+// created, the start step once before its first frame on an active object, and the per-frame step
+// every frame after that while its object is active in the hierarchy. Services are reached through
+// the runtime the component belongs to.
+
+#include <string_view>
+#include <vector>
+
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+#include "platform/Services.h"
+
+namespace arbook {
+
+class Object;
+class Runtime;
+struct TypeInfo;
+
+class Component : public Lifetime {
+public:
+    Component() = default;
+    virtual ~Component();
+
+    Object& Owner() const { return *owner_; }
+    const TypeInfo& Type() const { return *type_; }
+
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void Update() {}
+
+    Runtime& Rt() const { return *runtime_; }
+
+protected:
+    SceneManager& Scenes() const;
+    StoredSettings& Settings() const;
+    Logger& Log() const;
+    RandomSource& Random() const;
+    const KeyInput& Input() const;
+    float DeltaTime() const;
+
+    // Takes ownership of a routine that has already run to its first wait.
+    void StartRoutine(Routine routine);
+    // Runs the registered operation `operation` of this component after `seconds` of frame time.
+    void Invoke(std::string_view operation, double seconds);
+
+private:
+    friend class SceneGraph;
+
+    Object* owner_ = nullptr;
+    Runtime* runtime_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool started_ = false;
+    std::vector<Routine> routines_;
+};
+
+}  // namespace arbook

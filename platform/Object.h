@@ -1,0 +1,106 @@
+#pragma once
+// A scene object: a name, a parent, children, an active flag of its own and components. It is
+// active in the hierarchy when it and all its ancestors are. Objects are made and owned by the
+// runtime's scene graph; the operations below are defined by the runtime.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Ref.h"
+#include "platform/Text.h"
+#include "platform/Values.h"
+
+namespace arbook {
+
+class Component;
+class SceneGraph;
+
+class Object final : public Lifetime {
+public:
+    Object(SceneGraph& graph, Text name);
+    ~Object();
+
+    const Text& Name() const { return name_; }
+    void SetName(Text name) { name_ = std::move(name); }
+    Object* Parent() const { return parent_; }
+    std::size_t ChildCount() const { return children_.size(); }
+    Object& Child(std::size_t index) const { return *children_[index]; }
+    // A direct child by name; none when there is no such child.
+    Object* FindChild(std::u16string_view name) const;
+    // A descendant by a slash-separated path of names below this object.
+    Object* Find(std::string_view path) const;
+    // The slash-separated path from the scene root, for messages and transcripts.
+    std::string Path() const;
+
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    void Show() { SetActive(true); }
+    void Hide() { SetActive(false); }
+
+    const RectLayout& Layout() const { return layout_; }
+    void SetLayout(const RectLayout& layout) { layout_ = layout; }
+
+    std::size_t ComponentCount() const { return components_.size(); }
+    Component& ComponentAt(std::size_t index) const { return *components_[index]; }
+    // The first live component of type T (or derived from it) on this object.
+    template <class T>
+    T* GetComponent() const;
+    // The first on this object or below it, depth first, active or not.
+    template <class T>
+    T* GetComponentInChildren() const;
+
+    // Destroys this object and everything below it at once for every reader; the memory is freed
+    // after the frame, so a component may destroy its own object and return safely.
+    void Destroy();
+    // Survives scene loads: moves to the runtime's keep-alive roots.
+    void KeepAlive();
+    // Copies this object, as a template, with its subtree, components and field values, as the
+    // last child of parent. References into the template point into the copy; the copy keeps its
+    // placement relative to its new parent. Creation steps of the copied components run.
+    // Children leave their parent at once when destroyed: loop backwards to destroy them all.
+    Object* CopyUnder(Object& parent) const;  // none when either is destroyed
+
+    SceneGraph& Graph() const { return *graph_; }
+
+private:
+    friend class SceneGraph;
+    void RefreshActiveInHierarchy();
+
+    SceneGraph* graph_;
+    Text name_;
+    Object* parent_ = nullptr;
+    std::vector<std::unique_ptr<Object>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    RectLayout layout_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+};
+
+}  // namespace arbook
+
+#include "platform/Component.h"
+
+namespace arbook {
+
+template <class T>
+T* Object::GetComponent() const {
+    for (const auto& component : components_)
+        if (auto* found = dynamic_cast<T*>(component.get()); found != nullptr && found->Alive())
+            return found;
+    return nullptr;
+}
+
+template <class T>
+T* Object::GetComponentInChildren() const {
+    if (auto* here = GetComponent<T>()) return here;
+    for (const auto& child : children_)
+        if (child->Alive())
+            if (auto* below = child->GetComponentInChildren<T>()) return below;
+    return nullptr;
+}
+
+}  // namespace arbook

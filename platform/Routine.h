@@ -1,0 +1,92 @@
+#pragma once
+// Background routines: C++20 coroutines owned by the component that started them. Starting one
+// runs it up to its first wait before the starting call returns; the runtime resumes it on the
+// main thread when the wait is over. Destroying the owner destroys the routine's frame unresumed.
+//
+// Only member functions of components are routines: the promise learns its owner from the
+// coroutine's implicit object argument, which is how a wait finds the owner's runtime.
+
+#include <concepts>
+#include <coroutine>
+#include <exception>
+#include <type_traits>
+#include <utility>
+
+namespace arbook {
+
+class Component;
+
+// What a suspended routine waits for.
+struct WaitSpec {
+    enum class Kind { NextFrame, Seconds };
+    Kind kind = Kind::NextFrame;
+    double seconds = 0;
+};
+
+namespace detail {
+// Hands a suspended routine to its owner's scheduler (defined by the runtime).
+void ScheduleWait(Component& owner, std::coroutine_handle<> routine, WaitSpec wait);
+}  // namespace detail
+
+class [[nodiscard]] Routine {
+public:
+    struct promise_type {
+        template <class Self, class... Args>
+            requires std::derived_from<std::remove_cvref_t<Self>, Component>
+        explicit promise_type(Self& self, Args&&... /*args*/) : owner(&self) {}
+
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_never initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        // Components never throw; a routine that does is a programming error.
+        void unhandled_exception() noexcept { std::terminate(); }
+
+        Component* owner;
+    };
+
+    Routine() = default;
+    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Routine& operator=(Routine&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            handle_ = std::exchange(other.handle_, {});
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() { Reset(); }
+
+    bool Done() const { return !handle_ || handle_.done(); }
+
+private:
+    explicit Routine(std::coroutine_handle<promise_type> handle) : handle_(handle) {}
+    void Reset() {
+        if (handle_) handle_.destroy();
+        handle_ = {};
+    }
+
+    std::coroutine_handle<promise_type> handle_;
+};
+
+// The waits a routine can co_await.
+class Wait {
+public:
+    explicit Wait(WaitSpec spec) : spec_(spec) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> routine) const {
+        detail::ScheduleWait(*routine.promise().owner, routine, spec_);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    WaitSpec spec_;
+};
+
+inline Wait NextFrame() { return Wait({WaitSpec::Kind::NextFrame, 0}); }
+inline Wait Seconds(double seconds) { return Wait({WaitSpec::Kind::Seconds, seconds}); }
+
+}  // namespace arbook

@@ -1,0 +1,35 @@
+#pragma once
+// The runtime a component belongs to: the one door to every service.
+
+#include <coroutine>
+
+#include "platform/Reflection.h"
+#include "platform/Routine.h"
+#include "platform/Services.h"
+
+namespace arbook {
+
+class Component;
+
+// Resumes routines and runs delayed calls on the main thread, in the order their waits began.
+class RoutineScheduler {
+public:
+    virtual ~RoutineScheduler() = default;
+    virtual void Wait(Component& owner, std::coroutine_handle<> routine, WaitSpec wait) = 0;
+    virtual void CallLater(Component& owner, const OpInfo& op, double seconds) = 0;
+};
+
+class Runtime {
+public:
+    virtual ~Runtime() = default;
+    virtual SceneManager& Scenes() = 0;
+    virtual StoredSettings& Settings() = 0;
+    virtual Logger& Log() = 0;
+    virtual RandomSource& Random() = 0;
+    virtual const KeyInput& Input() const = 0;
+    virtual RoutineScheduler& Scheduler() = 0;
+    // The duration of the last frame in seconds.
+    virtual float DeltaTime() const = 0;
+};
+
+}  // namespace arbook

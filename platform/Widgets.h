@@ -1,0 +1,68 @@
+#pragma once
+// The user-interface widgets the app drives. They are engine components declared in scene data
+// like any other; the window draws them.
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/Reflection.h"
+
+namespace arbook {
+
+class Label final : public Component {
+public:
+    static constexpr std::string_view TypeName = "Label";
+    static void Register(TypeBuilder<Label>& type);
+
+    const Text& GetText() const { return text; }
+    void SetText(Text value) { text = std::move(value); }
+    Color GetColor() const { return color; }
+    void SetColor(Color value) { color = value; }
+    float FontSize() const { return fontSize; }
+
+private:
+    Text text;
+    Color color{0, 0, 0, 1};
+    float fontSize = 48;
+};
+
+class Image final : public Component {
+public:
+    static constexpr std::string_view TypeName = "Image";
+    static void Register(TypeBuilder<Image>& type);
+
+    Color GetColor() const { return color; }
+    void SetColor(Color value) { color = value; }
+    const AssetPath& Picture() const { return picture; }
+
+private:
+    Color color{1, 1, 1, 1};
+    AssetPath picture;
+};
+
+// Clicks reach the bindings from scene data and the handlers added at run time, in that order,
+// only while the button is interactable and its object is active in the hierarchy.
+class Button final : public Component {
+public:
+    static constexpr std::string_view TypeName = "Button";
+    static void Register(TypeBuilder<Button>& type);
+
+    bool IsInteractable() const { return interactable; }
+    void SetInteractable(bool value) { interactable = value; }
+    // The image the button draws with; none when the scene gives it none.
+    Image* ButtonImage() const { return image.Get(); }
+    void AddClickHandler(std::function<void()> handler);
+
+    // A click as the user makes it; ignored while not interactable or inactive.
+    void Click();
+
+private:
+    bool interactable = true;
+    Ref<Image> image;
+    std::vector<Binding> onClick;
+    std::vector<std::function<void()>> handlers_;
+};
+
+}  // namespace arbook

@@ -1,0 +1,16 @@
+#pragma once
+// Navigation: one operation per catalogue entry, each asking the runtime to load its scene by name
+// in place of the loaded scenes. No fields, no state, no history.
+
+#include "platform/Object.h"
+#include "platform/Reflection.h"
+
+namespace arbook {
+
+class SceneLoader final : public Component {
+public:
+    static constexpr std::string_view TypeName = "SceneLoader";
+    static void Register(TypeBuilder<SceneLoader>& type);
+};
+
+}  // namespace arbook

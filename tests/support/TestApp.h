@@ -1,0 +1,70 @@
+#pragma once
+// The engine with the app's component types, memory-backed settings and a transcript in a string:
+// frames advance deterministically, and tests look at objects, settings and what was reported.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/AppTypes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineLog.h"
+#include "engine/core/Rng.h"
+#include "engine/settings/MemorySettings.h"
+#include "tests/support/TestBundle.h"
+
+namespace arbook::test {
+
+class TestApp {
+public:
+    explicit TestApp(const std::filesystem::path& bundle, SettingsMap stored = {},
+                     void (*registerMore)(ComponentRegistry&) = nullptr)
+        : memory(std::move(stored)) {
+        RegisterAppTypes(registry);
+        if (registerMore != nullptr) registerMore(registry);
+        std::vector<std::string> errors;
+        auto scenes = SceneList::Read(bundle, errors);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        engine = std::make_unique<Engine>(registry, std::move(*scenes),
+                                          EngineServices{settings, log, random, transcript});
+        engine->Boot();
+    }
+
+    void Frames(int count = 1) {
+        for (int i = 0; i < count; ++i) engine->RunFrame();
+    }
+    Object* Find(const std::string& path) const { return engine->Graph().Find(path); }
+    bool Shown(const std::string& path) const {
+        const Object* object = Find(path);
+        return object != nullptr && object->ActiveInHierarchy();
+    }
+    // Runs an operation by name, as a scene-data binding does.
+    void Call(const std::string& path, const std::string& op) const {
+        Object* object = Find(path);
+        ASSERT_NE(object, nullptr) << path;
+        for (std::size_t i = 0; i < object->ComponentCount(); ++i) {
+            Component& component = object->ComponentAt(i);
+            if (const OpInfo* info = component.Type().Op(op)) {
+                info->call(component);
+                return;
+            }
+        }
+        FAIL() << "no operation " << op << " on " << path;
+    }
+    std::string ActiveScene() { return ToUtf8(engine->Scenes().ActiveSceneName()); }
+    std::string Lines() const { return out.str(); }
+
+    std::ostringstream out;
+    Transcript transcript{&out};
+    EngineLog log{transcript, {}, false};
+    MemorySettings memory;
+    SettingsStore settings{memory, log, transcript};
+    Rng random{7};
+    ComponentRegistry registry;
+    std::unique_ptr<Engine> engine;
+};
+
+}  // namespace arbook::test
