@@ -1,5 +1,7 @@
 #include "app/Commands.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -28,8 +30,8 @@ int RunHeadless(const RunOptions& options, std::istream& script, std::ostream& o
     RegisterAppTypes(registry);
     std::vector<std::string> errors;
     auto scenes = SceneList::Read(options.content, errors);
+    for (const auto& error : errors) log.Error(error);
     if (!scenes) {
-        for (const auto& error : errors) log.Error(error);
         log.Error("cannot start: the scene list of " + options.content.string() + " is unusable");
         return 1;
     }
@@ -56,7 +58,13 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out) {
         Rng random(0);
         Engine engine(registry, *scenes, {settings, log, random, silent});
         const SceneReader reader(registry, engine.Graph(), content);
-        for (; checked < scenes->Count(); ++checked) reader.Read(scenes->At(checked).file, errors);
+        // Entries whose file is missing were reported with the list.
+        for (int i = 0; i < scenes->Count(); ++i) {
+            const std::string& file = scenes->At(i).file;
+            if (file.empty() || !std::filesystem::is_regular_file(content / file)) continue;
+            reader.Read(file, errors);
+            ++checked;
+        }
     }
     for (const auto& error : errors) out << error << '\n';
     out << "checked " << checked << " scenes of " << content.string() << ": "
@@ -69,9 +77,20 @@ void ListTypes(std::ostream& out) {
     RegisterAppTypes(registry);
     for (const TypeInfo* type : registry.SortedTypes()) {
         out << "type " << type->name << '\n';
-        for (const auto& field : type->fields) out << "  field " << field.name << ' ' << KindName(field) << '\n';
+        for (const auto& field : type->fields)
+            out << "  field " << field.name << ' ' << KindName(field) << '\n';
         for (const auto& op : type->ops) out << "  op " << op.name << '\n';
     }
+}
+
+ScratchFolder::ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "arbook-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
 std::filesystem::path DefaultDataFolder() {

@@ -24,6 +24,19 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out);
 // The scene author's reference of component types, fields and operations.
 void ListTypes(std::ostream& out);
 
+// A new empty folder under the system's temporary folder, removed with everything in it.
+class ScratchFolder {
+  public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
 // The data folder when --data is not given: $XDG_DATA_HOME/arbook, else ~/.local/share/arbook.
 std::filesystem::path DefaultDataFolder();
 

@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     options.content = ARBOOK_CONTENT_DIR;
     std::string dataFolder;
 
-    auto* run = app.add_subcommand("run", "Run the app; with --headless, play a script without a window");
+    auto* run =
+        app.add_subcommand("run", "Run the app; with --headless, play a script without a window");
     bool headless = false;
     std::string scriptFile;
     std::uint64_t seed = 0;
@@ -32,21 +33,28 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     run->add_option("--content", options.content, "Content bundle folder (holds scenes.json)")
         ->check(CLI::ExistingDirectory);
-    run->add_option("--data", dataFolder,
-                    "Data folder for settings.json and arbook.log (default: $XDG_DATA_HOME/arbook)");
+    run->add_option(
+        "--data", dataFolder,
+        "Data folder for settings.json and arbook.log (default: $XDG_DATA_HOME/arbook)");
     auto* seedOption = run->add_option("--seed", seed, "Make every random draw reproducible");
 
-    auto* check = app.add_subcommand("check", "Validate a content bundle; exits non-zero on any problem");
+    auto* check =
+        app.add_subcommand("check", "Validate a content bundle; exits non-zero on any problem");
     std::string checkFolder;
     check->add_option("DIR", checkFolder, "Bundle folder (default: the bundled books)")
         ->check(CLI::ExistingDirectory);
 
-    auto* types = app.add_subcommand("types", "List every component type with its fields and operations");
+    app.add_option("--data", dataFolder, "Data folder for the tour (default: a new temporary one)");
+
+    auto* types =
+        app.add_subcommand("types", "List every component type with its fields and operations");
 
     CLI11_PARSE(app, argc, argv);
 
-    options.data = dataFolder.empty() ? arbook::DefaultDataFolder() : std::filesystem::path(dataFolder);
-    if (*check) return arbook::CheckBundle(
+    options.data =
+        dataFolder.empty() ? arbook::DefaultDataFolder() : std::filesystem::path(dataFolder);
+    if (*check)
+        return arbook::CheckBundle(
             checkFolder.empty() ? options.content : std::filesystem::path(checkFolder), std::cout);
     if (*types) {
         arbook::ListTypes(std::cout);
@@ -58,6 +66,10 @@ int main(int argc, char** argv) {
         std::ifstream script(scriptFile);
         return arbook::RunHeadless(options, script, std::cout);
     }
+    // The tour shows a first launch, so it plays on a data folder of its own unless one is given.
     std::ifstream tour(options.content / "tour.script");
+    if (!dataFolder.empty()) return arbook::RunHeadless(options, tour, std::cout);
+    arbook::ScratchFolder scratch;
+    options.data = scratch.Path();
     return arbook::RunHeadless(options, tour, std::cout);
 }

@@ -24,26 +24,30 @@ void* operator new(std::size_t size) {
     if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
     throw std::bad_alloc();
 }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
 
 namespace arbook {
 namespace {
 
 // A typical per-frame step: a little arithmetic on its own fields.
 class Spinner final : public Component {
-public:
+  public:
     static constexpr std::string_view TypeName = "Spinner";
     static void Register(TypeBuilder<Spinner>& type) { type.Field("speed", &Spinner::speed); }
     void Update() override { angle += speed * DeltaTime(); }
 
-private:
+  private:
     float speed = 30;
     float angle = 0;
 };
 
 class Marker final : public Component {
-public:
+  public:
     static constexpr std::string_view TypeName = "Marker";
     static void Register(TypeBuilder<Marker>& /*type*/) {}
 };

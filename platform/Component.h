@@ -18,7 +18,7 @@ class Runtime;
 struct TypeInfo;
 
 class Component : public Lifetime {
-public:
+  public:
     Component() = default;
     virtual ~Component();
 
@@ -31,7 +31,7 @@ public:
 
     Runtime& Rt() const { return *runtime_; }
 
-protected:
+  protected:
     SceneManager& Scenes() const;
     StoredSettings& Settings() const;
     Logger& Log() const;
@@ -44,7 +44,7 @@ protected:
     // Runs the registered operation `operation` of this component after `seconds` of frame time.
     void Invoke(std::string_view operation, double seconds);
 
-private:
+  private:
     friend class SceneGraph;
 
     Object* owner_ = nullptr;

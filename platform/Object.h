@@ -19,7 +19,7 @@ class Component;
 class SceneGraph;
 
 class Object final : public Lifetime {
-public:
+  public:
     Object(SceneGraph& graph, Text name);
     ~Object();
 
@@ -66,7 +66,7 @@ public:
 
     SceneGraph& Graph() const { return *graph_; }
 
-private:
+  private:
     friend class SceneGraph;
     void RefreshActiveInHierarchy();
 

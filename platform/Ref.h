@@ -17,7 +17,7 @@ struct Liveness {
 
 // Base of everything a Ref can point at.
 class Lifetime {
-public:
+  public:
     Lifetime() : life_(new detail::Liveness) {}
     Lifetime(const Lifetime&) = delete;
     Lifetime& operator=(const Lifetime&) = delete;
@@ -33,17 +33,17 @@ public:
         if (life != nullptr && --life->holders == 0) delete life;
     }
 
-protected:
+  protected:
     // Destruction as readers see it; the memory goes later.
     void MarkDestroyed() { life_->alive = false; }
 
-private:
+  private:
     detail::Liveness* life_;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) { Reset(target); }
@@ -69,7 +69,7 @@ public:
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
 
-private:
+  private:
     void Reset(T* target) {
         if (target == nullptr) return;
         target_ = target;

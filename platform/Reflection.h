@@ -53,7 +53,7 @@ enum class FieldKind {
 
 // A scene-data value as the loader has checked it against the field's kind.
 class FieldSource {
-public:
+  public:
     virtual ~FieldSource() = default;
     virtual double AsNumber() const = 0;
     virtual bool AsBool() const = 0;
@@ -70,7 +70,7 @@ public:
 
 // Where references inside a copied template land in the copy.
 class RefRemap {
-public:
+  public:
     virtual ~RefRemap() = default;
     virtual Object* Map(Object* original) const = 0;
     virtual Component* Map(Component* original) const = 0;
@@ -172,8 +172,7 @@ struct ComponentTypeOf {
     static constexpr std::string_view value{};
 };
 template <class C>
-    requires(!std::is_same_v<C, Object>)
-struct ComponentTypeOf<Ref<C>> {
+requires(!std::is_same_v<C, Object>) struct ComponentTypeOf<Ref<C>> {
     static constexpr std::string_view value = C::TypeName;
 };
 template <class E>
@@ -213,7 +212,7 @@ std::string KindName(const FieldInfo& field);
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     // A reference field is required unless declared with OptionalField; a value keeps its
@@ -221,7 +220,8 @@ public:
     template <class F>
     TypeBuilder& Field(std::string name, F T::*member) {
         constexpr FieldKind kind = FieldTraits<F>::kind;
-        constexpr bool isReference = kind == FieldKind::ObjectRef || kind == FieldKind::ComponentRef;
+        constexpr bool isReference =
+            kind == FieldKind::ObjectRef || kind == FieldKind::ComponentRef;
         return AddField(std::move(name), member, isReference && !IsList<F>::value);
     }
 
@@ -237,13 +237,12 @@ public:
     // An operation that is a row of a table rather than a member function of its own.
     TypeBuilder& Op(std::string name, std::function<void(T&)> op) {
         if (info_.Op(name) != nullptr) Refuse("operation", name);
-        info_.ops.push_back({std::move(name), [op = std::move(op)](Component& self) {
-                                 op(static_cast<T&>(self));
-                             }});
+        info_.ops.push_back({std::move(name),
+                             [op = std::move(op)](Component& self) { op(static_cast<T&>(self)); }});
         return *this;
     }
 
-private:
+  private:
     template <class F>
     TypeBuilder& AddField(std::string name, F T::*member, bool required) {
         if (info_.Field(name) != nullptr) Refuse("field", name);

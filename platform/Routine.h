@@ -29,10 +29,10 @@ void ScheduleWait(Component& owner, std::coroutine_handle<> routine, WaitSpec wa
 }  // namespace detail
 
 class [[nodiscard]] Routine {
-public:
+  public:
     struct promise_type {
         template <class Self, class... Args>
-            requires std::derived_from<std::remove_cvref_t<Self>, Component>
+        requires std::derived_from<std::remove_cvref_t<Self>, Component>
         explicit promise_type(Self& self, Args&&... /*args*/) : owner(&self) {}
 
         Routine get_return_object() {
@@ -62,7 +62,7 @@ public:
 
     bool Done() const { return !handle_ || handle_.done(); }
 
-private:
+  private:
     explicit Routine(std::coroutine_handle<promise_type> handle) : handle_(handle) {}
     void Reset() {
         if (handle_) handle_.destroy();
@@ -74,7 +74,7 @@ private:
 
 // The waits a routine can co_await.
 class Wait {
-public:
+  public:
     explicit Wait(WaitSpec spec) : spec_(spec) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Routine::promise_type> routine) const {
@@ -82,11 +82,15 @@ public:
     }
     void await_resume() const noexcept {}
 
-private:
+  private:
     WaitSpec spec_;
 };
 
-inline Wait NextFrame() { return Wait({WaitSpec::Kind::NextFrame, 0}); }
-inline Wait Seconds(double seconds) { return Wait({WaitSpec::Kind::Seconds, seconds}); }
+inline Wait NextFrame() {
+    return Wait({WaitSpec::Kind::NextFrame, 0});
+}
+inline Wait Seconds(double seconds) {
+    return Wait({WaitSpec::Kind::Seconds, seconds});
+}
 
 }  // namespace arbook

@@ -13,14 +13,14 @@ class Component;
 
 // Resumes routines and runs delayed calls on the main thread, in the order their waits began.
 class RoutineScheduler {
-public:
+  public:
     virtual ~RoutineScheduler() = default;
     virtual void Wait(Component& owner, std::coroutine_handle<> routine, WaitSpec wait) = 0;
     virtual void CallLater(Component& owner, const OpInfo& op, double seconds) = 0;
 };
 
 class Runtime {
-public:
+  public:
     virtual ~Runtime() = default;
     virtual SceneManager& Scenes() = 0;
     virtual StoredSettings& Settings() = 0;

@@ -11,7 +11,7 @@ namespace arbook {
 // Scenes are addressed by name or by build index (their position in the scene list). A load takes
 // effect after the current frame; until then the old scene stays active.
 class SceneManager {
-public:
+  public:
     virtual ~SceneManager() = default;
     virtual void LoadScene(std::u16string_view name) = 0;
     virtual void LoadScene(int buildIndex) = 0;
@@ -21,7 +21,7 @@ public:
 
 // Integers under text keys that survive restarts.
 class StoredSettings {
-public:
+  public:
     virtual ~StoredSettings() = default;
     virtual bool HasKey(std::u16string_view key) const = 0;
     virtual int GetInt(std::u16string_view key, int defaultValue) const = 0;
@@ -32,7 +32,7 @@ public:
 
 // One line per entry, UTF-8.
 class Logger {
-public:
+  public:
     virtual ~Logger() = default;
     virtual void Info(std::string_view line) = 0;
     virtual void Error(std::string_view line) = 0;
@@ -40,7 +40,7 @@ public:
 
 // One shared uniform generator; a seeded run draws the same numbers every time.
 class RandomSource {
-public:
+  public:
     virtual ~RandomSource() = default;
     // Uniform in [0, n); 0 when n <= 0.
     virtual int Range(int n) = 0;
@@ -49,7 +49,7 @@ public:
 enum class Key { Space, Escape };
 
 class KeyInput {
-public:
+  public:
     virtual ~KeyInput() = default;
     // Whether the key went down in the current frame.
     virtual bool KeyDown(Key key) const = 0;

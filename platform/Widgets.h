@@ -12,7 +12,7 @@
 namespace arbook {
 
 class Label final : public Component {
-public:
+  public:
     static constexpr std::string_view TypeName = "Label";
     static void Register(TypeBuilder<Label>& type);
 
@@ -22,14 +22,14 @@ public:
     void SetColor(Color value) { color = value; }
     float FontSize() const { return fontSize; }
 
-private:
+  private:
     Text text;
     Color color{0, 0, 0, 1};
     float fontSize = 48;
 };
 
 class Image final : public Component {
-public:
+  public:
     static constexpr std::string_view TypeName = "Image";
     static void Register(TypeBuilder<Image>& type);
 
@@ -37,7 +37,7 @@ public:
     void SetColor(Color value) { color = value; }
     const AssetPath& Picture() const { return picture; }
 
-private:
+  private:
     Color color{1, 1, 1, 1};
     AssetPath picture;
 };
@@ -45,7 +45,7 @@ private:
 // Clicks reach the bindings from scene data and the handlers added at run time, in that order,
 // only while the button is interactable and its object is active in the hierarchy.
 class Button final : public Component {
-public:
+  public:
     static constexpr std::string_view TypeName = "Button";
     static void Register(TypeBuilder<Button>& type);
 
@@ -58,7 +58,7 @@ public:
     // A click as the user makes it; ignored while not interactable or inactive.
     void Click();
 
-private:
+  private:
     bool interactable = true;
     Ref<Image> image;
     std::vector<Binding> onClick;

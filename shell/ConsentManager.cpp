@@ -68,6 +68,8 @@ void ConsentManager::ResetUserData() {
     Scenes().LoadScene(Scenes().ActiveSceneName());
 }
 
-void ConsentManager::LoadNextScene() { Scenes().LoadScene(u"HomePage"); }
+void ConsentManager::LoadNextScene() {
+    Scenes().LoadScene(u"HomePage");
+}
 
 }  // namespace arbook

@@ -8,7 +8,7 @@
 namespace arbook {
 
 class ConsentManager final : public Component {
-public:
+  public:
     static constexpr std::string_view TypeName = "ConsentManager";
     static void Register(TypeBuilder<ConsentManager>& type);
 
@@ -22,7 +22,7 @@ public:
     void OnLogout();
     void ResetUserData();
 
-private:
+  private:
     void LoadNextScene();
 
     Ref<Object> consentPanel;

@@ -6,9 +6,8 @@ namespace arbook {
 
 void SceneLoader::Register(TypeBuilder<SceneLoader>& type) {
     for (const CatalogueEntry& entry : kSceneCatalogue)
-        type.Op(std::string(entry.operation), [scene = entry.scene](SceneLoader& loader) {
-            loader.Scenes().LoadScene(scene);
-        });
+        type.Op(std::string(entry.operation),
+                [scene = entry.scene](SceneLoader& loader) { loader.Scenes().LoadScene(scene); });
 }
 
 }  // namespace arbook

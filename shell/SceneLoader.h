@@ -8,7 +8,7 @@
 namespace arbook {
 
 class SceneLoader final : public Component {
-public:
+  public:
     static constexpr std::string_view TypeName = "SceneLoader";
     static void Register(TypeBuilder<SceneLoader>& type);
 };

@@ -12,12 +12,24 @@ namespace arbook {
 
 Component::~Component() = default;
 
-SceneManager& Component::Scenes() const { return runtime_->Scenes(); }
-StoredSettings& Component::Settings() const { return runtime_->Settings(); }
-Logger& Component::Log() const { return runtime_->Log(); }
-RandomSource& Component::Random() const { return runtime_->Random(); }
-const KeyInput& Component::Input() const { return runtime_->Input(); }
-float Component::DeltaTime() const { return runtime_->DeltaTime(); }
+SceneManager& Component::Scenes() const {
+    return runtime_->Scenes();
+}
+StoredSettings& Component::Settings() const {
+    return runtime_->Settings();
+}
+Logger& Component::Log() const {
+    return runtime_->Log();
+}
+RandomSource& Component::Random() const {
+    return runtime_->Random();
+}
+const KeyInput& Component::Input() const {
+    return runtime_->Input();
+}
+float Component::DeltaTime() const {
+    return runtime_->DeltaTime();
+}
 
 void Component::StartRoutine(Routine routine) {
     std::erase_if(routines_, [](const Routine& r) { return r.Done(); });

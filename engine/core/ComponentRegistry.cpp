@@ -21,16 +21,36 @@ std::vector<const TypeInfo*> ComponentRegistry::SortedTypes() const {
 std::string KindName(const FieldInfo& field) {
     std::string kind;
     switch (field.kind) {
-        case FieldKind::Number: kind = "number"; break;
-        case FieldKind::Integer: kind = "integer"; break;
-        case FieldKind::Bool: kind = "bool"; break;
-        case FieldKind::String: kind = "text"; break;
-        case FieldKind::Colour: kind = "colour"; break;
-        case FieldKind::Vector: kind = "vector"; break;
-        case FieldKind::Asset: kind = "asset"; break;
-        case FieldKind::ObjectRef: kind = "ref<Object>"; break;
-        case FieldKind::ComponentRef: kind = "ref<" + field.componentType + ">"; break;
-        case FieldKind::OpBinding: kind = "binding"; break;
+        case FieldKind::Number:
+            kind = "number";
+            break;
+        case FieldKind::Integer:
+            kind = "integer";
+            break;
+        case FieldKind::Bool:
+            kind = "bool";
+            break;
+        case FieldKind::String:
+            kind = "text";
+            break;
+        case FieldKind::Colour:
+            kind = "colour";
+            break;
+        case FieldKind::Vector:
+            kind = "vector";
+            break;
+        case FieldKind::Asset:
+            kind = "asset";
+            break;
+        case FieldKind::ObjectRef:
+            kind = "ref<Object>";
+            break;
+        case FieldKind::ComponentRef:
+            kind = "ref<" + field.componentType + ">";
+            break;
+        case FieldKind::OpBinding:
+            kind = "binding";
+            break;
     }
     return field.list ? "list<" + kind + ">" : kind;
 }

@@ -14,7 +14,7 @@
 namespace arbook {
 
 class ComponentRegistry {
-public:
+  public:
     template <class T>
     void Add() {
         auto info = std::make_unique<TypeInfo>();
@@ -33,7 +33,7 @@ public:
     // In name order, as the scene author's reference lists them.
     std::vector<const TypeInfo*> SortedTypes() const;
 
-private:
+  private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
 };
 

@@ -16,9 +16,13 @@ void Engine::Boot() {
     ApplyLoad(0);
 }
 
-void Engine::PostInput(std::function<void()> input) { inputs_.push_back(std::move(input)); }
+void Engine::PostInput(std::function<void()> input) {
+    inputs_.push_back(std::move(input));
+}
 
-void Engine::PressKey(Key key) { keysPending_.set(static_cast<std::size_t>(key)); }
+void Engine::PressKey(Key key) {
+    keysPending_.set(static_cast<std::size_t>(key));
+}
 
 void Engine::RunFrame() {
     // 1. Time.
@@ -50,7 +54,9 @@ void Engine::RunFrame() {
     graph_.FreeDestroyed();
 }
 
-void Engine::Shutdown() { services_.settings.Flush(); }
+void Engine::Shutdown() {
+    services_.settings.Flush();
+}
 
 void Engine::LoadScene(std::u16string_view name) {
     const std::string utf8 = ToUtf8(name);

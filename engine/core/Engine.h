@@ -30,7 +30,7 @@ struct EngineServices {
 };
 
 class Engine final : public Runtime, private SceneManager, private KeyInput {
-public:
+  public:
     Engine(const ComponentRegistry& registry, SceneList scenes, EngineServices services);
     ~Engine() override;
 
@@ -58,7 +58,7 @@ public:
     RoutineScheduler& Scheduler() override { return scheduler_; }
     float DeltaTime() const override { return deltaTime_; }
 
-private:
+  private:
     void LoadScene(std::u16string_view name) override;
     void LoadScene(int buildIndex) override;
     Text ActiveSceneName() const override;

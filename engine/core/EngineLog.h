@@ -11,14 +11,14 @@
 namespace arbook {
 
 class EngineLog final : public Logger {
-public:
+  public:
     // An empty file path logs to standard error and the transcript only.
     EngineLog(Transcript& transcript, const std::filesystem::path& file, bool toStandardError);
 
     void Info(std::string_view line) override { Write("info", line); }
     void Error(std::string_view line) override { Write("error", line); }
 
-private:
+  private:
     void Write(std::string_view level, std::string_view line);
 
     Transcript& transcript_;

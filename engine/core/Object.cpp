@@ -46,10 +46,16 @@ void Object::RefreshActiveInHierarchy() {
     for (const auto& child : children_) child->RefreshActiveInHierarchy();
 }
 
-void Object::Destroy() { graph_->Destroy(*this); }
+void Object::Destroy() {
+    graph_->Destroy(*this);
+}
 
-void Object::KeepAlive() { graph_->KeepAlive(*this); }
+void Object::KeepAlive() {
+    graph_->KeepAlive(*this);
+}
 
-Object* Object::CopyUnder(Object& parent) const { return graph_->Copy(*this, parent); }
+Object* Object::CopyUnder(Object& parent) const {
+    return graph_->Copy(*this, parent);
+}
 
 }  // namespace arbook

@@ -11,9 +11,11 @@
 namespace arbook {
 
 class Rng final : public RandomSource {
-public:
+  public:
     explicit Rng(std::uint64_t seed) : engine_(seed) {}
-    static std::uint64_t FreshSeed() { return (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}(); }
+    static std::uint64_t FreshSeed() {
+        return (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+    }
 
     int Range(int n) override {
         if (n <= 0) return 0;
@@ -25,7 +27,7 @@ public:
         return static_cast<int>(draw % span);
     }
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 

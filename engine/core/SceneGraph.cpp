@@ -11,7 +11,7 @@ namespace {
 
 // Maps what sits inside a copied template to its counterpart in the copy; anything else stays.
 class TemplateRemap final : public RefRemap {
-public:
+  public:
     std::unordered_map<const Object*, Object*> objects;
     std::unordered_map<const Component*, Component*> components;
 
@@ -104,8 +104,7 @@ void SceneGraph::RunStartSteps() {
     const std::size_t count = unstarted_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = unstarted_[i];
-        if (!component->Alive() || component->started_ ||
-            !component->owner_->ActiveInHierarchy())
+        if (!component->Alive() || component->started_ || !component->owner_->ActiveInHierarchy())
             continue;
         component->started_ = true;
         component->Start();

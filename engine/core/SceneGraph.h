@@ -14,7 +14,7 @@ class Runtime;
 struct TypeInfo;
 
 class SceneGraph {
-public:
+  public:
     explicit SceneGraph(Runtime& runtime);
     ~SceneGraph();
     SceneGraph(const SceneGraph&) = delete;
@@ -55,7 +55,7 @@ public:
 
     Runtime& Rt() const { return runtime_; }
 
-private:
+  private:
     template <class Visit>
     static void VisitTree(const Object& root, Visit& visit) {
         for (const auto& child : root.children_) {

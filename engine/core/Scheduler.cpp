@@ -13,8 +13,8 @@ void Scheduler::Wait(Component& owner, std::coroutine_handle<> routine, WaitSpec
 }
 
 void Scheduler::CallLater(Component& owner, const OpInfo& op, double seconds) {
-    entries_.push_back({Ref<Component>(owner), {}, &op, {WaitSpec::Kind::Seconds, seconds}, 0,
-                        frame_, false});
+    entries_.push_back(
+        {Ref<Component>(owner), {}, &op, {WaitSpec::Kind::Seconds, seconds}, 0, frame_, false});
 }
 
 void Scheduler::RunDue(float deltaTime) {

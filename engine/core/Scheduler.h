@@ -13,7 +13,7 @@
 namespace arbook {
 
 class Scheduler final : public RoutineScheduler {
-public:
+  public:
     void BeginFrame(std::uint64_t frame) { frame_ = frame; }
     void Wait(Component& owner, std::coroutine_handle<> routine, WaitSpec wait) override;
     void CallLater(Component& owner, const OpInfo& op, double seconds) override;
@@ -21,7 +21,7 @@ public:
 
     std::size_t Pending() const { return entries_.size(); }
 
-private:
+  private:
     struct Entry {
         Ref<Component> owner;
         std::coroutine_handle<> routine;  // either a routine to resume

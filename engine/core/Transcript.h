@@ -9,7 +9,7 @@
 namespace arbook {
 
 class Transcript {
-public:
+  public:
     explicit Transcript(std::ostream* out = nullptr) : out_(out) {}
 
     void SetFrame(std::uint64_t frame) { frame_ = frame; }
@@ -22,7 +22,7 @@ public:
         *out_ << '\n';
     }
 
-private:
+  private:
     std::ostream* out_;
     std::uint64_t frame_ = 0;
 };

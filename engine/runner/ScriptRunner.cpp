@@ -137,8 +137,8 @@ void ScriptRunner::Dump() {
             else if (const auto* image = dynamic_cast<const Image*>(&component))
                 transcript_.Emit("image", path + " " + FormatColor(image->GetColor()));
             else if (const auto* button = dynamic_cast<const Button*>(&component))
-                transcript_.Emit("button", path + (button->IsInteractable() ? " interactable"
-                                                                            : " disabled"));
+                transcript_.Emit("button",
+                                 path + (button->IsInteractable() ? " interactable" : " disabled"));
         }
     });
 }

@@ -11,13 +11,13 @@
 namespace arbook {
 
 class ScriptRunner {
-public:
+  public:
     ScriptRunner(Engine& engine, Transcript& transcript);
 
     // Runs every command; returns how many lines were refused (each reported in the transcript).
     int Run(std::istream& script);
 
-private:
+  private:
     bool RunLine(const std::string& line);
     void RunFrames(long count);
     void RunFor(double seconds);

@@ -7,7 +7,6 @@ namespace arbook {
 std::optional<SceneList> SceneList::Read(const std::filesystem::path& bundle,
                                          std::vector<std::string>& errors) {
     const std::string listName = "scenes.json";
-    const std::size_t errorsBefore = errors.size();
     const auto document = ReadJsonFile(bundle / listName, listName, errors);
     if (!document) return std::nullopt;
     if (!document->is_object() || !document->contains("scenes") ||
@@ -24,7 +23,9 @@ std::optional<SceneList> SceneList::Read(const std::filesystem::path& bundle,
         const std::string where = listName + ": scene " + std::to_string(i);
         if (!item.is_object() || !item.contains("name") || !item["name"].is_string() ||
             !item.contains("file") || !item["file"].is_string()) {
+            // Kept as an entry no load can reach, so that the build indices after it stay true.
             errors.push_back(where + ": expected an object with text \"name\" and \"file\"");
+            list.entries_.push_back({});
             continue;
         }
         SceneEntry entry{item["name"].get<std::string>(), item["file"].get<std::string>(), {}};
@@ -46,12 +47,12 @@ std::optional<SceneList> SceneList::Read(const std::filesystem::path& bundle,
         names.push_back(entry.name);
         for (const auto& name : names)
             if (list.IndexOf(name) >= 0)
-                errors.push_back(where + ": the name \"" + name + "\" is taken by an earlier scene");
+                errors.push_back(where + ": the name \"" + name +
+                                 "\" is taken by an earlier scene");
         if (!std::filesystem::is_regular_file(bundle / entry.file))
             errors.push_back(where + " (" + entry.name + "): missing file \"" + entry.file + "\"");
         list.entries_.push_back(std::move(entry));
     }
-    if (errors.size() != errorsBefore) return std::nullopt;
     return list;
 }
 

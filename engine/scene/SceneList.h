@@ -17,8 +17,9 @@ struct SceneEntry {
 };
 
 class SceneList {
-public:
-    // The bundle's list, or none with every problem appended to errors.
+  public:
+    // The bundle's list, with every problem appended to errors; none when it has no list at all.
+    // An entry with a problem stays in its place (so later build indices hold) and fails to load.
     static std::optional<SceneList> Read(const std::filesystem::path& bundle,
                                          std::vector<std::string>& errors);
 
@@ -28,7 +29,7 @@ public:
     const SceneEntry& At(int index) const { return entries_[static_cast<std::size_t>(index)]; }
     const std::filesystem::path& Bundle() const { return bundle_; }
 
-private:
+  private:
     std::filesystem::path bundle_;
     std::vector<SceneEntry> entries_;
 };

@@ -32,7 +32,9 @@ Problem Expected(const char* what, const json& value) {
     return std::string("expected ") + what + ", got " + Describe(value);
 }
 
-bool IsNumber(const json& value) { return value.is_number() && std::isfinite(value.get<double>()); }
+bool IsNumber(const json& value) {
+    return value.is_number() && std::isfinite(value.get<double>());
+}
 
 Problem CheckNumbers(const json& value, std::size_t count, const char* what) {
     if (!value.is_array() || value.size() != count) return Expected(what, value);
@@ -126,7 +128,7 @@ Problem CheckField(const FieldInfo& field, const json& value, const Context& con
 
 // A checked value, read into a field.
 class JsonSource final : public FieldSource {
-public:
+  public:
     JsonSource(const json& value, const Context& context) : value_(value), context_(context) {
         if (value.is_array())
             for (const auto& item : value) items_.emplace_back(item, context);
@@ -135,9 +137,7 @@ public:
     double AsNumber() const override { return value_.get<double>(); }
     bool AsBool() const override { return value_.get<bool>(); }
     Text AsText() const override { return FromUtf8(value_.get<std::string>()); }
-    Color AsColor() const override {
-        return {Float(0), Float(1), Float(2), Float(3)};
-    }
+    Color AsColor() const override { return {Float(0), Float(1), Float(2), Float(3)}; }
     Vec3 AsVector() const override { return {Float(0), Float(1), Float(2)}; }
     AssetPath AsAsset() const override { return {value_.get<std::string>()}; }
     Object* AsObject() const override {
@@ -150,8 +150,7 @@ public:
     }
     Binding AsBinding() const override {
         Object* target = context_.root.Find(value_["object"].get<std::string>());
-        Component* component =
-            FindComponentOfType(*target, value_["component"].get<std::string>());
+        Component* component = FindComponentOfType(*target, value_["component"].get<std::string>());
         return {Ref<Component>(component), component->Type().Op(value_["op"].get<std::string>())};
     }
     std::size_t Size() const override { return items_.size(); }
@@ -162,7 +161,7 @@ public:
         for (auto& item : items_) item.SetComponentType(type);
     }
 
-private:
+  private:
     float Float(std::size_t index) const { return value_[index].get<float>(); }
 
     const json& value_;
@@ -174,7 +173,7 @@ private:
 // One scene file being read: the first pass makes objects and components, the second fills fields
 // once every path can be resolved.
 class Reading {
-public:
+  public:
     Reading(const ComponentRegistry& registry, SceneGraph& graph,
             const std::filesystem::path& bundle, const std::string& file,
             std::vector<std::string>& errors)
@@ -196,7 +195,7 @@ public:
         return root;
     }
 
-private:
+  private:
     struct PendingComponent {
         Component* component;
         const json* data;
@@ -315,6 +314,7 @@ private:
                 Fail(where, "unknown field \"" + key + "\"");
                 continue;
             }
+            if (value.is_null() && field->required) continue;  // reported below as not set
             if (auto problem = CheckField(*field, value, context)) {
                 Fail(where + ", field \"" + key + "\"", *problem);
                 continue;
@@ -324,8 +324,8 @@ private:
             field->read(*pending.component, source);
         }
         for (const auto& field : type.fields) {
-            const bool given = pending.data->contains(field.name) &&
-                               !(*pending.data)[field.name].is_null();
+            const bool given =
+                pending.data->contains(field.name) && !(*pending.data)[field.name].is_null();
             if (field.required && !given)
                 Fail(where + ", field \"" + field.name + "\"", "required reference is not set");
         }

@@ -17,15 +17,14 @@ class ComponentRegistry;
 class SceneGraph;
 
 class SceneReader {
-public:
-    SceneReader(const ComponentRegistry& registry, SceneGraph& graph,
-                std::filesystem::path bundle);
+  public:
+    SceneReader(const ComponentRegistry& registry, SceneGraph& graph, std::filesystem::path bundle);
 
     // The scene's root, or none when the file has any problem (all appended to errors). `file` is
     // relative to the bundle and names the file in messages.
     std::unique_ptr<Object> Read(const std::string& file, std::vector<std::string>& errors) const;
 
-private:
+  private:
     const ComponentRegistry& registry_;
     SceneGraph& graph_;
     std::filesystem::path bundle_;

@@ -5,7 +5,9 @@
 namespace arbook {
 
 void Label::Register(TypeBuilder<Label>& type) {
-    type.Field("text", &Label::text).Field("color", &Label::color).Field("fontSize", &Label::fontSize);
+    type.Field("text", &Label::text)
+        .Field("color", &Label::color)
+        .Field("fontSize", &Label::fontSize);
 }
 
 void Image::Register(TypeBuilder<Image>& type) {

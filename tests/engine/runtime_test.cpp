@@ -13,7 +13,7 @@ using nlohmann::json;
 std::vector<std::string> journal;
 
 class Probe final : public Component {
-public:
+  public:
     static constexpr std::string_view TypeName = "Probe";
     static void Register(TypeBuilder<Probe>& type) {
         type.Field("tag", &Probe::tag)
@@ -45,7 +45,7 @@ public:
     Ref<Object> peer;
     Ref<Probe> partner;
 
-private:
+  private:
     Routine Walk() {
         Note("walk 1");
         co_await NextFrame();
@@ -59,7 +59,9 @@ private:
     bool destroySelfInUpdate = false;
 };
 
-void RegisterProbe(ComponentRegistry& registry) { registry.Add<Probe>(); }
+void RegisterProbe(ComponentRegistry& registry) {
+    registry.Add<Probe>();
+}
 
 json ProbeObject(const std::string& name, json extra = json::object(), bool active = true) {
     json probe{{"type", "Probe"}, {"tag", name}};
@@ -68,7 +70,7 @@ json ProbeObject(const std::string& name, json extra = json::object(), bool acti
 }
 
 class RuntimeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { journal.clear(); }
 
     Probe& ProbeAt(test::TestApp& app, const std::string& path) {
@@ -163,8 +165,7 @@ TEST_F(RuntimeTest, ALoadTakesEffectAfterTheFrameAndEndsTheOldScenesRoutines) {
 }
 
 TEST_F(RuntimeTest, ReferencesReadNoneOnceTheirTargetIsDestroyed) {
-    bundle.Scene("Main", json::array({{{"name", "Panel"},
-                                       {"children", {ProbeObject("Inner")}}},
+    bundle.Scene("Main", json::array({{{"name", "Panel"}, {"children", {ProbeObject("Inner")}}},
                                       ProbeObject("Self", {{"destroySelfInUpdate", true}})}));
     test::TestApp app(bundle.Path(), {}, RegisterProbe);
     Ref<Object> panel = app.Find("Panel");
@@ -186,11 +187,12 @@ TEST_F(RuntimeTest, ReferencesReadNoneOnceTheirTargetIsDestroyed) {
 }
 
 TEST_F(RuntimeTest, ACopiedTemplatesReferencesPointIntoTheCopy) {
-    json templateObject = ProbeObject("Template", {{"peer", "Template/Child"},
-                                                   {"partner", "Template/Child"}});
+    json templateObject =
+        ProbeObject("Template", {{"peer", "Template/Child"}, {"partner", "Template/Child"}});
     templateObject["rect"] = {{"anchorMin", {0.5, 0.5}}, {"offsetMax", {120, 40}}};
     templateObject["children"] = {ProbeObject("Child", {{"peer", "Outside"}})};
-    bundle.Scene("Main", json::array({templateObject, {{"name", "Outside"}}, {{"name", "Holder"}}}));
+    bundle.Scene("Main",
+                 json::array({templateObject, {{"name", "Outside"}}, {{"name", "Holder"}}}));
     test::TestApp app(bundle.Path(), {}, RegisterProbe);
     app.Frames();
 
@@ -209,8 +211,9 @@ TEST_F(RuntimeTest, ACopiedTemplatesReferencesPointIntoTheCopy) {
 
     journal.clear();
     app.Frames();
-    EXPECT_EQ(journal, (std::vector<std::string>{"Template start", "Child start", "Template update",
-                                                 "Child update", "Template update", "Child update"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"Template start", "Child start", "Template update",
+                                        "Child update", "Template update", "Child update"}));
 }
 
 TEST_F(RuntimeTest, KeptAliveObjectsSurviveLoads) {

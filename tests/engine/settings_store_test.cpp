@@ -112,7 +112,13 @@ INSTANTIATE_TEST_SUITE_P(Scripts, SettingsStoreFlushTest,
                                            FlushCase{"set save flush", 1, 0},
                                            FlushCase{"fail set flush ok flush flush", 2, 1},
                                            FlushCase{"fail set save ok flush", 2, 1},
-                                           FlushCase{"fail save ok flush", 1, 1}));
+                                           FlushCase{"fail save ok flush", 1, 1}),
+                         [](const auto& param) {
+                             std::string name = param.param.script;
+                             for (char& c : name)
+                                 if (c == ' ') c = '_';
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace arbook

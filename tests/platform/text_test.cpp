@@ -14,7 +14,8 @@ struct Conversion {
 TEST(Text, ConvertsBetweenUtf8AndUtf16) {
     const Conversion cases[] = {
         {"ascii", "Heart", u"Heart"},
-        {"devanagari", "\xE0\xA4\xB9\xE0\xA5\x83\xE0\xA4\xA6\xE0\xA4\xAF", u"\u0939\u0943\u0926\u092F"},
+        {"devanagari", "\xE0\xA4\xB9\xE0\xA5\x83\xE0\xA4\xA6\xE0\xA4\xAF",
+         u"\u0939\u0943\u0926\u092F"},
         {"surrogate pair", "\xF0\x9F\xA6\x95", u"\U0001F995"},
         {"empty", "", u""},
     };

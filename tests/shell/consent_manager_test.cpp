@@ -98,11 +98,15 @@ struct OperationCase {
 
 TEST(ConsentManager, OperationsMoveBetweenStates) {
     const OperationCase cases[] = {
-        {"explore while consent pending", 1, 0, "OnExploreButtonClicked", 0, 0, 1, false, true, "Onboarding"},
-        {"explore while login pending", 0, 0, "OnExploreButtonClicked", 0, 0, 0, false, true, "Onboarding"},
-        {"proceed while login pending", 0, 0, "OnProceedButtonClicked", 0, 1, 1, false, true, "HomePage"},
+        {"explore while consent pending", 1, 0, "OnExploreButtonClicked", 0, 0, 1, false, true,
+         "Onboarding"},
+        {"explore while login pending", 0, 0, "OnExploreButtonClicked", 0, 0, 0, false, true,
+         "Onboarding"},
+        {"proceed while login pending", 0, 0, "OnProceedButtonClicked", 0, 1, 1, false, true,
+         "HomePage"},
         {"logout while login pending", 0, 0, "OnLogout", 0, 0, 1, false, true, "Onboarding"},
-        {"proceed while consent pending", 1, 0, "OnProceedButtonClicked", 1, 1, 1, true, false, "HomePage"},
+        {"proceed while consent pending", 1, 0, "OnProceedButtonClicked", 1, 1, 1, true, false,
+         "HomePage"},
         {"logout shows login, keeps consent", 1, 0, "OnLogout", 1, 0, 1, true, true, "Onboarding"},
     };
     const auto bundle = GateBundle();

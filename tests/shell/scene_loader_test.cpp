@@ -13,7 +13,8 @@ using nlohmann::json;
 // A bundle with a start scene and one scene for every catalogue name; each holds a loader. The
 // home scene is listed as "HomePage" with "Homepage" as its alias, as in the bundled books.
 test::TestBundle CatalogueBundle() {
-    const json withLoader = json::array({{{"name", "Nav"}, {"components", {{{"type", "SceneLoader"}}}}}});
+    const json withLoader =
+        json::array({{{"name", "Nav"}, {"components", {{{"type", "SceneLoader"}}}}}});
     test::TestBundle bundle;
     bundle.Scene("Start", withLoader);
     for (const auto& entry : kSceneCatalogue) {
@@ -38,7 +39,8 @@ TEST(SceneLoader, EveryOperationLoadsItsOwnScene) {
         app.Frames();
         const int expected = app.engine->SceneEntries().IndexOf(ToUtf8(entry.scene));
         EXPECT_EQ(app.engine->Scenes().ActiveSceneIndex(), expected);
-        EXPECT_EQ(app.ActiveScene(), ToUtf8(entry.scene) == "Homepage" ? "HomePage" : ToUtf8(entry.scene));
+        EXPECT_EQ(app.ActiveScene(),
+                  ToUtf8(entry.scene) == "Homepage" ? "HomePage" : ToUtf8(entry.scene));
     }
 }
 
@@ -79,8 +81,10 @@ TEST(SceneLoader, LoadTakesEffectAfterTheFrameAndUnknownNamesStay) {
     app.engine->Scenes().LoadScene(99);
     app.Frames();
     EXPECT_EQ(app.ActiveScene(), "AnaBookC");
-    EXPECT_NE(app.Lines().find("log error scene load: no scene named \"NoSuchScene\""), std::string::npos);
-    EXPECT_NE(app.Lines().find("log error scene load: no scene at build index 99"), std::string::npos);
+    EXPECT_NE(app.Lines().find("log error scene load: no scene named \"NoSuchScene\""),
+              std::string::npos);
+    EXPECT_NE(app.Lines().find("log error scene load: no scene at build index 99"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 namespace arbook::test {
 
 class TestApp {
-public:
+  public:
     explicit TestApp(const std::filesystem::path& bundle, SettingsMap stored = {},
                      void (*registerMore)(ComponentRegistry&) = nullptr)
         : memory(std::move(stored)) {

@@ -13,9 +13,10 @@
 namespace arbook::test {
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "arbook-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "arbook-test-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
     }
     TempFolder(TempFolder&& other) noexcept : path_(std::exchange(other.path_, {})) {}
@@ -26,7 +27,7 @@ public:
     }
     const std::filesystem::path& Path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -36,7 +37,7 @@ inline void WriteFile(const std::filesystem::path& file, const std::string& text
 }
 
 class TestBundle {
-public:
+  public:
     // A scene under `name` whose file holds `objects` (the scene's top-level object list).
     TestBundle& Scene(const std::string& name, const nlohmann::json& objects,
                       std::vector<std::string> aliases = {}) {
@@ -50,7 +51,7 @@ public:
     }
     const std::filesystem::path& Path() const { return folder_.Path(); }
 
-private:
+  private:
     TempFolder folder_;
     nlohmann::json list_ = nlohmann::json::array();
 };
