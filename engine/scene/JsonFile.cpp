@@ -1,5 +1,7 @@
 #include "engine/scene/JsonFile.h"
 
+#include "engine/core/JsonText.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -19,23 +21,7 @@ std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file,
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& error) {
-        // nlohmann reports a byte offset; people look for lines and columns.
-        const std::size_t end = std::min<std::size_t>(error.byte, text.size());
-        std::size_t line = 1;
-        std::size_t column = 1;
-        for (std::size_t i = 0; i + 1 < end; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        std::string what = error.what();
-        const std::size_t detail = what.find("parse error");
-        if (detail != std::string::npos) what = what.substr(detail);
-        errors.push_back(name + ": not valid JSON at line " + std::to_string(line) + ", column " +
-                         std::to_string(column) + " (" + what + ")");
+        errors.push_back(name + ": not valid JSON: " + ParseProblem(text, error));
         return std::nullopt;
     }
 }

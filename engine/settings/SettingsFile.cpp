@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "platform/Services.h"
 
 namespace arbook {
@@ -131,30 +132,6 @@ bool KeepBackup(const fs::path& file, const fs::path& backup, IoError& error) {
     return true;
 }
 
-// Line and column (in characters, counting from 1) of a 1-based byte position as nlohmann reports
-// it; one past the end means the input ran out.
-std::string Position(const std::string& bytes, std::size_t bytePosition) {
-    const std::size_t at = std::min(bytePosition == 0 ? 0 : bytePosition - 1, bytes.size());
-    std::size_t line = 1;
-    std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < at; ++i) {
-        if (bytes[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    }
-    auto isContinuation = [&](std::size_t i) {
-        return (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80;
-    };
-    std::size_t column = 1;
-    for (std::size_t i = lineStart; i < at; ++i) {
-        if (!isContinuation(i)) ++column;
-    }
-    // Inside a multibyte character: its lead byte was already counted.
-    if (at < bytes.size() && isContinuation(at) && column > 1) --column;
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 // Why a number cannot be a stored setting, or empty when it can.
 std::string NumberProblem(const json& value) {
     if (value.is_number_unsigned()) {
@@ -188,13 +165,7 @@ std::optional<SettingsMap> Parse(const std::string& bytes, std::string& problem)
     try {
         doc = json::parse(bytes);
     } catch (const json::parse_error& e) {
-        // nlohmann's text repeats a byte-based position; keep only what it says went wrong.
-        const std::string what = e.what();
-        const std::size_t colon = what.find(": ");
-        problem = "parse error at " + Position(bytes, e.byte);
-        if (colon != std::string::npos) problem += what.substr(colon);
-        // The message may quote raw bytes of the file; the log takes well-formed UTF-8.
-        problem = ToUtf8(FromUtf8(problem));
+        problem = ParseProblem(bytes, e);
         return std::nullopt;
     }
     if (!doc.is_object()) {

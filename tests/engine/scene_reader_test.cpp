@@ -93,7 +93,7 @@ TEST(SceneReader, ReportsEveryProblemAndLineAndColumnOfBadJson) {
     errors.clear();
     reader.Read("scenes/Main.json", errors);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].starts_with("scenes/Main.json: not valid JSON at line 2, column 15"))
+    EXPECT_TRUE(errors[0].starts_with("scenes/Main.json: not valid JSON: parse error at line 2, column 15: "))
         << errors[0];
 }
 

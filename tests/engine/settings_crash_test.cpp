@@ -16,18 +16,15 @@
 
 #include "engine/settings/SettingsFile.h"
 #include "platform/Services.h"
+#include "tests/support/RecordingLogger.h"
+#include "tests/support/TempFolder.h"
 
 namespace arbook {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RecordingLogger final : Logger {
-    void Info(std::string_view line) override { infos.emplace_back(line); }
-    void Error(std::string_view line) override { errors.emplace_back(line); }
-    std::vector<std::string> infos;
-    std::vector<std::string> errors;
-};
+using test::RecordingLogger;
 
 // Runs in the forked child: saves a, b and c with one counter value after another until killed.
 // It must never return into the test framework, so every way out is _exit.
@@ -45,17 +42,8 @@ struct RecordingLogger final : Logger {
 
 class SettingsCrashTest : public ::testing::Test {
   protected:
-    SettingsCrashTest() {
-        std::string name = (fs::temp_directory_path() / "arbook-settings-XXXXXX").string();
-        if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        folder_ = name;
-    }
-    ~SettingsCrashTest() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
-    fs::path folder_;
+    test::TempFolder temp_;
+    fs::path folder_ = temp_.Path();
 };
 
 TEST_F(SettingsCrashTest, KilledSaverAlwaysLeavesACompleteCopy) {

@@ -15,18 +15,15 @@
 
 #include "engine/settings/SettingsFile.h"
 #include "platform/Services.h"
+#include "tests/support/RecordingLogger.h"
+#include "tests/support/TempFolder.h"
 
 namespace arbook {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RecordingLogger final : Logger {
-    void Info(std::string_view line) override { infos.emplace_back(line); }
-    void Error(std::string_view line) override { errors.emplace_back(line); }
-    std::vector<std::string> infos;
-    std::vector<std::string> errors;
-};
+using test::RecordingLogger;
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -48,16 +45,7 @@ std::vector<fs::path> BrokenFiles(const fs::path& folder) {
 
 class SettingsFileTest : public ::testing::Test {
   protected:
-    SettingsFileTest() {
-        std::string name = (fs::temp_directory_path() / "arbook-settings-XXXXXX").string();
-        if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root_ = name;
-        folder_ = root_;
-    }
-    ~SettingsFileTest() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    SettingsFileTest() : root_(temp_.Path()), folder_(root_) {}
 
     fs::path File() const { return folder_ / "settings.json"; }
     fs::path Backup() const { return folder_ / "settings.json.bak"; }
@@ -67,6 +55,7 @@ class SettingsFileTest : public ::testing::Test {
         ASSERT_TRUE(SettingsFile(folder_).Save(values, log_));
     }
 
+    test::TempFolder temp_;
     fs::path root_;
     fs::path folder_;  // where the settings go; tests may point it deeper into root_
     RecordingLogger log_;

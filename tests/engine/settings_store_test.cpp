@@ -7,16 +7,12 @@
 #include "engine/core/Transcript.h"
 #include "engine/settings/MemorySettings.h"
 #include "engine/settings/SettingsStore.h"
+#include "tests/support/RecordingLogger.h"
 
 namespace arbook {
 namespace {
 
-struct RecordingLogger final : Logger {
-    void Info(std::string_view line) override { infos.emplace_back(line); }
-    void Error(std::string_view line) override { errors.emplace_back(line); }
-    std::vector<std::string> infos;
-    std::vector<std::string> errors;
-};
+using test::RecordingLogger;
 
 TEST(SettingsStoreTest, ReadsWhatTheBackendHeld) {
     MemorySettings backend({{u"स्तर", 4}});

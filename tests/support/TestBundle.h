@@ -1,35 +1,15 @@
 #pragma once
 // A content bundle written to a fresh temporary folder: scenes.json and scene files.
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+
 namespace arbook::test {
-
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "arbook-test-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    TempFolder(TempFolder&& other) noexcept : path_(std::exchange(other.path_, {})) {}
-    TempFolder& operator=(TempFolder&&) = delete;
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 inline void WriteFile(const std::filesystem::path& file, const std::string& text) {
     std::filesystem::create_directories(file.parent_path());
