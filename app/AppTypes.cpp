@@ -1,5 +1,6 @@
 #include "app/AppTypes.h"
 
+#include "anatomy/OrganController.h"
 #include "engine/widgets/EngineTypes.h"
 #include "shell/ConsentManager.h"
 #include "shell/SceneLoader.h"
@@ -10,6 +11,16 @@ void RegisterAppTypes(ComponentRegistry& registry) {
     RegisterEngineTypes(registry);
     registry.Add<ConsentManager>();
     registry.Add<SceneLoader>();
+    const auto& rules = OrganRulesCatalogue();
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        const OrganConfiguration& organ = OrganCatalogue()[i];
+        const OrganRules& organRules = rules[i];
+        registry.Add<OrganController>(
+            organRules.name, [&organRules] { return std::make_unique<OrganController>(organRules); },
+            [&organ, &organRules](TypeBuilder<OrganController>& type) {
+                OrganController::Describe(organ, organRules, type);
+            });
+    }
 }
 
 }  // namespace arbook

@@ -10,6 +10,7 @@
 #include "app/AppTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
+#include "engine/core/HeadlessAudio.h"
 #include "engine/core/Rng.h"
 #include "engine/runner/ScriptRunner.h"
 #include "engine/scene/SceneReader.h"
@@ -36,7 +37,8 @@ int RunHeadless(const RunOptions& options, std::istream& script, std::ostream& o
         return 1;
     }
 
-    Engine engine(registry, std::move(*scenes), {settings, log, random, transcript});
+    HeadlessAudio audio(options.content, transcript, log);
+    Engine engine(registry, std::move(*scenes), {settings, log, random, audio, transcript});
     engine.Boot();
     const int refused = ScriptRunner(engine, transcript).Run(script);
     engine.Shutdown();
@@ -56,7 +58,8 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out) {
         MemorySettings memory;
         SettingsStore settings(memory, log, silent);
         Rng random(0);
-        Engine engine(registry, *scenes, {settings, log, random, silent});
+        HeadlessAudio audio(content, silent, log);
+        Engine engine(registry, *scenes, {settings, log, random, audio, silent});
         const SceneReader reader(registry, engine.Graph(), content);
         // Entries whose file is missing were reported with the list.
         for (int i = 0; i < scenes->Count(); ++i) {

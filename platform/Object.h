@@ -44,6 +44,18 @@ class Object final : public Lifetime {
     const RectLayout& Layout() const { return layout_; }
     void SetLayout(const RectLayout& layout) { layout_ = layout; }
 
+    // Orientation. Euler angles (X, Y, Z) in degrees stand for Z degrees about the Z axis, then X
+    // about the X axis, then Y about the Y axis, all about the axes of the reference frame. Read
+    // back, X lies in -90..90 before each angle is brought into 0..360.
+    const Quat& LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quat& rotation) { localRotation_ = rotation; }
+    Quat WorldRotation() const;
+    // The world orientation as Euler angles, each in 0..360.
+    Vec3 EulerAngles() const;
+    void SetEulerAngles(Vec3 degrees);
+    // Turns the object by Euler angles about its own axes, after its current orientation.
+    void Rotate(Vec3 degrees);
+
     std::size_t ComponentCount() const { return components_.size(); }
     Component& ComponentAt(std::size_t index) const { return *components_[index]; }
     // The first live component of type T (or derived from it) on this object.
@@ -76,6 +88,7 @@ class Object final : public Lifetime {
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     RectLayout layout_;
+    Quat localRotation_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
 };

@@ -219,15 +219,22 @@ class TypeBuilder {
     // default when the scene leaves it out.
     template <class F>
     TypeBuilder& Field(std::string name, F T::*member) {
-        constexpr FieldKind kind = FieldTraits<F>::kind;
-        constexpr bool isReference =
-            kind == FieldKind::ObjectRef || kind == FieldKind::ComponentRef;
-        return AddField(std::move(name), member, isReference && !IsList<F>::value);
+        return AddField<F>(std::move(name), IsRequired<F>(),
+                           [member](auto& self) -> auto& { return self.*member; });
     }
 
     template <class F>
     TypeBuilder& OptionalField(std::string name, F T::*member) {
-        return AddField(std::move(name), member, false);
+        return AddField<F>(std::move(name), false,
+                           [member](auto& self) -> auto& { return self.*member; });
+    }
+
+    // A field that is one element of a list member, for types whose fields come from a table.
+    template <class F>
+    TypeBuilder& ElementField(std::string name, std::vector<F> T::*member, std::size_t index) {
+        return AddField<F>(std::move(name), IsRequired<F>(), [member, index](auto& self) -> auto& {
+            return (self.*member)[index];
+        });
     }
 
     TypeBuilder& Op(std::string name, void (T::*op)()) {
@@ -237,14 +244,23 @@ class TypeBuilder {
     // An operation that is a row of a table rather than a member function of its own.
     TypeBuilder& Op(std::string name, std::function<void(T&)> op) {
         if (info_.Op(name) != nullptr) Refuse("operation", name);
-        info_.ops.push_back({std::move(name),
-                             [op = std::move(op)](Component& self) { op(static_cast<T&>(self)); }});
+        info_.ops.push_back({std::move(name), [op = std::move(op)](Component& self) {
+                                 op(static_cast<T&>(self));
+                             }});
         return *this;
     }
 
-  private:
+private:
     template <class F>
-    TypeBuilder& AddField(std::string name, F T::*member, bool required) {
+    static constexpr bool IsRequired() {
+        constexpr FieldKind kind = FieldTraits<F>::kind;
+        return (kind == FieldKind::ObjectRef || kind == FieldKind::ComponentRef) &&
+               !IsList<F>::value;
+    }
+
+    // `access` yields the field of a component, const or not.
+    template <class F, class Access>
+    TypeBuilder& AddField(std::string name, bool required, Access access) {
         if (info_.Field(name) != nullptr) Refuse("field", name);
         FieldInfo field;
         field.name = std::move(name);
@@ -252,11 +268,11 @@ class TypeBuilder {
         field.list = IsList<F>::value;
         field.componentType = std::string(ComponentTypeOf<F>::value);
         field.required = required;
-        field.read = [member](Component& self, const FieldSource& from) {
-            FieldTraits<F>::Read(static_cast<T&>(self).*member, from);
+        field.read = [access](Component& self, const FieldSource& from) {
+            FieldTraits<F>::Read(access(static_cast<T&>(self)), from);
         };
-        field.copy = [member](Component& to, const Component& from, const RefRemap& remap) {
-            FieldTraits<F>::Copy(static_cast<T&>(to).*member, static_cast<const T&>(from).*member,
+        field.copy = [access](Component& to, const Component& from, const RefRemap& remap) {
+            FieldTraits<F>::Copy(access(static_cast<T&>(to)), access(static_cast<const T&>(from)),
                                  remap);
         };
         info_.fields.push_back(std::move(field));

@@ -9,6 +9,7 @@
 
 namespace arbook {
 
+class AudioOutput;
 class Component;
 
 // Resumes routines and runs delayed calls on the main thread, in the order their waits began.
@@ -28,8 +29,11 @@ class Runtime {
     virtual RandomSource& Random() = 0;
     virtual const KeyInput& Input() const = 0;
     virtual RoutineScheduler& Scheduler() = 0;
+    virtual AudioOutput& Audio() = 0;
     // The duration of the last frame in seconds.
     virtual float DeltaTime() const = 0;
+    // The frame times added up since the app started.
+    virtual double Time() const = 0;
 };
 
 }  // namespace arbook

@@ -21,6 +21,12 @@ struct Vec3 {
     friend bool operator==(const Vec3&, const Vec3&) = default;
 };
 
+// An orientation as a unit quaternion.
+struct Quat {
+    float w = 1, x = 0, y = 0, z = 0;
+    friend bool operator==(const Quat&, const Quat&) = default;
+};
+
 // Where an object sits inside its parent's rectangle: anchors are fractions of the parent's
 // rectangle, offsets are reference pixels of the 1080x1920 portrait canvas added to the anchored
 // corners. The default fills the parent.

@@ -30,6 +30,7 @@ void Engine::RunFrame() {
     services_.transcript.SetFrame(frame_);
     scheduler_.BeginFrame(frame_);
     deltaTime_ = nextDeltaTime_;
+    time_ += deltaTime_;
 
     // 2. Input, in arrival order; what a handler posts waits for the next frame.
     keysDown_ = keysPending_;

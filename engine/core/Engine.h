@@ -26,6 +26,7 @@ struct EngineServices {
     SettingsStore& settings;
     Logger& log;
     RandomSource& random;
+    AudioOutput& audio;
     Transcript& transcript;
 };
 
@@ -56,7 +57,9 @@ class Engine final : public Runtime, private SceneManager, private KeyInput {
     RandomSource& Random() override { return services_.random; }
     const KeyInput& Input() const override { return *this; }
     RoutineScheduler& Scheduler() override { return scheduler_; }
+    AudioOutput& Audio() override { return services_.audio; }
     float DeltaTime() const override { return deltaTime_; }
+    double Time() const override { return time_; }
 
   private:
     void LoadScene(std::u16string_view name) override;
@@ -74,6 +77,7 @@ class Engine final : public Runtime, private SceneManager, private KeyInput {
     arbook::Scheduler scheduler_;
     std::uint64_t frame_ = 0;
     float deltaTime_ = 1.0f / 60;
+    double time_ = 0;
     float nextDeltaTime_ = 1.0f / 60;
     int activeIndex_ = -1;
     std::optional<int> requestedLoad_;

@@ -1,6 +1,7 @@
 // Object's operations, which the scene graph carries out.
 #include "platform/Object.h"
 
+#include "engine/core/Orientation.h"
 #include "engine/core/SceneGraph.h"
 
 namespace arbook {
@@ -45,6 +46,19 @@ void Object::RefreshActiveInHierarchy() {
     activeInHierarchy_ = activeSelf_ && (parent_ == nullptr || parent_->activeInHierarchy_);
     for (const auto& child : children_) child->RefreshActiveInHierarchy();
 }
+
+Quat Object::WorldRotation() const {
+    return parent_ == nullptr ? localRotation_ : Multiply(parent_->WorldRotation(), localRotation_);
+}
+
+Vec3 Object::EulerAngles() const { return ToEuler(WorldRotation()); }
+
+void Object::SetEulerAngles(Vec3 degrees) {
+    const Quat world = FromEuler(degrees);
+    localRotation_ = parent_ == nullptr ? world : Multiply(Inverse(parent_->WorldRotation()), world);
+}
+
+void Object::Rotate(Vec3 degrees) { localRotation_ = Multiply(localRotation_, FromEuler(degrees)); }
 
 void Object::Destroy() {
     graph_->Destroy(*this);

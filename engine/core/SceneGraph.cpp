@@ -171,6 +171,7 @@ Object* SceneGraph::Copy(const Object& original, Object& parent) {
         auto to = NewObject(from.name_);
         to->activeSelf_ = from.activeSelf_;
         to->layout_ = from.layout_;
+        to->localRotation_ = from.localRotation_;
         remap.objects[&from] = to.get();
         for (const auto& component : from.components_) {
             if (!component->Alive()) continue;

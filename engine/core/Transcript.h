@@ -12,6 +12,8 @@ class Transcript {
   public:
     explicit Transcript(std::ostream* out = nullptr) : out_(out) {}
 
+    // Whether lines go anywhere: callers skip building details that nobody reads.
+    bool Enabled() const { return out_ != nullptr; }
     void SetFrame(std::uint64_t frame) { frame_ = frame; }
     std::uint64_t Frame() const { return frame_; }
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Orientation.h"
 #include "engine/core/SceneGraph.h"
 #include "engine/scene/JsonFile.h"
 
@@ -240,6 +241,12 @@ class Reading {
                         Fail(ObjectWhere(path), "\"active\": " + *Expected("true or false", value));
                 } else if (key == "rect") {
                     ReadRect(object, value, path);
+                } else if (key == "rotation") {
+                    if (auto problem = CheckNumbers(value, 3, "Euler angles [x, y, z]"))
+                        Fail(ObjectWhere(path), "\"rotation\": " + *problem);
+                    else
+                        object.SetLocalRotation(FromEuler(
+                            {value[0].get<float>(), value[1].get<float>(), value[2].get<float>()}));
                 } else if (key == "components") {
                     MakeComponents(object, value, path);
                 } else if (key == "children") {

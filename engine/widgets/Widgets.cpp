@@ -1,5 +1,8 @@
 #include "platform/Widgets.h"
 
+#include "platform/Audio.h"
+#include "platform/Tracking.h"
+
 #include "engine/widgets/EngineTypes.h"
 
 namespace arbook {
@@ -39,6 +42,9 @@ void RegisterEngineTypes(ComponentRegistry& registry) {
     registry.Add<Label>();
     registry.Add<Image>();
     registry.Add<Button>();
+    registry.Add<VirtualButton>();
+    registry.Add<ImageTarget>();
+    registry.Add<AudioSource>();
 }
 
 }  // namespace arbook

@@ -1,0 +1,52 @@
+#pragma once
+// Sound: an audio source bound to a clip, and the output that plays it. A source keeps the state
+// that matters to the app (which clip plays, since when), so every backend agrees on it.
+
+#include <string_view>
+
+#include "platform/Object.h"
+#include "platform/Reflection.h"
+
+namespace arbook {
+
+class AudioSource;
+
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    virtual void Play(const AudioSource& source, const AssetPath& clip, bool loop) = 0;
+    virtual void PlayOneShot(const AudioSource& source, const AssetPath& clip) = 0;
+    virtual void Stop(const AudioSource& source) = 0;
+    // The clip's length in seconds, read from its file; 0 for a file that cannot be read.
+    virtual double ClipSeconds(const AssetPath& clip) = 0;
+};
+
+class AudioSource final : public Component {
+public:
+    static constexpr std::string_view TypeName = "AudioSource";
+    static void Register(TypeBuilder<AudioSource>& type);
+
+    // Starts the clip from its beginning, also when it is already playing.
+    void Play();
+    // Stops the clip; no effect on a silent source.
+    void Stop();
+    // Plays a clip once without cutting off what the source is playing.
+    void PlayOneShot(const AssetPath& oneShot);
+    bool IsPlaying() const;
+
+    const AssetPath& Clip() const { return clip; }
+    void SetClip(AssetPath value) { clip = std::move(value); }
+    bool Loops() const { return loop; }
+    double ClipLength() const;
+
+    void Awake() override;
+
+private:
+    AssetPath clip;
+    bool loop = false;
+    bool playOnAwake = false;
+    bool playing_ = false;
+    double startedAt_ = 0;
+};
+
+}  // namespace arbook

@@ -1,0 +1,66 @@
+#pragma once
+// What the camera tracker reports about printed pages: each page is an image target with a
+// status, and each printed button beside a model is a virtual button, pressed while covered.
+
+#include <deque>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/Reflection.h"
+
+namespace arbook {
+
+enum class TargetStatus { NoPose, Limited, Tracked, ExtendedTracked };
+
+// A printed area of a page. Each registration adds one handler for the life of the scene; a press
+// or a release calls every handler registered for it, in registration order, with the button.
+class VirtualButton final : public Component {
+public:
+    static constexpr std::string_view TypeName = "VirtualButton";
+    static void Register(TypeBuilder<VirtualButton>& type);
+
+    using Handler = std::function<void(VirtualButton&)>;
+    void AddPressHandler(Handler handler) { pressHandlers_.push_back(std::move(handler)); }
+    void AddReleaseHandler(Handler handler) { releaseHandlers_.push_back(std::move(handler)); }
+    bool IsPressed() const { return pressed_; }
+
+    // The tracker's reports: the button became covered, or uncovered. A report that changes
+    // nothing calls no handler.
+    void Press();
+    void Release();
+
+private:
+    void Notify(const std::deque<Handler>& handlers);
+
+    Vec3 area;  // x, y, width on the page, as fractions of the page's width
+    // Deques: a handler may add handlers while it runs without moving the one running.
+    std::deque<Handler> pressHandlers_;
+    std::deque<Handler> releaseHandlers_;
+    bool pressed_ = false;
+};
+
+// A printed page the tracker looks for. Every status report reaches the subscribers; the page is
+// found when its status becomes tracked or extended tracked from no pose or limited, and lost on
+// the way back, and scene data binds operations to both.
+class ImageTarget final : public Component {
+public:
+    static constexpr std::string_view TypeName = "ImageTarget";
+    static void Register(TypeBuilder<ImageTarget>& type);
+
+    using StatusHandler = std::function<void(ImageTarget&, TargetStatus)>;
+    void Subscribe(StatusHandler handler) { subscribers_.push_back(std::move(handler)); }
+    TargetStatus Status() const { return status_; }
+
+    void Report(TargetStatus status);
+
+private:
+    AssetPath page;
+    std::vector<Binding> onFound;
+    std::vector<Binding> onLost;
+    std::deque<StatusHandler> subscribers_;
+    TargetStatus status_ = TargetStatus::NoPose;
+};
+
+}  // namespace arbook
