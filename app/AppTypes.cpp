@@ -1,6 +1,10 @@
 #include "app/AppTypes.h"
 
+#include "anatomy/Eye.h"
 #include "anatomy/OrganController.h"
+#include "anatomy/RotateForSecondsScript.h"
+#include "anatomy/RotateOnButton.h"
+#include "anatomy/RotateOnTarget.h"
 #include "engine/widgets/EngineTypes.h"
 #include "shell/ConsentManager.h"
 #include "shell/SceneLoader.h"
@@ -11,6 +15,10 @@ void RegisterAppTypes(ComponentRegistry& registry) {
     RegisterEngineTypes(registry);
     registry.Add<ConsentManager>();
     registry.Add<SceneLoader>();
+    registry.Add<Eye>();
+    registry.Add<RotateForSecondsScript>();
+    registry.Add<RotateOnTarget>();
+    registry.Add<RotateOnButton>();
     const auto& rules = OrganRulesCatalogue();
     for (std::size_t i = 0; i < rules.size(); ++i) {
         const OrganConfiguration& organ = OrganCatalogue()[i];

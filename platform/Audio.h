@@ -33,6 +33,8 @@ public:
     // Plays a clip once without cutting off what the source is playing.
     void PlayOneShot(const AssetPath& oneShot);
     bool IsPlaying() const;
+    // When the clip last started, in the runtime's time.
+    double StartedAt() const { return startedAt_; }
 
     const AssetPath& Clip() const { return clip; }
     void SetClip(AssetPath value) { clip = std::move(value); }

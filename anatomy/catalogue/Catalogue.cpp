@@ -6,7 +6,10 @@ namespace arbook {
 
 std::span<const OrganConfiguration> OrganCatalogue() {
     static const std::array catalogue{
-        organs::kSkull,
+        organs::kBrain,          organs::kEar,           organs::kSkull,   organs::kThroat,
+        organs::kHeart,          organs::kKidney,        organs::kLungs,   organs::kStomach,
+        organs::kMuscularSystem, organs::kNervousSystem, organs::kRibcage, organs::kSkeleton,
+        organs::kSpinalCord,
     };
     return catalogue;
 }

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "platform/Audio.h"
+#include "platform/Tracking.h"
 #include "platform/Widgets.h"
 
 namespace arbook {
@@ -42,6 +44,21 @@ bool ParseNumber(std::string_view text, Number& value) {
     const auto result = std::from_chars(text.data(), end, value);
     return result.ec == std::errc{} && result.ptr == end;
 }
+
+template <class T>
+T* ComponentAt(Engine& engine, const std::string& path) {
+    Object* object = engine.Graph().Find(path);
+    return object == nullptr ? nullptr : object->GetComponent<T>();
+}
+
+struct StatusName {
+    std::string_view name;
+    TargetStatus status;
+};
+constexpr StatusName kStatusNames[] = {{"no_pose", TargetStatus::NoPose},
+                                       {"limited", TargetStatus::Limited},
+                                       {"tracked", TargetStatus::Tracked},
+                                       {"extended_tracked", TargetStatus::ExtendedTracked}};
 
 }  // namespace
 
@@ -100,11 +117,34 @@ bool ScriptRunner::RunLine(const std::string& line) {
         else
             RunFor(seconds);
     } else if (verb == "click") {
-        Object* object = engine_.Graph().Find(rest);
-        Button* button = object == nullptr ? nullptr : object->GetComponent<Button>();
+        Button* button = ComponentAt<Button>(engine_, rest);
         if (button == nullptr) return Refuse("no button at \"" + rest + "\"");
         engine_.PostInput([target = Ref<Button>(button)] {
             if (Button* live = target.Get()) live->Click();
+        });
+        RunFrames(1);
+    } else if (verb == "cover" || verb == "uncover") {
+        VirtualButton* button = ComponentAt<VirtualButton>(engine_, rest);
+        if (button == nullptr) return Refuse("no virtual button at \"" + rest + "\"");
+        const bool cover = verb == "cover";
+        engine_.PostInput([target = Ref<VirtualButton>(button), cover] {
+            if (VirtualButton* live = target.Get()) cover ? live->Press() : live->Release();
+        });
+        RunFrames(1);
+    } else if (verb == "target") {
+        const auto space2 = rest.rfind(' ');
+        const std::string path = space2 == std::string::npos ? rest : rest.substr(0, space2);
+        const std::string name = space2 == std::string::npos ? "" : rest.substr(space2 + 1);
+        ImageTarget* target = ComponentAt<ImageTarget>(engine_, path);
+        if (target == nullptr) return Refuse("no image target at \"" + path + "\"");
+        const StatusName* status = nullptr;
+        for (const auto& known : kStatusNames)
+            if (known.name == name) status = &known;
+        if (status == nullptr)
+            return Refuse("unknown status \"" + name +
+                          "\" (no_pose, limited, tracked, extended_tracked)");
+        engine_.PostInput([live = Ref<ImageTarget>(target), report = status->status] {
+            if (ImageTarget* t = live.Get()) t->Report(report);
         });
         RunFrames(1);
     } else if (verb == "key") {
