@@ -22,8 +22,8 @@ class RotateOnTarget final : public Component {
     void OnTargetStatusChanged(ImageTarget& source, TargetStatus status);
     Routine RotateObject();
 
-    Vec3 rotation;                 // degrees per second about the own X, Y and Z axes
-    float rotationDuration = 5;    // seconds per start
+    Vec3 rotation;               // degrees per second about the own X, Y and Z axes
+    float rotationDuration = 5;  // seconds per start
     // Cleared by any status other than tracked, yet the running turn goes on: coming back to
     // tracked mid-turn starts a second one alongside it.
     bool isRotating = false;

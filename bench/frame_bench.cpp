@@ -3,34 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/HeadlessAudio.h"
 #include "engine/core/Rng.h"
 #include "engine/settings/MemorySettings.h"
 #include "platform/Object.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace arbook {
 namespace {
@@ -93,7 +72,7 @@ void BM_Frame(benchmark::State& state) {
     graph.ReplaceScene(std::move(root));
     engine.RunFrame();  // start steps
 
-    const long before = allocations.load();
+    const long before = bench::Allocations();
     long frames = 0;
     for (auto _ : state) {
         engine.RunFrame();
@@ -102,7 +81,7 @@ void BM_Frame(benchmark::State& state) {
     state.counters["objects"] = objects;
     state.counters["per_frame_components"] = spinners;
     state.counters["allocations_per_frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 

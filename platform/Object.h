@@ -65,6 +65,15 @@ class Object final : public Lifetime {
     template <class T>
     T* GetComponentInChildren() const;
 
+    // Visits everything below this object, depth first.
+    template <class Visit>
+    void ForEachDescendant(Visit&& visit) const {
+        for (const auto& child : children_) {
+            visit(static_cast<const Object&>(*child));
+            child->ForEachDescendant(visit);
+        }
+    }
+
     // Destroys this object and everything below it at once for every reader; the memory is freed
     // after the frame, so a component may destroy its own object and return safely.
     void Destroy();

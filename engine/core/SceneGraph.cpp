@@ -77,7 +77,7 @@ void SceneGraph::RunCreationSteps(Object& subtree) {
         for (const auto& component : object.components_) created.emplace_back(component.get());
     };
     collect(subtree);
-    VisitTree(subtree, collect);
+    subtree.ForEachDescendant(collect);
     for (const auto& component : created)
         if (Component* live = component.Get()) live->Awake();
 }

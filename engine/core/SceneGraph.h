@@ -49,21 +49,13 @@ class SceneGraph {
     // Visits every live object in scene order.
     template <class Visit>
     void ForEachObject(Visit&& visit) const {
-        VisitTree(*sceneRoot_, visit);
-        VisitTree(*keepAliveRoot_, visit);
+        sceneRoot_->ForEachDescendant(visit);
+        keepAliveRoot_->ForEachDescendant(visit);
     }
 
     Runtime& Rt() const { return runtime_; }
 
   private:
-    template <class Visit>
-    static void VisitTree(const Object& root, Visit& visit) {
-        for (const auto& child : root.children_) {
-            visit(*child);
-            VisitTree(*child, visit);
-        }
-    }
-
     void Kill(Object& object);
     void RunCreationSteps(Object& subtree);
     void RebuildOrder();

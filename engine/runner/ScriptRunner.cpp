@@ -156,31 +156,40 @@ bool ScriptRunner::RunLine(const std::string& line) {
             return Refuse("unknown key \"" + rest + "\" (space, escape)");
         RunFrames(1);
     } else if (verb == "dump") {
-        Dump();
+        if (rest.empty()) {
+            engine_.Graph().ForEachObject([this](const Object& object) { DumpObject(object); });
+        } else {
+            Object* subtree = engine_.Graph().Find(rest);
+            if (subtree == nullptr) return Refuse("no object at \"" + rest + "\"");
+            DumpObject(*subtree);
+            subtree->ForEachDescendant([this](const Object& object) { DumpObject(object); });
+        }
     } else {
         return Refuse("unknown command \"" + verb + "\"");
     }
     return true;
 }
 
-void ScriptRunner::Dump() {
-    engine_.Graph().ForEachObject([this](const Object& object) {
-        if (!object.ActiveInHierarchy()) return;
-        const std::string path = object.Path();
-        transcript_.Emit("active", path);
-        for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
-            const Component& component = object.ComponentAt(i);
-            if (!component.Alive()) continue;
-            if (const auto* label = dynamic_cast<const Label*>(&component))
-                transcript_.Emit("label", path + " " + Quote(label->GetText()) + " " +
-                                              FormatColor(label->GetColor()));
-            else if (const auto* image = dynamic_cast<const Image*>(&component))
-                transcript_.Emit("image", path + " " + FormatColor(image->GetColor()));
-            else if (const auto* button = dynamic_cast<const Button*>(&component))
-                transcript_.Emit("button",
-                                 path + (button->IsInteractable() ? " interactable" : " disabled"));
+void ScriptRunner::DumpObject(const Object& object) {
+    if (!object.ActiveInHierarchy()) return;
+    const std::string path = object.Path();
+    transcript_.Emit("active", path);
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+        const Component& component = object.ComponentAt(i);
+        if (!component.Alive()) continue;
+        if (const auto* label = dynamic_cast<const Label*>(&component)) {
+            transcript_.Emit("label", path + " " + Quote(label->GetText()) + " " +
+                                          FormatColor(label->GetColor()));
+        } else if (const auto* image = dynamic_cast<const Image*>(&component)) {
+            transcript_.Emit("image", path + " " + FormatColor(image->GetColor()));
+        } else if (const auto* button = dynamic_cast<const Button*>(&component)) {
+            transcript_.Emit("button",
+                             path + (button->IsInteractable() ? " interactable" : " disabled"));
+        } else if (const auto* audio = dynamic_cast<const AudioSource*>(&component)) {
+            if (audio->IsPlaying())
+                transcript_.Emit("audio", path + " playing " + audio->Clip().path);
         }
-    });
+    }
 }
 
 }  // namespace arbook

@@ -21,7 +21,7 @@ class ScriptRunner {
     bool RunLine(const std::string& line);
     void RunFrames(long count);
     void RunFor(double seconds);
-    void Dump();
+    void DumpObject(const Object& object);
     bool Refuse(const std::string& reason);
 
     Engine& engine_;
