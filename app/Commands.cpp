@@ -10,7 +10,7 @@
 #include "app/AppTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
-#include "engine/core/HeadlessAudio.h"
+#include "engine/core/HeadlessMedia.h"
 #include "engine/core/Rng.h"
 #include "engine/runner/ScriptRunner.h"
 #include "engine/scene/SceneReader.h"
@@ -37,8 +37,8 @@ int RunHeadless(const RunOptions& options, std::istream& script, std::ostream& o
         return 1;
     }
 
-    HeadlessAudio audio(options.content, transcript, log);
-    Engine engine(registry, std::move(*scenes), {settings, log, random, audio, transcript});
+    HeadlessMedia media(options.content, transcript, log);
+    Engine engine(registry, std::move(*scenes), {settings, log, random, media, media, transcript});
     engine.Boot();
     const int refused = ScriptRunner(engine, transcript).Run(script);
     engine.Shutdown();
@@ -58,8 +58,8 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out) {
         MemorySettings memory;
         SettingsStore settings(memory, log, silent);
         Rng random(0);
-        HeadlessAudio audio(content, silent, log);
-        Engine engine(registry, *scenes, {settings, log, random, audio, silent});
+        HeadlessMedia media(content, silent, log);
+        Engine engine(registry, *scenes, {settings, log, random, media, media, silent});
         const SceneReader reader(registry, engine.Graph(), content);
         // Entries whose file is missing were reported with the list.
         for (int i = 0; i < scenes->Count(); ++i) {

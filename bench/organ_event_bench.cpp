@@ -12,7 +12,7 @@
 #include "bench/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
-#include "engine/core/HeadlessAudio.h"
+#include "engine/core/HeadlessMedia.h"
 #include "engine/core/Rng.h"
 #include "engine/settings/MemorySettings.h"
 #include "platform/Tracking.h"
@@ -57,10 +57,10 @@ void BM_SkeletonEvent(benchmark::State& state) {
     MemorySettings memory;
     SettingsStore settings(memory, log, transcript);
     Rng random(1);
-    HeadlessAudio audio(bundle, transcript, log);
+    HeadlessMedia media(bundle, transcript, log);
     std::vector<std::string> errors;
     auto scenes = SceneList::Read(bundle, errors);
-    Engine engine(registry, std::move(*scenes), {settings, log, random, audio, transcript});
+    Engine engine(registry, std::move(*scenes), {settings, log, random, media, media, transcript});
     engine.Boot();
     engine.RunFrame();  // the start step registers the handlers
 

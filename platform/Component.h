@@ -4,6 +4,7 @@
 // every frame after that while its object is active in the hierarchy. Services are reached through
 // the runtime the component belongs to.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,10 @@ class Component : public Lifetime {
     virtual void Awake() {}
     virtual void Start() {}
     virtual void Update() {}
+
+    // Checks that need the whole scene, run by the loader once every field is read and before the
+    // scene replaces the current one; each problem refuses the load.
+    virtual void CheckScene(std::vector<std::string>& /*problems*/) const {}
 
     Runtime& Rt() const { return *runtime_; }
 

@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/Data.h"
 #include "platform/Ref.h"
 #include "platform/Text.h"
 #include "platform/Values.h"
@@ -49,6 +50,7 @@ enum class FieldKind {
     ObjectRef,
     ComponentRef,
     OpBinding,
+    DataAsset,
 };
 
 // A scene-data value as the loader has checked it against the field's kind.
@@ -64,6 +66,8 @@ class FieldSource {
     virtual Object* AsObject() const = 0;
     virtual Component* AsComponent() const = 0;
     virtual Binding AsBinding() const = 0;
+    // For a data asset: reads the named file through its type's FromData.
+    virtual DataReader& AsData() const = 0;
     virtual std::size_t Size() const = 0;
     virtual const FieldSource& Item(std::size_t index) const = 0;
 };
@@ -149,6 +153,14 @@ struct FieldTraits<Binding> {
         to.op = from.op;
     }
 };
+template <class T>
+struct FieldTraits<DataRef<T>> : ValueTraits<DataRef<T>> {
+    static constexpr FieldKind kind = FieldKind::DataAsset;
+    static void Read(DataRef<T>& to, const FieldSource& from) {
+        to.path = from.AsAsset().path;
+        to.data = T::FromData(from.AsData());
+    }
+};
 template <class E>
 struct FieldTraits<std::vector<E>> {
     static constexpr FieldKind kind = FieldTraits<E>::kind;
@@ -175,6 +187,10 @@ template <class C>
 requires(!std::is_same_v<C, Object>) struct ComponentTypeOf<Ref<C>> {
     static constexpr std::string_view value = C::TypeName;
 };
+template <class T>
+struct ComponentTypeOf<DataRef<T>> {
+    static constexpr std::string_view value = T::DataTypeName;
+};
 template <class E>
 struct ComponentTypeOf<std::vector<E>> : ComponentTypeOf<E> {};
 
@@ -182,7 +198,7 @@ struct FieldInfo {
     std::string name;
     FieldKind kind;
     bool list = false;
-    std::string componentType;  // for FieldKind::ComponentRef: the referenced type's name
+    std::string componentType;  // the referenced component or data type's name
     bool required = false;      // a reference the scene must set
     std::function<void(Component&, const FieldSource&)> read;
     std::function<void(Component&, const Component&, const RefRemap&)> copy;

@@ -10,6 +10,7 @@
 namespace arbook {
 
 class AudioOutput;
+class VideoOutput;
 class Component;
 
 // Resumes routines and runs delayed calls on the main thread, in the order their waits began.
@@ -30,6 +31,7 @@ class Runtime {
     virtual const KeyInput& Input() const = 0;
     virtual RoutineScheduler& Scheduler() = 0;
     virtual AudioOutput& Audio() = 0;
+    virtual VideoOutput& Video() = 0;
     // The duration of the last frame in seconds.
     virtual float DeltaTime() const = 0;
     // The frame times added up since the app started.

@@ -36,6 +36,7 @@ class Image final : public Component {
     Color GetColor() const { return color; }
     void SetColor(Color value) { color = value; }
     const AssetPath& Picture() const { return picture; }
+    void SetPicture(AssetPath value) { picture = std::move(value); }
 
   private:
     Color color{1, 1, 1, 1};

@@ -51,6 +51,9 @@ std::string KindName(const FieldInfo& field) {
         case FieldKind::OpBinding:
             kind = "binding";
             break;
+        case FieldKind::DataAsset:
+            kind = "data<" + field.componentType + ">";
+            break;
     }
     return field.list ? "list<" + kind + ">" : kind;
 }

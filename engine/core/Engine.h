@@ -27,6 +27,7 @@ struct EngineServices {
     Logger& log;
     RandomSource& random;
     AudioOutput& audio;
+    VideoOutput& video;
     Transcript& transcript;
 };
 
@@ -58,6 +59,7 @@ class Engine final : public Runtime, private SceneManager, private KeyInput {
     const KeyInput& Input() const override { return *this; }
     RoutineScheduler& Scheduler() override { return scheduler_; }
     AudioOutput& Audio() override { return services_.audio; }
+    VideoOutput& Video() override { return services_.video; }
     float DeltaTime() const override { return deltaTime_; }
     double Time() const override { return time_; }
 

@@ -8,6 +8,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Orientation.h"
 #include "engine/core/SceneGraph.h"
+#include "engine/scene/DataFile.h"
 #include "engine/scene/JsonFile.h"
 
 namespace arbook {
@@ -77,7 +78,8 @@ Problem CheckValue(const FieldInfo& field, const json& value, const Context& con
         }
         case FieldKind::Vector:
             return CheckNumbers(value, 3, "a vector [x, y, z]");
-        case FieldKind::Asset: {
+        case FieldKind::Asset:
+        case FieldKind::DataAsset: {
             if (!value.is_string()) return Expected("an asset path", value);
             const std::filesystem::path asset(value.get<std::string>());
             bool inside = !asset.empty() && asset.is_relative();
@@ -154,6 +156,20 @@ class JsonSource final : public FieldSource {
         Component* component = FindComponentOfType(*target, value_["component"].get<std::string>());
         return {Ref<Component>(component), component->Type().Op(value_["op"].get<std::string>())};
     }
+    DataReader& AsData() const override {
+        data_ = std::make_unique<DataFile>(context_.bundle, value_.get<std::string>());
+        return *data_;
+    }
+    // What the data asset's type found wrong in its file.
+    std::vector<std::string> DataProblems() const {
+        std::vector<std::string> problems;
+        if (data_) problems = data_->Problems();
+        for (const auto& item : items_) {
+            auto more = item.DataProblems();
+            problems.insert(problems.end(), more.begin(), more.end());
+        }
+        return problems;
+    }
     std::size_t Size() const override { return items_.size(); }
     const FieldSource& Item(std::size_t index) const override { return items_[index]; }
 
@@ -169,6 +185,7 @@ class JsonSource final : public FieldSource {
     const Context& context_;
     std::vector<JsonSource> items_;
     std::string_view componentType_;
+    mutable std::unique_ptr<DataFile> data_;
 };
 
 // One scene file being read: the first pass makes objects and components, the second fills fields
@@ -192,6 +209,17 @@ class Reading {
         MakeObjects(*root, document["objects"], "");
         const Context context{*root, registry_, bundle_};
         for (const auto& pending : components_) FillFields(pending, context);
+        // Checks across components need every field in place, and only make sense if they are.
+        if (!failed_) {
+            for (const auto& pending : components_) {
+                std::vector<std::string> problems;
+                pending.component->CheckScene(problems);
+                for (const auto& problem : problems)
+                    Fail(ObjectWhere(pending.objectPath) + ", component " +
+                             pending.component->Type().name,
+                         problem);
+            }
+        }
         if (failed_) return nullptr;
         return root;
     }
@@ -329,6 +357,8 @@ class Reading {
             JsonSource source(value, context);
             source.SetComponentType(field->componentType);
             field->read(*pending.component, source);
+            for (const auto& problem : source.DataProblems())
+                Fail(where + ", field \"" + key + "\"", problem);
         }
         for (const auto& field : type.fields) {
             const bool given =

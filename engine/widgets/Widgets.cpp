@@ -2,6 +2,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Tracking.h"
+#include "platform/Video.h"
 
 #include "engine/widgets/EngineTypes.h"
 
@@ -45,6 +46,8 @@ void RegisterEngineTypes(ComponentRegistry& registry) {
     registry.Add<VirtualButton>();
     registry.Add<ImageTarget>();
     registry.Add<AudioSource>();
+    registry.Add<VideoPlayer>();
+    registry.Add<ScrollList>();
 }
 
 }  // namespace arbook

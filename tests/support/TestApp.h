@@ -12,7 +12,7 @@
 #include "app/AppTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
-#include "engine/core/HeadlessAudio.h"
+#include "engine/core/HeadlessMedia.h"
 #include "engine/core/Rng.h"
 #include "engine/settings/MemorySettings.h"
 #include "tests/support/TestBundle.h"
@@ -24,14 +24,14 @@ class TestApp {
     explicit TestApp(const std::filesystem::path& bundle, SettingsMap stored = {},
                      void (*registerMore)(ComponentRegistry&) = nullptr)
         : memory(std::move(stored)),
-          audio(std::make_unique<HeadlessAudio>(bundle, transcript, log)) {
+          media(std::make_unique<HeadlessMedia>(bundle, transcript, log)) {
         RegisterAppTypes(registry);
         if (registerMore != nullptr) registerMore(registry);
         std::vector<std::string> errors;
         auto scenes = SceneList::Read(bundle, errors);
         EXPECT_TRUE(errors.empty()) << errors.front();
         engine = std::make_unique<Engine>(registry, std::move(*scenes),
-                                          EngineServices{settings, log, random, *audio, transcript});
+                                          EngineServices{settings, log, random, *media, *media, transcript});
         engine->Boot();
     }
 
@@ -65,7 +65,7 @@ class TestApp {
     MemorySettings memory;
     SettingsStore settings{memory, log, transcript};
     Rng random{7};
-    std::unique_ptr<HeadlessAudio> audio;
+    std::unique_ptr<HeadlessMedia> media;
     ComponentRegistry registry;
     std::unique_ptr<Engine> engine;
 };

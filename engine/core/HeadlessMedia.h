@@ -1,6 +1,6 @@
 #pragma once
-// Audio without a sound device: every play and stop goes to the transcript, and clip lengths come
-// from the files (WAV, OGG, FLAC through libsndfile), read once per clip.
+// Sound and video without a device: every play and stop goes to the transcript, and clip lengths
+// come from the files (WAV, OGG, FLAC through libsndfile), read once per clip.
 
 #include <filesystem>
 #include <map>
@@ -8,21 +8,24 @@
 
 #include "engine/core/Transcript.h"
 #include "platform/Audio.h"
+#include "platform/Video.h"
 
 namespace arbook {
 
 class Logger;
 
-class HeadlessAudio final : public AudioOutput {
-public:
-    HeadlessAudio(std::filesystem::path bundle, Transcript& transcript, Logger& log);
+class HeadlessMedia final : public AudioOutput, public VideoOutput {
+  public:
+    HeadlessMedia(std::filesystem::path bundle, Transcript& transcript, Logger& log);
 
     void Play(const AudioSource& source, const AssetPath& clip, bool loop) override;
     void PlayOneShot(const AudioSource& source, const AssetPath& clip) override;
     void Stop(const AudioSource& source) override;
     double ClipSeconds(const AssetPath& clip) override;
+    void Play(const VideoPlayer& player, const AssetPath& clip) override;
+    void Stop(const VideoPlayer& player) override;
 
-private:
+  private:
     std::filesystem::path bundle_;
     Transcript& transcript_;
     Logger& log_;

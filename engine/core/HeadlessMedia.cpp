@@ -1,4 +1,4 @@
-#include "engine/core/HeadlessAudio.h"
+#include "engine/core/HeadlessMedia.h"
 
 #include <sndfile.h>
 
@@ -6,23 +6,33 @@
 
 namespace arbook {
 
-HeadlessAudio::HeadlessAudio(std::filesystem::path bundle, Transcript& transcript, Logger& log)
+HeadlessMedia::HeadlessMedia(std::filesystem::path bundle, Transcript& transcript, Logger& log)
     : bundle_(std::move(bundle)), transcript_(transcript), log_(log) {}
 
-void HeadlessAudio::Play(const AudioSource& source, const AssetPath& clip, bool /*loop*/) {
-    if (transcript_.Enabled()) transcript_.Emit("audio play", source.Owner().Path() + " " + clip.path);
+void HeadlessMedia::Play(const AudioSource& source, const AssetPath& clip, bool /*loop*/) {
+    if (transcript_.Enabled())
+        transcript_.Emit("audio play", source.Owner().Path() + " " + clip.path);
 }
 
-void HeadlessAudio::PlayOneShot(const AudioSource& source, const AssetPath& clip) {
+void HeadlessMedia::PlayOneShot(const AudioSource& source, const AssetPath& clip) {
     if (transcript_.Enabled())
         transcript_.Emit("audio oneshot", source.Owner().Path() + " " + clip.path);
 }
 
-void HeadlessAudio::Stop(const AudioSource& source) {
+void HeadlessMedia::Stop(const AudioSource& source) {
     if (transcript_.Enabled()) transcript_.Emit("audio stop", source.Owner().Path());
 }
 
-double HeadlessAudio::ClipSeconds(const AssetPath& clip) {
+void HeadlessMedia::Play(const VideoPlayer& player, const AssetPath& clip) {
+    if (transcript_.Enabled())
+        transcript_.Emit("video play", player.Owner().Path() + " " + clip.path);
+}
+
+void HeadlessMedia::Stop(const VideoPlayer& player) {
+    if (transcript_.Enabled()) transcript_.Emit("video stop", player.Owner().Path());
+}
+
+double HeadlessMedia::ClipSeconds(const AssetPath& clip) {
     if (const auto known = lengths_.find(clip.path); known != lengths_.end()) return known->second;
     SF_INFO info{};
     SNDFILE* file = sf_open((bundle_ / clip.path).c_str(), SFM_READ, &info);

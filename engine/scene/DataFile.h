@@ -1,0 +1,31 @@
+#pragma once
+// A data asset's file as its type reads it: the JSON tree as a DataValue, and the problems the
+// type finds, collected for the scene loader to report.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Data.h"
+
+namespace arbook {
+
+class DataFile final : public DataReader {
+public:
+    // `path` is relative to the bundle and names the file in problems.
+    DataFile(const std::filesystem::path& bundle, std::string path);
+
+    const DataValue& Root() const override { return root_; }
+    void Problem(std::string text) override { problems_.push_back(path_ + ": " + std::move(text)); }
+    bool AssetExists(std::string_view path) const override;
+
+    const std::vector<std::string>& Problems() const { return problems_; }
+
+private:
+    std::filesystem::path bundle_;
+    std::string path_;
+    DataValue root_;
+    std::vector<std::string> problems_;
+};
+
+}  // namespace arbook

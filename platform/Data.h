@@ -1,0 +1,69 @@
+#pragma once
+// Data assets: authored files (quiz categories) that scene data names by path. The runtime reads
+// each file into a DataValue tree, and the asset type builds itself from it, reporting every
+// problem in its data; a scene whose data has a problem is not loaded.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace arbook {
+
+// A read-only tree of null, true/false, numbers, UTF-8 texts, lists and records.
+class DataValue {
+public:
+    enum class Kind { Null, Bool, Number, String, List, Record };
+
+    Kind kind = Kind::Null;
+    bool boolean = false;
+    double number = 0;
+    std::string text;
+    std::vector<DataValue> items;
+    std::vector<std::pair<std::string, DataValue>> fields;
+
+    // A record's field; none when absent or when this is not a record.
+    const DataValue* Field(std::string_view name) const {
+        for (const auto& [key, value] : fields)
+            if (key == name) return &value;
+        return nullptr;
+    }
+    // "text", "a number", ...: how problems name what they found.
+    std::string_view KindName() const {
+        switch (kind) {
+            case Kind::Null: return "null";
+            case Kind::Bool: return "true or false";
+            case Kind::Number: return "a number";
+            case Kind::String: return "text";
+            case Kind::List: return "a list";
+            case Kind::Record: return "an object";
+        }
+        return "";
+    }
+};
+
+// What an asset type's FromData gets: the file's tree, a place for problems, and the bundle.
+class DataReader {
+public:
+    virtual ~DataReader() = default;
+    virtual const DataValue& Root() const = 0;
+    // One problem, in words that name where in the data it is (the file is added).
+    virtual void Problem(std::string text) = 0;
+    virtual bool AssetExists(std::string_view path) const = 0;
+};
+
+// A field that names a data asset of type T, which declares
+//   static constexpr std::string_view DataTypeName;
+//   static std::shared_ptr<const T> FromData(DataReader& reader);
+template <class T>
+struct DataRef {
+    std::shared_ptr<const T> data;
+    std::string path;
+
+    const T* operator->() const { return data.get(); }
+    const T& operator*() const { return *data; }
+    explicit operator bool() const { return data != nullptr; }
+};
+
+}  // namespace arbook
