@@ -1,5 +1,8 @@
 #include "app/AppTypes.h"
 
+#include "Quiz/CategoryBtnScript.h"
+#include "Quiz/QuizGameUI.h"
+#include "Quiz/QuizManager.h"
 #include "anatomy/Eye.h"
 #include "anatomy/OrganController.h"
 #include "anatomy/RotateForSecondsScript.h"
@@ -19,12 +22,16 @@ void RegisterAppTypes(ComponentRegistry& registry) {
     registry.Add<RotateForSecondsScript>();
     registry.Add<RotateOnTarget>();
     registry.Add<RotateOnButton>();
+    registry.Add<QuizManager>();
+    registry.Add<QuizGameUI>();
+    registry.Add<CategoryBtnScript>();
     const auto& rules = OrganRulesCatalogue();
     for (std::size_t i = 0; i < rules.size(); ++i) {
         const OrganConfiguration& organ = OrganCatalogue()[i];
         const OrganRules& organRules = rules[i];
         registry.Add<OrganController>(
-            organRules.name, [&organRules] { return std::make_unique<OrganController>(organRules); },
+            organRules.name,
+            [&organRules] { return std::make_unique<OrganController>(organRules); },
             [&organ, &organRules](TypeBuilder<OrganController>& type) {
                 OrganController::Describe(organ, organRules, type);
             });

@@ -30,7 +30,8 @@ class Object final : public Lifetime {
     Object& Child(std::size_t index) const { return *children_[index]; }
     // A direct child by name; none when there is no such child.
     Object* FindChild(std::u16string_view name) const;
-    // A descendant by a slash-separated path of names below this object.
+    // A descendant by a slash-separated path of names below this object. Where children share a
+    // name (copies of one template), "Name#2" is the second of them.
     Object* Find(std::string_view path) const;
     // The slash-separated path from the scene root, for messages and transcripts.
     std::string Path() const;

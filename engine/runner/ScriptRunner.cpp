@@ -38,6 +38,14 @@ std::string Quote(const Text& text) {
     return quoted + '"';
 }
 
+// A comment starts at a '#' that begins the line or follows a blank; "Name#2" in a path is no
+// comment.
+std::size_t CommentStart(std::string_view line) {
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return i;
+    return std::string_view::npos;
+}
+
 template <class Number>
 bool ParseNumber(std::string_view text, Number& value) {
     const auto* end = text.data() + text.size();
@@ -70,8 +78,7 @@ int ScriptRunner::Run(std::istream& script) {
     std::string line;
     while (std::getline(script, line)) {
         ++lineNumber_;
-        const auto comment = line.find('#');
-        const std::string command = Trim(std::string_view(line).substr(0, comment));
+        const std::string command = Trim(std::string_view(line).substr(0, CommentStart(line)));
         if (!command.empty() && !RunLine(command)) ++refused;
     }
     return refused;

@@ -41,9 +41,12 @@ DataFile::DataFile(const std::filesystem::path& bundle, std::string path)
     std::vector<std::string> errors;
     const auto document = ReadJsonFile(bundle_ / path_, path_, errors);
     problems_ = errors;
+    unreadable_ = !document;
     if (document && !Convert(*document, root_, 0)) {
         root_ = {};
-        problems_.push_back(path_ + ": nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        unreadable_ = true;
+        problems_.push_back(path_ + ": nested deeper than " + std::to_string(kMaxDepth) +
+                            " levels");
     }
 }
 

@@ -11,21 +11,26 @@
 namespace arbook {
 
 class DataFile final : public DataReader {
-public:
+  public:
     // `path` is relative to the bundle and names the file in problems.
     DataFile(const std::filesystem::path& bundle, std::string path);
 
     const DataValue& Root() const override { return root_; }
-    void Problem(std::string text) override { problems_.push_back(path_ + ": " + std::move(text)); }
+    // A file that could not be read has its one problem already; what its type then finds
+    // missing would only repeat it.
+    void Problem(std::string text) override {
+        if (!unreadable_) problems_.push_back(path_ + ": " + std::move(text));
+    }
     bool AssetExists(std::string_view path) const override;
 
     const std::vector<std::string>& Problems() const { return problems_; }
 
-private:
+  private:
     std::filesystem::path bundle_;
     std::string path_;
     DataValue root_;
     std::vector<std::string> problems_;
+    bool unreadable_ = false;
 };
 
 }  // namespace arbook

@@ -1,0 +1,64 @@
+#pragma once
+// Runs a quiz game: draws the chosen category's questions at random and hands them to the screen,
+// counts the clock down every frame, keeps score and lives, and at the end stores the number of
+// right answers under the category's name.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Quiz/Question.h"
+#include "platform/Object.h"
+#include "platform/Reflection.h"
+
+namespace arbook {
+
+class QuizGameUI;
+
+// The clock as "mm:ss": rounded to the nearest millisecond (halves away from zero), then the
+// seconds' fraction dropped; whole hours are not shown and a negative time shows no sign.
+Text ClockText(double seconds);
+
+class QuizManager final : public Component {
+  public:
+    static constexpr std::string_view TypeName = "QuizManager";
+    static void Register(TypeBuilder<QuizManager>& type);
+
+    // The stored-settings keys of the onboarding gate, which no category may take.
+    static constexpr std::u16string_view OnboardingKeys[] = {u"ConsentShown", u"LoginComplete",
+                                                             u"FirstTimeUser"};
+
+    void StartGame(int categoryIndex, const Text& category);
+    // Whether selectedOption is the right answer to the question shown.
+    bool Answer(const Text& selectedOption);
+
+    arbook::GameStatus GameStatus() const { return gameStatus; }
+    const std::vector<DataRef<QuizDataScriptable>>& QuizData() const { return quizDataList; }
+
+    void Update() override;
+    void CheckScene(std::vector<std::string>& problems) const override;
+
+  private:
+    void SelectQuestion();
+    void SetTime(float value);
+    void GameEnd();
+
+    static constexpr int StartingLives = 3;
+    static constexpr int PointsPerAnswer = 10;
+    static constexpr double NextQuestionDelay = 0.4;  // seconds
+
+    Ref<QuizGameUI> quizGameUI;
+    std::vector<DataRef<QuizDataScriptable>> quizDataList;
+    float timeInSeconds = 60;
+    Text currentCategory;
+    int correctAnswerCount = 0;
+    std::vector<Question> questions;  // not yet shown in this game
+    Question selectedQuetion;
+    int gameScore = 0;
+    int lifesRemaining = 0;
+    float currentTime = 0;
+    DataRef<QuizDataScriptable> dataScriptable;
+    arbook::GameStatus gameStatus = arbook::GameStatus::NEXT;
+};
+
+}  // namespace arbook
