@@ -8,16 +8,47 @@
 #include <vector>
 
 #include "app/AppTypes.h"
+#include "app/ConfigDefaults.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/HeadlessMedia.h"
 #include "engine/core/Rng.h"
+#include "engine/http/OfflineHttp.h"
 #include "engine/runner/ScriptRunner.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/settings/MemorySettings.h"
 #include "engine/settings/SettingsFile.h"
 
 namespace arbook {
+
+namespace {
+
+// The settings' layers, lowest first: built-in defaults, the bundle's config.json (the bundled
+// books point the forms at the local inbox), the data folder's config.json, then --set.
+bool Configure(const RunOptions& options, ConfigTable& config, Logger& log) {
+    config.ReadFile(options.content / "config.json", log);
+    config.ReadFile(options.data / "config.json", log);
+    for (const auto& assignment : options.settings) {
+        std::string error;
+        if (!config.Set(assignment, error)) {
+            log.Error("--set: " + error);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int ListConfiguration(const RunOptions& options, std::ostream& out) {
+    Transcript silent;
+    EngineLog log(silent, {}, true);
+    ConfigTable config(kConfigDefaults);
+    if (!Configure(options, config, log)) return 1;
+    for (const auto& line : config.Describe())
+        out << line.key << " = " << line.value << "    # " << line.meaning << '\n';
+    return 0;
+}
 
 int RunHeadless(const RunOptions& options, std::istream& script, std::ostream& out) {
     Transcript transcript(&out);
@@ -38,7 +69,11 @@ int RunHeadless(const RunOptions& options, std::istream& script, std::ostream& o
     }
 
     HeadlessMedia media(options.content, transcript, log);
-    Engine engine(registry, std::move(*scenes), {settings, log, random, media, media, transcript});
+    OfflineHttp http(transcript);
+    ConfigTable config(kConfigDefaults);
+    if (!Configure(options, config, log)) return 1;
+    Engine engine(registry, std::move(*scenes),
+                  {settings, log, random, media, media, http, config, transcript});
     engine.Boot();
     const int refused = ScriptRunner(engine, transcript).Run(script);
     engine.Shutdown();
@@ -59,7 +94,10 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out) {
         SettingsStore settings(memory, log, silent);
         Rng random(0);
         HeadlessMedia media(content, silent, log);
-        Engine engine(registry, *scenes, {settings, log, random, media, media, silent});
+        OfflineHttp http(silent);
+        const ConfigTable config(kConfigDefaults);
+        Engine engine(registry, *scenes,
+                      {settings, log, random, media, media, http, config, silent});
         const SceneReader reader(registry, engine.Graph(), content);
         // Entries whose file is missing were reported with the list.
         for (int i = 0; i < scenes->Count(); ++i) {

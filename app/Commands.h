@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace arbook {
 
@@ -12,6 +14,7 @@ struct RunOptions {
     std::filesystem::path content;
     std::filesystem::path data;
     std::optional<std::uint64_t> seed;
+    std::vector<std::string> settings;  // key=value, over the config files
 };
 
 // Plays a script headless, writing the transcript to `out`. Exit code: 0, or 1 when the bundle
@@ -20,6 +23,9 @@ int RunHeadless(const RunOptions& options, std::istream& script, std::ostream& o
 
 // Checks a bundle's scene list and every scene; prints each problem. Exit code 0 only when clean.
 int CheckBundle(const std::filesystem::path& content, std::ostream& out);
+
+// Every setting with its value under these options, one a line.
+int ListConfiguration(const RunOptions& options, std::ostream& out);
 
 // The scene author's reference of component types, fields and operations.
 void ListTypes(std::ostream& out);

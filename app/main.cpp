@@ -37,6 +37,12 @@ int main(int argc, char** argv) {
         "--data", dataFolder,
         "Data folder for settings.json and arbook.log (default: $XDG_DATA_HOME/arbook)");
     auto* seedOption = run->add_option("--seed", seed, "Make every random draw reproducible");
+    run->add_option("--set", options.settings,
+                    "Override a setting, key=value (repeatable; arbook config lists them)");
+
+    auto* config = app.add_subcommand("config", "List the settings and their values");
+    config->add_option("--data", dataFolder, "Data folder whose config.json applies");
+    config->add_option("--set", options.settings, "Override a setting, key=value (repeatable)");
 
     auto* check =
         app.add_subcommand("check", "Validate a content bundle; exits non-zero on any problem");
@@ -56,6 +62,7 @@ int main(int argc, char** argv) {
     if (*check)
         return arbook::CheckBundle(
             checkFolder.empty() ? options.content : std::filesystem::path(checkFolder), std::cout);
+    if (*config) return arbook::ListConfiguration(options, std::cout);
     if (*types) {
         arbook::ListTypes(std::cout);
         return 0;

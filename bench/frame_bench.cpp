@@ -3,11 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "app/ConfigDefaults.h"
 #include "bench/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/HeadlessMedia.h"
 #include "engine/core/Rng.h"
+#include "engine/http/OfflineHttp.h"
 #include "engine/settings/MemorySettings.h"
 #include "platform/Object.h"
 
@@ -44,8 +46,11 @@ void BM_Frame(benchmark::State& state) {
     std::vector<std::string> errors;
     // The engine needs a scene list; the benchmark installs its own scene instead of loading one.
     auto scenes = SceneList::Read(ARBOOK_CONTENT_DIR, errors);
+    OfflineHttp http(transcript);
+    ConfigTable config(kConfigDefaults);
     HeadlessMedia media(ARBOOK_CONTENT_DIR, transcript, log);
-    Engine engine(registry, std::move(*scenes), {settings, log, random, media, media, transcript});
+    Engine engine(registry, std::move(*scenes),
+                  {settings, log, random, media, media, http, config, transcript});
 
     // 50 panels of 9 children each, plus the panels' own parents: 500 objects in all.
     SceneGraph& graph = engine.Graph();

@@ -9,11 +9,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppTypes.h"
+#include "app/ConfigDefaults.h"
 #include "bench/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/HeadlessMedia.h"
 #include "engine/core/Rng.h"
+#include "engine/http/OfflineHttp.h"
 #include "engine/settings/MemorySettings.h"
 #include "platform/Tracking.h"
 
@@ -57,10 +59,13 @@ void BM_SkeletonEvent(benchmark::State& state) {
     MemorySettings memory;
     SettingsStore settings(memory, log, transcript);
     Rng random(1);
+    OfflineHttp http(transcript);
+    ConfigTable config(kConfigDefaults);
     HeadlessMedia media(bundle, transcript, log);
     std::vector<std::string> errors;
     auto scenes = SceneList::Read(bundle, errors);
-    Engine engine(registry, std::move(*scenes), {settings, log, random, media, media, transcript});
+    Engine engine(registry, std::move(*scenes),
+                  {settings, log, random, media, media, http, config, transcript});
     engine.Boot();
     engine.RunFrame();  // the start step registers the handlers
 

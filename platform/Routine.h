@@ -9,18 +9,21 @@
 #include <concepts>
 #include <coroutine>
 #include <exception>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
 namespace arbook {
 
 class Component;
+class WebRequest;
 
 // What a suspended routine waits for.
 struct WaitSpec {
-    enum class Kind { NextFrame, Seconds };
+    enum class Kind { NextFrame, Seconds, Request };
     Kind kind = Kind::NextFrame;
     double seconds = 0;
+    std::shared_ptr<const WebRequest> request;  // for Kind::Request
 };
 
 namespace detail {
@@ -75,7 +78,7 @@ class [[nodiscard]] Routine {
 // The waits a routine can co_await.
 class Wait {
   public:
-    explicit Wait(WaitSpec spec) : spec_(spec) {}
+    explicit Wait(WaitSpec spec) : spec_(std::move(spec)) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Routine::promise_type> routine) const {
         detail::ScheduleWait(*routine.promise().owner, routine, spec_);
@@ -87,10 +90,14 @@ class Wait {
 };
 
 inline Wait NextFrame() {
-    return Wait({WaitSpec::Kind::NextFrame, 0});
+    return Wait({WaitSpec::Kind::NextFrame, 0, nullptr});
 }
 inline Wait Seconds(double seconds) {
-    return Wait({WaitSpec::Kind::Seconds, seconds});
+    return Wait({WaitSpec::Kind::Seconds, seconds, nullptr});
+}
+// Ends in the frame in which the request's completion reaches the main thread.
+inline Wait WebRequestDone(std::shared_ptr<const WebRequest> request) {
+    return Wait({WaitSpec::Kind::Request, 0, std::move(request)});
 }
 
 }  // namespace arbook

@@ -10,6 +10,8 @@
 namespace arbook {
 
 class AudioOutput;
+class Configuration;
+class HttpClient;
 class VideoOutput;
 class Component;
 
@@ -32,6 +34,8 @@ class Runtime {
     virtual RoutineScheduler& Scheduler() = 0;
     virtual AudioOutput& Audio() = 0;
     virtual VideoOutput& Video() = 0;
+    virtual HttpClient& Http() = 0;
+    virtual const Configuration& Config() const = 0;
     // The duration of the last frame in seconds.
     virtual float DeltaTime() const = 0;
     // The frame times added up since the app started.

@@ -1,6 +1,7 @@
 #pragma once
 // The runtime: services, the scene list and the frame loop. Each frame runs, in this order:
-//   1. time  2. input, in arrival order  3. start steps  4. per-frame steps
+//   1. time  2. input, in arrival order, then finished web requests  3. start steps
+//   4. per-frame steps
 //   5. routines and delayed calls whose wait is over  6. a requested scene load, then the flush of
 //   stored settings written since the last save
 // and then frees what was destroyed during the frame.
@@ -16,6 +17,7 @@
 #include "engine/core/SceneGraph.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Transcript.h"
+#include "engine/http/HttpBackend.h"
 #include "engine/scene/SceneList.h"
 #include "engine/settings/SettingsStore.h"
 #include "platform/Runtime.h"
@@ -28,6 +30,8 @@ struct EngineServices {
     RandomSource& random;
     AudioOutput& audio;
     VideoOutput& video;
+    HttpBackend& http;
+    const Configuration& config;
     Transcript& transcript;
 };
 
@@ -60,6 +64,8 @@ class Engine final : public Runtime, private SceneManager, private KeyInput {
     RoutineScheduler& Scheduler() override { return scheduler_; }
     AudioOutput& Audio() override { return services_.audio; }
     VideoOutput& Video() override { return services_.video; }
+    HttpClient& Http() override { return services_.http; }
+    const Configuration& Config() const override { return services_.config; }
     float DeltaTime() const override { return deltaTime_; }
     double Time() const override { return time_; }
 

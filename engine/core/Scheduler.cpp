@@ -1,6 +1,7 @@
 #include "engine/core/Scheduler.h"
 
 #include "platform/Component.h"
+#include "platform/Http.h"
 
 namespace arbook {
 namespace {
@@ -9,12 +10,18 @@ constexpr double kTimeTolerance = 1e-6;
 }  // namespace
 
 void Scheduler::Wait(Component& owner, std::coroutine_handle<> routine, WaitSpec wait) {
-    entries_.push_back({Ref<Component>(owner), routine, nullptr, wait, 0, frame_, false});
+    entries_.push_back(
+        {Ref<Component>(owner), routine, nullptr, std::move(wait), 0, frame_, false});
 }
 
 void Scheduler::CallLater(Component& owner, const OpInfo& op, double seconds) {
-    entries_.push_back(
-        {Ref<Component>(owner), {}, &op, {WaitSpec::Kind::Seconds, seconds}, 0, frame_, false});
+    entries_.push_back({Ref<Component>(owner),
+                        {},
+                        &op,
+                        {WaitSpec::Kind::Seconds, seconds, nullptr},
+                        0,
+                        frame_,
+                        false});
 }
 
 void Scheduler::RunDue(float deltaTime) {
@@ -27,11 +34,17 @@ void Scheduler::RunDue(float deltaTime) {
             entry.done = true;
             continue;
         }
-        if (entry.done || entry.beganFrame >= frame_) continue;
-        entry.elapsed += deltaTime;
-        if (entry.wait.kind == WaitSpec::Kind::Seconds &&
-            entry.elapsed + kTimeTolerance < entry.wait.seconds)
-            continue;
+        if (entry.done) continue;
+        if (entry.wait.kind == WaitSpec::Kind::Request) {
+            // Completions are handed to the main thread in step 2, so this is their frame.
+            if (!entry.wait.request->Done()) continue;
+        } else {
+            if (entry.beganFrame >= frame_) continue;
+            entry.elapsed += deltaTime;
+            if (entry.wait.kind == WaitSpec::Kind::Seconds &&
+                entry.elapsed + kTimeTolerance < entry.wait.seconds)
+                continue;
+        }
         entry.done = true;
         // Resuming may add entries and move this one: use the copies only.
         const auto routine = entry.routine;

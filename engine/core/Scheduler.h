@@ -2,7 +2,8 @@
 // Waiting routines and delayed calls, resumed in step 5 of a frame in the order their waits
 // began. A wait that begins in frame k is first looked at in frame k+1: a wait for n seconds ends
 // in the first later frame in which the frame times added up since then reach n, and a wait for
-// the next frame ends in frame k+1.
+// the next frame ends in frame k+1. A wait for a web request ends in the frame in which its
+// completion reached the main thread.
 
 #include <cstdint>
 #include <vector>

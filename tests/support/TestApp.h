@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "app/AppTypes.h"
+#include "app/ConfigDefaults.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/HeadlessMedia.h"
 #include "engine/core/Rng.h"
+#include "engine/http/OfflineHttp.h"
 #include "engine/settings/MemorySettings.h"
 #include "tests/support/TestBundle.h"
 
@@ -30,8 +32,9 @@ class TestApp {
         std::vector<std::string> errors;
         auto scenes = SceneList::Read(bundle, errors);
         EXPECT_TRUE(errors.empty()) << errors.front();
-        engine = std::make_unique<Engine>(registry, std::move(*scenes),
-                                          EngineServices{settings, log, random, *media, *media, transcript});
+        engine = std::make_unique<Engine>(
+            registry, std::move(*scenes),
+            EngineServices{settings, log, random, *media, *media, http, config, transcript});
         engine->Boot();
     }
 
@@ -66,6 +69,8 @@ class TestApp {
     SettingsStore settings{memory, log, transcript};
     Rng random{7};
     std::unique_ptr<HeadlessMedia> media;
+    OfflineHttp http{transcript};
+    ConfigTable config{kConfigDefaults};
     ComponentRegistry registry;
     std::unique_ptr<Engine> engine;
 };

@@ -1,0 +1,70 @@
+#include "engine/core/ConfigTable.h"
+
+#include "engine/scene/JsonFile.h"
+#include "platform/Services.h"
+
+namespace arbook {
+
+ConfigTable::ConfigTable(std::span<const ConfigDefault> defaults) : defaults_(defaults) {}
+
+const ConfigDefault* ConfigTable::Find(std::string_view key) const {
+    for (const ConfigDefault& setting : defaults_)
+        if (setting.key == key) return &setting;
+    return nullptr;
+}
+
+void ConfigTable::ReadFile(const std::filesystem::path& file, Logger& log) {
+    if (!std::filesystem::exists(file)) return;
+    std::vector<std::string> errors;
+    const auto document = ReadJsonFile(file, file.string(), errors);
+    if (!document) {
+        for (const auto& error : errors) log.Error("configuration: " + error);
+        return;
+    }
+    if (!document->is_object()) {
+        log.Error("configuration: " + file.string() + ": expected an object of settings");
+        return;
+    }
+    for (const auto& [key, value] : document->items()) {
+        const ConfigDefault* setting = Find(key);
+        if (setting == nullptr) {
+            log.Error("configuration: " + file.string() + ": unknown setting \"" + key + "\"");
+        } else if (!value.is_string()) {
+            log.Error("configuration: " + file.string() + ": \"" + key + "\" is " +
+                      arbook::Describe(value) + ", expected text");
+        } else {
+            values_[key] = value.get<std::string>();
+        }
+    }
+}
+
+bool ConfigTable::Set(std::string_view assignment, std::string& error) {
+    const std::size_t equals = assignment.find('=');
+    if (equals == std::string_view::npos) {
+        error = "expected key=value, got \"" + std::string(assignment) + "\"";
+        return false;
+    }
+    const std::string_view key = assignment.substr(0, equals);
+    if (Find(key) == nullptr) {
+        error = "unknown setting \"" + std::string(key) + "\" (arbook config lists them)";
+        return false;
+    }
+    values_[std::string(key)] = std::string(assignment.substr(equals + 1));
+    return true;
+}
+
+std::string ConfigTable::Get(std::string_view key) const {
+    if (const auto set = values_.find(key); set != values_.end()) return set->second;
+    const ConfigDefault* setting = Find(key);
+    return setting == nullptr ? std::string{} : std::string(setting->value);
+}
+
+std::vector<ConfigTable::Line> ConfigTable::Describe() const {
+    std::vector<Line> lines;
+    for (const ConfigDefault& setting : defaults_) {
+        lines.push_back({std::string(setting.key), Get(setting.key), std::string(setting.meaning)});
+    }
+    return lines;
+}
+
+}  // namespace arbook

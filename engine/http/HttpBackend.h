@@ -1,0 +1,17 @@
+#pragma once
+// The engine's side of web requests: the client the app calls, plus the step of the frame loop
+// (step 2) that hands finished requests back to the main thread and reports them.
+
+#include "platform/Http.h"
+
+namespace arbook {
+
+class HttpBackend : public HttpClient {
+  public:
+    // Completes, on the main thread, every request that finished since the last call.
+    virtual void DeliverCompleted() = 0;
+    // Requests started and not yet delivered.
+    virtual std::size_t InFlight() const = 0;
+};
+
+}  // namespace arbook

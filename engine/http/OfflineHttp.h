@@ -1,0 +1,27 @@
+#pragma once
+// A network that is never there, for scripted runs that must play the same every time: each
+// request is reported and fails in the next frame, as a request without a network does.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Transcript.h"
+#include "engine/http/HttpBackend.h"
+
+namespace arbook {
+
+class OfflineHttp final : public HttpBackend {
+  public:
+    explicit OfflineHttp(Transcript& transcript) : transcript_(transcript) {}
+
+    std::shared_ptr<const WebRequest> PostForm(const std::string& url,
+                                               const FormFields& fields) override;
+    void DeliverCompleted() override;
+    std::size_t InFlight() const override { return pending_.size(); }
+
+  private:
+    Transcript& transcript_;
+    std::vector<std::shared_ptr<WebRequest>> pending_;
+};
+
+}  // namespace arbook
