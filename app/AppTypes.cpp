@@ -9,6 +9,8 @@
 #include "anatomy/RotateOnButton.h"
 #include "anatomy/RotateOnTarget.h"
 #include "engine/widgets/EngineTypes.h"
+#include "forms/FeedbackForm.h"
+#include "identity/UserInfo.h"
 #include "shell/ConsentManager.h"
 #include "shell/SceneLoader.h"
 
@@ -18,6 +20,7 @@ void RegisterAppTypes(ComponentRegistry& registry) {
     RegisterEngineTypes(registry);
     registry.Add<ConsentManager>();
     registry.Add<SceneLoader>();
+    registry.Add<UserInfo>();
     registry.Add<Eye>();
     registry.Add<RotateForSecondsScript>();
     registry.Add<RotateOnTarget>();
@@ -36,6 +39,10 @@ void RegisterAppTypes(ComponentRegistry& registry) {
                 OrganController::Describe(organ, organRules, type);
             });
     }
+    for (const FeedbackFormType& form : FeedbackForms())
+        registry.Add<FeedbackForm>(
+            std::string(form.className), [&form] { return std::make_unique<FeedbackForm>(form); },
+            [&form](TypeBuilder<FeedbackForm>& type) { FeedbackForm::Describe(form, type); });
 }
 
 }  // namespace arbook

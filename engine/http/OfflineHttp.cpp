@@ -5,16 +5,19 @@ namespace arbook {
 std::shared_ptr<const WebRequest> OfflineHttp::PostForm(const std::string& url,
                                                         const FormFields& fields) {
     transcript_.Emit("http post", url + " " + EncodeForm(fields));
-    pending_.push_back(std::make_shared<WebRequest>(url));
-    return pending_.back();
+    pending_.push_back({std::make_shared<WebRequest>(url), transcript_.Frame()});
+    return pending_.back().request;
 }
 
 void OfflineHttp::DeliverCompleted() {
-    for (const auto& request : pending_) {
-        request->Complete(0, "offline");
-        transcript_.Emit("http done", request->Url() + " failed");
-    }
-    pending_.clear();
+    // A request fails in the frame after the one that posted it, whenever in that frame it was.
+    const std::uint64_t frame = transcript_.Frame();
+    std::erase_if(pending_, [&](const Pending& pending) {
+        if (pending.postedInFrame >= frame) return false;
+        pending.request->Complete(0, "offline");
+        transcript_.Emit("http done", pending.request->Url() + " failed");
+        return true;
+    });
 }
 
 }  // namespace arbook

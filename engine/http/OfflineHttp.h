@@ -2,6 +2,7 @@
 // A network that is never there, for scripted runs that must play the same every time: each
 // request is reported and fails in the next frame, as a request without a network does.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,11 @@ class OfflineHttp final : public HttpBackend {
 
   private:
     Transcript& transcript_;
-    std::vector<std::shared_ptr<WebRequest>> pending_;
+    struct Pending {
+        std::shared_ptr<WebRequest> request;
+        std::uint64_t postedInFrame;
+    };
+    std::vector<Pending> pending_;
 };
 
 }  // namespace arbook

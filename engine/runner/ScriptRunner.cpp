@@ -1,11 +1,14 @@
 #include "engine/runner/ScriptRunner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string_view>
 
 #include "platform/Audio.h"
+#include "platform/InputField.h"
 #include "platform/Tracking.h"
 #include "platform/Widgets.h"
 
@@ -130,6 +133,38 @@ bool ScriptRunner::RunLine(const std::string& line) {
             if (Button* live = target.Get()) live->Click();
         });
         RunFrames(1);
+    } else if (verb == "type") {
+        // The path ends at the first space; the text is all the rest, spaces included.
+        const auto space2 = rest.find(' ');
+        const std::string path = rest.substr(0, space2);
+        const Text typed = space2 == std::string::npos ? Text() : FromUtf8(rest.substr(space2 + 1));
+        if (typed.empty()) return Refuse("type needs a path and a text");
+        InputField* field = ComponentAt<InputField>(engine_, path);
+        if (field == nullptr) return Refuse("no input field at \"" + path + "\"");
+        engine_.PostInput([target = Ref<InputField>(field), typed] {
+            for (const char16_t unit : typed)
+                if (InputField* live = target.Get()) live->TypeUnit(unit);
+        });
+        RunFrames(1);
+    } else if (verb == "backspace") {
+        // An optional count after the path: "backspace Canvas/Name 3".
+        std::string path = rest;
+        long count = 1;
+        if (const auto space2 = rest.rfind(' '); space2 != std::string::npos) {
+            const std::string last = rest.substr(space2 + 1);
+            if (ParseNumber(last, count)) {
+                path = rest.substr(0, space2);
+                if (count < 1)
+                    return Refuse("backspace needs a count of 1 or more, got \"" + last + "\"");
+            }
+        }
+        InputField* field = ComponentAt<InputField>(engine_, path);
+        if (field == nullptr) return Refuse("no input field at \"" + path + "\"");
+        const int units = static_cast<int>(std::min<long>(count, std::numeric_limits<int>::max()));
+        engine_.PostInput([target = Ref<InputField>(field), units] {
+            if (InputField* live = target.Get()) live->Backspace(units);
+        });
+        RunFrames(1);
     } else if (verb == "cover" || verb == "uncover") {
         VirtualButton* button = ComponentAt<VirtualButton>(engine_, rest);
         if (button == nullptr) return Refuse("no virtual button at \"" + rest + "\"");
@@ -187,6 +222,8 @@ void ScriptRunner::DumpObject(const Object& object) {
         if (const auto* label = dynamic_cast<const Label*>(&component)) {
             transcript_.Emit("label", path + " " + Quote(label->GetText()) + " " +
                                           FormatColor(label->GetColor()));
+        } else if (const auto* input = dynamic_cast<const InputField*>(&component)) {
+            transcript_.Emit("input", path + " " + Quote(input->GetText()));
         } else if (const auto* image = dynamic_cast<const Image*>(&component)) {
             transcript_.Emit("image", path + " " + FormatColor(image->GetColor()));
         } else if (const auto* button = dynamic_cast<const Button*>(&component)) {

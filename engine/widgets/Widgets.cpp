@@ -1,6 +1,7 @@
 #include "platform/Widgets.h"
 
 #include "platform/Audio.h"
+#include "platform/InputField.h"
 #include "platform/Tracking.h"
 #include "platform/Video.h"
 
@@ -43,6 +44,7 @@ void RegisterEngineTypes(ComponentRegistry& registry) {
     registry.Add<Label>();
     registry.Add<Image>();
     registry.Add<Button>();
+    registry.Add<InputField>();
     registry.Add<VirtualButton>();
     registry.Add<ImageTarget>();
     registry.Add<AudioSource>();

@@ -1,0 +1,224 @@
+#include "app/Inbox.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace arbook {
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Undoes the escapes of one key or value; false with the reason on a broken escape.
+bool Unescape(std::string_view escaped, std::string& out, std::string& error) {
+    out.clear();
+    for (std::size_t i = 0; i < escaped.size(); ++i) {
+        const char c = escaped[i];
+        if (c == '+') {
+            out.push_back(' ');
+        } else if (c != '%') {
+            out.push_back(c);
+        } else {
+            const int high = i + 1 < escaped.size() ? HexDigit(escaped[i + 1]) : -1;
+            const int low = i + 2 < escaped.size() ? HexDigit(escaped[i + 2]) : -1;
+            if (high < 0 || low < 0) {
+                error = "broken escape \"" + std::string(escaped.substr(i, 3)) + "\"";
+                return false;
+            }
+            out.push_back(static_cast<char>(high * 16 + low));
+            i += 2;
+        }
+    }
+    return true;
+}
+
+// FromUtf8 replaces what is not UTF-8, so only well-formed bytes survive the round trip.
+bool IsUtf8(const std::string& bytes) {
+    return ToUtf8(FromUtf8(bytes)) == bytes;
+}
+
+std::string Printable(std::string_view utf8) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(utf8.size());
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out.push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 0x0F]);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// The media type alone, without parameters such as "; charset=UTF-8".
+std::string_view MediaType(std::string_view contentType) {
+    contentType = contentType.substr(0, contentType.find(';'));
+    while (!contentType.empty() && contentType.back() == ' ') contentType.remove_suffix(1);
+    return contentType;
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+FormFields DecodeForm(std::string_view body, std::string& error) {
+    error.clear();
+    FormFields fields;
+    std::string key;
+    std::string value;
+    std::size_t number = 0;
+    std::size_t begin = 0;
+    while (begin <= body.size() && !body.empty()) {
+        const std::size_t end = std::min(body.find('&', begin), body.size());
+        const std::string_view pair = body.substr(begin, end - begin);
+        const std::string which = "pair " + std::to_string(++number);
+        const std::size_t equals = pair.find('=');
+        if (pair.empty()) {
+            error = which + " is empty";
+            return {};
+        }
+        if (equals == std::string_view::npos) {
+            error = which + " has no \"=\"";
+            return {};
+        }
+        if (!Unescape(pair.substr(0, equals), key, error) ||
+            !Unescape(pair.substr(equals + 1), value, error)) {
+            error = which + ": " + Printable(error);
+            return {};
+        }
+        if (!IsUtf8(key) || !IsUtf8(value)) {
+            error = which + " is not UTF-8 text";
+            return {};
+        }
+        fields.emplace_back(FromUtf8(key), FromUtf8(value));
+        begin = end + 1;
+    }
+    return fields;
+}
+
+struct Inbox::Server {
+    httplib::Server http;
+    std::ostream& out;
+    std::mutex outMutex;
+    std::atomic<bool> serving = false;
+    std::atomic<bool> stopRequested = false;
+
+    explicit Server(std::ostream& stream) : out(stream) {}
+
+    void Print(const std::string& block) {
+        const std::lock_guard lock(outMutex);
+        out << block << std::flush;
+    }
+
+    void Answer(const httplib::Request& request, httplib::Response& response) {
+        const std::string path = Printable(request.path);
+        const std::string contentType = request.get_header_value("Content-Type");
+        const std::string_view type = MediaType(contentType);
+        if (!SameLetters(type, "application/x-www-form-urlencoded")) {
+            const std::string why = "Content-Type is \"" + Printable(type) +
+                                    "\", not application/x-www-form-urlencoded";
+            Print("POST " + path + " refused: " + why + "\n");
+            response.status = 415;
+            response.set_content(why + "\n", "text/plain; charset=utf-8");
+            return;
+        }
+        std::string error;
+        const FormFields fields = DecodeForm(request.body, error);
+        if (!error.empty()) {
+            Print("POST " + path + " refused: " + error + "\n");
+            response.status = 400;
+            response.set_content("malformed form: " + error + "\n", "text/plain; charset=utf-8");
+            return;
+        }
+        std::string block = "POST " + path + "\n";
+        for (const auto& [key, value] : fields) {
+            block += "  " + Printable(ToUtf8(key)) + " = " + Printable(ToUtf8(value)) + "\n";
+        }
+        Print(block);
+        response.status = 200;
+        response.set_content("received " + std::to_string(fields.size()) + " answers\n",
+                             "text/plain; charset=utf-8");
+    }
+};
+
+Inbox::Inbox(std::ostream& out) : server_(std::make_unique<Server>(out)) {
+    Server& server = *server_;
+    // One request per connection: a stop then never waits on a client's idle connection.
+    server.http.set_keep_alive_max_count(1);
+    server.http.set_payload_max_length(1 << 20);
+    server.http.Post(".*", [&server](const httplib::Request& request, httplib::Response& response) {
+        server.Answer(request, response);
+    });
+}
+
+Inbox::~Inbox() {
+    Stop();
+}
+
+int Inbox::Bind(const std::string& host, int port) {
+    if (port == 0) return server_->http.bind_to_any_port(host);
+    return server_->http.bind_to_port(host, port) ? port : -1;
+}
+
+void Inbox::Serve() {
+    Server& server = *server_;
+    server.serving = true;
+    if (!server.stopRequested) server.http.listen_after_bind();
+    server.serving = false;
+}
+
+void Inbox::Stop() {
+    Server& server = *server_;
+    server.stopRequested = true;
+    // httplib forgets a stop that comes before its loop runs: wait for the loop, which Serve()
+    // enters at once after setting `serving`, or for Serve() to have returned.
+    while (server.serving && !server.http.is_running()) std::this_thread::yield();
+    server.http.stop();
+}
+
+int RunInbox(const std::string& host, int port, std::ostream& out, std::atomic<bool>* stop) {
+    Inbox inbox(out);
+    const int bound = inbox.Bind(host, port);
+    if (bound < 0) {
+        out << "inbox: cannot listen on " << host << ":" << port << "\n" << std::flush;
+        return 1;
+    }
+    out << "inbox: listening on http://" << host << ":" << bound << "/\n" << std::flush;
+    if (stop == nullptr) {
+        inbox.Serve();
+        return 0;
+    }
+    std::thread server([&inbox] { inbox.Serve(); });
+    while (!*stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    inbox.Stop();
+    server.join();
+    return 0;
+}
+
+}  // namespace arbook

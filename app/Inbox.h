@@ -1,0 +1,52 @@
+#pragma once
+// The local form inbox: a small HTTP server that receives form posts and prints them, so that the
+// bundled demo's forms post to a machine of the user's own and to no hosted form.
+
+#include <atomic>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "platform/Http.h"
+
+namespace arbook {
+
+// The pairs of an application/x-www-form-urlencoded body, in order, repeated keys kept: "+" is a
+// space and %XX a byte, and the bytes must be UTF-8. An empty body holds no pair. On a malformed
+// body, returns no pairs and sets `error` to why (it is cleared otherwise).
+FormFields DecodeForm(std::string_view body, std::string& error);
+
+// Answers a POST of a form to any path with 200 and prints it as one block:
+//   POST <path>
+//     <key> = <value>        (one line per pair)
+// A body that is not a form is answered with 400 (415 for another Content-Type) and one line
+// saying why. Control characters and backslashes are printed escaped (\n, \t, \\, \xHH) so that
+// every block stays one line per pair. Prints are whole and flushed before the answer goes out.
+class Inbox {
+  public:
+    explicit Inbox(std::ostream& out);
+    ~Inbox();
+    Inbox(const Inbox&) = delete;
+    Inbox& operator=(const Inbox&) = delete;
+
+    // Binds the address; port 0 takes any free port. Returns the port, or -1 when the address
+    // cannot be bound.
+    int Bind(const std::string& host, int port);
+    // Answers requests until Stop(); returns at once when Stop() came first.
+    void Serve();
+    // Safe from any thread, before, during or after Serve().
+    void Stop();
+
+  private:
+    struct Server;
+    std::unique_ptr<Server> server_;
+};
+
+// Runs an inbox on host:port, after a first line "inbox: listening on http://HOST:PORT/", until
+// *stop turns true (looked at a few times a second) or, without `stop`, for ever. Exit code 0, or
+// 1 after one line saying so when the address cannot be bound.
+int RunInbox(const std::string& host, int port, std::ostream& out,
+             std::atomic<bool>* stop = nullptr);
+
+}  // namespace arbook

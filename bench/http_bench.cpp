@@ -1,0 +1,122 @@
+// Web form posting: the body encoding of a sixteen-answer Hindi form (time and heap allocations
+// per encode), and the main thread's share of HTTP while 500 requests are in flight to a loopback
+// endpoint that answers late: step 2 of a frame plus, when one has finished, one more post. The
+// longest such frame is what a user would feel (it should stay well under a millisecond).
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "bench/AllocationCounter.h"
+#include "engine/http/CurlHttp.h"
+
+namespace arbook {
+namespace {
+
+FormFields HindiForm() {
+    FormFields fields;
+    for (int i = 0; i < 16; ++i) {
+        fields.emplace_back(FromUtf8("entry." + std::to_string(849756448 + i)),
+                            u"मुझे यह किताब बहुत अच्छी लगी, धन्यवाद!");
+    }
+    return fields;
+}
+
+void BM_EncodeSixteenHindiAnswers(benchmark::State& state) {
+    const FormFields fields = HindiForm();
+    std::size_t bytes = 0;
+    const long before = bench::Allocations();
+    long encodes = 0;
+    for (auto _ : state) {
+        std::string body = EncodeForm(fields);
+        bytes = body.size();
+        benchmark::DoNotOptimize(body);
+        ++encodes;
+    }
+    state.counters["body_bytes"] = static_cast<double>(bytes);
+    state.counters["allocations_per_encode"] =
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(encodes);
+}
+BENCHMARK(BM_EncodeSixteenHindiAnswers)->Unit(benchmark::kMicrosecond);
+
+// Answers every post after a delay, many at once.
+class LateEndpoint {
+  public:
+    explicit LateEndpoint(std::chrono::milliseconds delay) {
+        server_.set_keep_alive_max_count(1);
+        server_.new_task_queue = [] { return new httplib::ThreadPool(64); };
+        server_.set_socket_options([this](int sock) {
+            int yes = 1;
+            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+            socket_ = sock;
+        });
+        server_.Post(".*", [delay](const httplib::Request&, httplib::Response& response) {
+            std::this_thread::sleep_for(delay);
+            response.set_content("thanks", "text/plain");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        ::listen(socket_, 1024);  // httplib's backlog of 5 is too short for 500 connections
+        thread_ = std::thread([this] {
+            server_.listen_after_bind();
+            finished_ = true;
+        });
+    }
+    ~LateEndpoint() {
+        while (!server_.is_running() && !finished_) std::this_thread::yield();
+        server_.stop();
+        thread_.join();
+    }
+    std::string Url() const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/formResponse";
+    }
+
+  private:
+    httplib::Server server_;
+    int socket_ = -1;
+    int port_ = -1;
+    std::atomic<bool> finished_ = false;
+    std::thread thread_;
+};
+
+void BM_FrameWith500InFlight(benchmark::State& state) {
+    constexpr std::size_t kInFlight = 500;
+    LateEndpoint endpoint(std::chrono::milliseconds(20));
+    Transcript transcript;
+    const FormFields fields = HindiForm();
+    const std::string url = endpoint.Url();
+    double longest = 0;
+    long overOneMillisecond = 0;
+    std::size_t posted = 0;
+    {
+        CurlHttp http(transcript);
+        for (std::size_t i = 0; i < kInFlight; ++i) (void)http.PostForm(url, fields);
+        posted = kInFlight;
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            http.DeliverCompleted();
+            // A user presses a send button at most once a frame.
+            if (http.InFlight() < kInFlight) {
+                (void)http.PostForm(url, fields);
+                ++posted;
+            }
+            const std::chrono::duration<double, std::micro> took =
+                std::chrono::steady_clock::now() - start;
+            longest = std::max(longest, took.count());
+            if (took.count() > 1000) ++overOneMillisecond;
+        }
+        state.counters["completed"] = static_cast<double>(posted - http.InFlight());
+    }
+    state.counters["longest_frame_us"] = longest;
+    // On a busy machine the longest frame is the one the system preempted; this says how rare.
+    state.counters["frames_over_1ms"] = static_cast<double>(overOneMillisecond);
+}
+BENCHMARK(BM_FrameWith500InFlight)->Unit(benchmark::kMicrosecond)->MinTime(3.0)->UseRealTime();
+
+}  // namespace
+}  // namespace arbook
+
+BENCHMARK_MAIN();

@@ -1,0 +1,179 @@
+#include "engine/http/CurlHttp.h"
+
+#include <new>
+
+namespace arbook {
+namespace {
+
+// Before any thread of ours exists; the function-local static makes it happen once per process.
+void InitCurlOnce() {
+    static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
+    (void)init;
+}
+
+// Nothing reads a response body.
+std::size_t DiscardBody(char* /*data*/, std::size_t size, std::size_t count, void* /*user*/) {
+    return size * count;
+}
+
+// One transfer as the worker owns it; curl reads the body and the error buffer in place, so the
+// transfer stays at one address until its handle is cleaned up.
+struct Transfer {
+    std::uint64_t id = 0;
+    std::string body;
+    char error[CURL_ERROR_SIZE] = {};
+    CURL* easy = nullptr;
+
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer() {
+        if (easy != nullptr) curl_easy_cleanup(easy);
+    }
+};
+
+}  // namespace
+
+CurlHttp::CurlHttp(Transcript& transcript) : transcript_(transcript) {
+    InitCurlOnce();
+    multi_ = curl_multi_init();
+    if (multi_ == nullptr) throw std::bad_alloc();
+    worker_ = std::thread([this] { Work(); });
+}
+
+CurlHttp::~CurlHttp() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    curl_multi_wakeup(multi_);
+    worker_.join();
+    curl_multi_cleanup(multi_);
+}
+
+std::shared_ptr<const WebRequest> CurlHttp::PostForm(const std::string& url,
+                                                     const FormFields& fields) {
+    std::string body = EncodeForm(fields);
+    if (transcript_.Enabled()) transcript_.Emit("http post", url + " " + body);
+    auto request = std::make_shared<WebRequest>(url);
+    const std::uint64_t id = nextId_++;
+    requests_.emplace(id, request);
+    {
+        const std::lock_guard lock(mutex_);
+        queued_.push_back({id, url, std::move(body)});
+    }
+    curl_multi_wakeup(multi_);
+    return request;
+}
+
+void CurlHttp::DeliverCompleted() {
+    {
+        // The worker holds the lock only briefly, but it may be preempted meanwhile: rather than
+        // wait, the frame leaves the completions to the next one.
+        const std::unique_lock lock(mutex_, std::try_to_lock);
+        if (!lock.owns_lock()) return;
+        delivering_.swap(finished_);
+    }
+    for (Finished& finished : delivering_) {
+        const auto found = requests_.find(finished.id);
+        if (found == requests_.end()) continue;
+        const std::shared_ptr<WebRequest> request = std::move(found->second);
+        requests_.erase(found);
+        const bool failed = !finished.failure.empty();
+        request->Complete(finished.status, std::move(finished.failure));
+        if (transcript_.Enabled()) {
+            transcript_.Emit(
+                "http done",
+                request->Url() + " " + (failed ? "failed" : std::to_string(request->Status())));
+        }
+    }
+    delivering_.clear();
+}
+
+void CurlHttp::Work() {
+    // The same two headers for every request: ours, and an empty Expect, which stops curl from
+    // adding "Expect: 100-continue" to larger bodies.
+    curl_slist* headers =
+        curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+    headers = curl_slist_append(headers, "Expect:");
+
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;
+    std::vector<Job> jobs;
+    std::vector<Finished> done;
+
+    const auto start = [&](Job& job) {
+        auto transfer = std::make_unique<Transfer>();
+        transfer->id = job.id;
+        transfer->body = std::move(job.body);
+        transfer->easy = curl_easy_init();
+        CURL* easy = transfer->easy;
+        if (easy == nullptr || headers == nullptr) {
+            done.push_back({job.id, 0, "out of memory"});
+            return;
+        }
+        curl_easy_setopt(easy, CURLOPT_URL, job.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(transfer->body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->body.data());
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, DiscardBody);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
+        // Signals would reach whichever thread happens to run; the shutdown must not wait for
+        // a name lookup still in progress.
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+        const CURLMcode added = curl_multi_add_handle(multi_, easy);
+        if (added != CURLM_OK) {
+            done.push_back({job.id, 0, curl_multi_strerror(added)});
+            return;
+        }
+        active.emplace(easy, std::move(transfer));
+    };
+
+    for (;;) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (stopping_) break;
+            jobs.swap(queued_);
+        }
+        for (Job& job : jobs) start(job);
+        jobs.clear();
+
+        int running = 0;
+        curl_multi_perform(multi_, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            CURL* easy = message->easy_handle;
+            const CURLcode result = message->data.result;
+            const auto found = active.find(easy);
+            if (found == active.end()) continue;
+            Transfer& transfer = *found->second;
+            if (result == CURLE_OK) {
+                long status = 0;
+                curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+                done.push_back({transfer.id, static_cast<int>(status), {}});
+            } else {
+                done.push_back(
+                    {transfer.id, 0,
+                     transfer.error[0] != '\0' ? transfer.error : curl_easy_strerror(result)});
+            }
+            curl_multi_remove_handle(multi_, easy);
+            active.erase(found);
+        }
+        if (!done.empty()) {
+            const std::lock_guard lock(mutex_);
+            for (Finished& finished : done) finished_.push_back(std::move(finished));
+            done.clear();
+        }
+        // Returns early for curl's own timers, for network activity and for curl_multi_wakeup.
+        curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    }
+
+    for (auto& [easy, transfer] : active) curl_multi_remove_handle(multi_, easy);
+    active.clear();
+    curl_slist_free_all(headers);
+}
+
+}  // namespace arbook

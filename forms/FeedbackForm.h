@@ -1,0 +1,52 @@
+#pragma once
+// The feedback forms: a panel's answer boxes and a send button. Every press posts what the boxes
+// hold at that moment, each answer under the one key of the shared feedback web form, and
+// forgets it. The eighteen classes differ only in their name and in having one box or sixteen.
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/InputField.h"
+#include "platform/Object.h"
+#include "platform/Reflection.h"
+
+namespace arbook {
+
+enum class Answers { One, Sixteen };
+
+// One class of the family.
+struct FeedbackFormType {
+    std::string_view className;
+    Answers answers;
+    std::span<const std::string_view> boxes;  // the input fields, in the order they are posted
+};
+
+// Every answer goes under this key, however many boxes a form has.
+inline constexpr std::u16string_view kFeedbackKey = u"entry.849756448";
+
+class FeedbackForm final : public Component {
+  public:
+    explicit FeedbackForm(const FeedbackFormType& form);
+
+    // The boxes under the table's names, then URL, then the Send operation.
+    static void Describe(const FeedbackFormType& form, TypeBuilder<FeedbackForm>& type);
+
+    // A URL left empty by the scene takes the configured feedback endpoint.
+    void Awake() override;
+    // Takes the boxes' current texts and starts one submission with them; the request is already
+    // on its way when this returns.
+    void Send();
+
+  private:
+    // One pair per text under the key, posted to URL as it is now; ends when the request does.
+    Routine Post(std::vector<Text> feedbackTexts);
+
+    std::vector<Ref<InputField>> boxes;
+    Text URL;
+};
+
+// The family, in table order.
+std::span<const FeedbackFormType> FeedbackForms();
+
+}  // namespace arbook

@@ -1,0 +1,127 @@
+#include "identity/UserInfo.h"
+
+#include <unicode/uchar.h>
+
+#include "platform/Configuration.h"
+#include "platform/Http.h"
+#include "platform/Runtime.h"
+
+namespace arbook {
+namespace {
+
+// One UTF-16 unit at a time: surrogate halves are category Cs, neither digit nor letter.
+bool IsDecimalDigit(char16_t unit) {
+    return u_charType(unit) == U_DECIMAL_DIGIT_NUMBER;
+}
+
+bool IsLetter(char16_t unit) {
+    switch (u_charType(unit)) {
+        case U_UPPERCASE_LETTER:
+        case U_LOWERCASE_LETTER:
+        case U_TITLECASE_LETTER:
+        case U_MODIFIER_LETTER:
+        case U_OTHER_LETTER:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void ShowStatus(Label* label, std::u16string_view text, Color color) {
+    if (label == nullptr) return;
+    label->SetText(Text(text));
+    label->SetColor(color);
+}
+
+}  // namespace
+
+void UserInfo::Register(TypeBuilder<UserInfo>& type) {
+    type.Field("Name", &UserInfo::Name)
+        .Field("MobileNumber", &UserInfo::MobileNumber)
+        .Field("City", &UserInfo::City)
+        .Field("ProceedButton", &UserInfo::ProceedButton)
+        .OptionalField("MobileNumberErrorText", &UserInfo::MobileNumberErrorText)
+        .OptionalField("NameErrorText", &UserInfo::NameErrorText)
+        .OptionalField("CityErrorText", &UserInfo::CityErrorText)
+        .Field("URL", &UserInfo::URL)
+        .Op("Send", &UserInfo::Send);
+}
+
+void UserInfo::Awake() {
+    if (URL.empty()) URL = FromUtf8(Rt().Config().Get("registration-endpoint"));
+}
+
+void UserInfo::Start() {
+    ProceedButton->SetInteractable(false);
+    const auto changed = [this](const Text& value) { ValidateInputs(value); };
+    Name->AddChangeHandler(changed);
+    MobileNumber->AddChangeHandler(changed);
+    City->AddChangeHandler(changed);
+    MobileNumber->SetFilter([this](const Text& text, int charIndex, char16_t addedChar) {
+        return ValidateMobileNumber(text, charIndex, addedChar);
+    });
+    const auto textFilter = [this](const Text& text, int charIndex, char16_t addedChar) {
+        return ValidateTextInput(text, charIndex, addedChar);
+    };
+    Name->SetFilter(textFilter);
+    City->SetFilter(textFilter);
+    MobileNumber->SetContentType(ContentType::IntegerNumber);
+    Name->SetContentType(ContentType::Name);
+    City->SetContentType(ContentType::Name);
+}
+
+char16_t UserInfo::ValidateMobileNumber(const Text& text, int /*charIndex*/,
+                                        char16_t addedChar) const {
+    return IsDecimalDigit(addedChar) && text.size() < MobileNumberLength ? addedChar : u'\0';
+}
+
+char16_t UserInfo::ValidateTextInput(const Text& /*text*/, int /*charIndex*/,
+                                     char16_t addedChar) const {
+    const bool allowed =
+        IsLetter(addedChar) || addedChar == u' ' || addedChar == u'\'' || addedChar == u'-';
+    return allowed ? addedChar : u'\0';
+}
+
+void UserInfo::ValidateInputs(const Text& /*value*/) {
+    // Any change re-checks all three fields, whichever one changed.
+    const Text& name = Name->GetText();
+    const Text& mobileNumber = MobileNumber->GetText();
+    const Text& city = City->GetText();
+    const bool complete =
+        !name.empty() && !city.empty() && mobileNumber.size() == MobileNumberLength;
+
+    if (mobileNumber.empty())
+        ShowStatus(MobileNumberErrorText.Get(), u"Please enter mobile number", Red);
+    else if (mobileNumber.size() < MobileNumberLength)
+        ShowStatus(MobileNumberErrorText.Get(), u"Mobile number must be 10 digits", Red);
+    else
+        ShowStatus(MobileNumberErrorText.Get(), u"Valid mobile number", Green);
+
+    if (name.empty())
+        ShowStatus(NameErrorText.Get(), u"Please enter your name", Red);
+    else
+        ShowStatus(NameErrorText.Get(), u"Valid name", Green);
+
+    if (city.empty())
+        ShowStatus(CityErrorText.Get(), u"Please enter your city", Red);
+    else
+        ShowStatus(CityErrorText.Get(), u"Valid city", Green);
+
+    ProceedButton->SetInteractable(complete);
+}
+
+void UserInfo::Send() {
+    // The proceed button's interactable flag is the only guard; Send checks nothing itself.
+    StartRoutine(Post(Name->GetText(), MobileNumber->GetText(), City->GetText()));
+}
+
+Routine UserInfo::Post(Text name, Text mobileNumber, Text city) {
+    const FormFields fields{{u"entry.1727867207", std::move(name)},
+                            {u"entry.366137117", std::move(mobileNumber)},
+                            {u"entry.1220370527", std::move(city)}};
+    const auto request = Rt().Http().PostForm(ToUtf8(URL), fields);
+    // The outcome is not read: a failed registration is not reported, nor retried.
+    co_await WebRequestDone(request);
+}
+
+}  // namespace arbook

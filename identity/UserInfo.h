@@ -1,0 +1,44 @@
+#pragma once
+// The registration form: name, ten-digit mobile number and city. Every typed unit is filtered,
+// every change re-checks all three fields and refreshes one status line each, the proceed button
+// is enabled only while the form is complete, and Send posts the three values in the background.
+
+#include "platform/InputField.h"
+#include "platform/Object.h"
+#include "platform/Reflection.h"
+#include "platform/Routine.h"
+#include "platform/Widgets.h"
+
+namespace arbook {
+
+class UserInfo final : public Component {
+  public:
+    static constexpr std::string_view TypeName = "UserInfo";
+    static void Register(TypeBuilder<UserInfo>& type);
+
+    static constexpr Color Red{1, 0, 0, 1};
+    static constexpr Color Green{0, 1, 0, 1};
+    static constexpr std::size_t MobileNumberLength = 10;
+
+    void Awake() override;
+    void Start() override;
+
+    char16_t ValidateMobileNumber(const Text& text, int charIndex, char16_t addedChar) const;
+    char16_t ValidateTextInput(const Text& text, int charIndex, char16_t addedChar) const;
+    void ValidateInputs(const Text& value);
+    void Send();
+
+  private:
+    Routine Post(Text name, Text mobileNumber, Text city);
+
+    Ref<InputField> Name;
+    Ref<InputField> MobileNumber;
+    Ref<InputField> City;
+    Ref<Button> ProceedButton;
+    Ref<Label> MobileNumberErrorText;
+    Ref<Label> NameErrorText;
+    Ref<Label> CityErrorText;
+    Text URL;
+};
+
+}  // namespace arbook

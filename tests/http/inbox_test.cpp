@@ -1,0 +1,107 @@
+// The local form inbox: DecodeForm undoes EncodeForm, refuses broken bodies with a reason, and the
+// server prints each post it receives.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <sstream>
+#include <thread>
+
+#include "app/Inbox.h"
+#include "engine/http/CurlHttp.h"
+#include "tests/http/RunFrames.h"
+
+namespace arbook {
+namespace {
+
+TEST(DecodeFormTest, UndoesEncodeForm) {
+    const FormFields cases[] = {
+        {{u"entry.1", u"नमस्ते दुनिया"}},
+        {{u"entry.2", u"two  spaces, a + and a & and = and %41"}},
+        {{u"entry.1", u""}, {u"entry.2", u""}},
+        {{u"entry.9", u"first"}, {u"entry.9", u"second"}, {u"entry.9", u"first"}},
+        {{u"", u""}},
+        {},
+    };
+    for (const FormFields& fields : cases) {
+        const std::string body = EncodeForm(fields);
+        SCOPED_TRACE(body);
+        std::string error = "stale";
+        EXPECT_EQ(DecodeForm(body, error), fields);
+        EXPECT_EQ(error, "");
+    }
+}
+
+TEST(DecodeFormTest, ReadsWhatOtherEncodersWriteAndRefusesBrokenBodies) {
+    struct Case {
+        std::string_view body;
+        FormFields fields;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a=%e0%a4%85&b=x=y&c=raw text", {{u"a", u"अ"}, {u"b", u"x=y"}, {u"c", u"raw text"}}, ""},
+        {"a=1&&b=2", {}, "pair 2 is empty"},
+        {"a=1&", {}, "pair 2 is empty"},
+        {"entry.1", {}, "pair 1 has no \"=\""},
+        {"a=%G1", {}, "pair 1: broken escape \"%G1\""},
+        {"a=1&b=%4", {}, "pair 2: broken escape \"%4\""},
+        {"a=%FF", {}, "pair 1 is not UTF-8 text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        std::string error;
+        EXPECT_EQ(DecodeForm(c.body, error), c.fields);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(InboxTest, PrintsEachPostAndRefusesBrokenOnes) {
+    std::ostringstream out;
+    Inbox inbox(out);
+    const int port = inbox.Bind("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { inbox.Serve(); });
+
+    Transcript transcript;
+    CurlHttp http(transcript);
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    const FormFields fields = {{u"entry.1", u"नमस्ते दुनिया"},
+                               {u"entry.2", u""},
+                               {u"entry.3", u"a+b&c=d%"},
+                               {u"entry.3", u"line one\nline two"}};
+    const auto good = http.PostForm(base + "/formResponse", fields);
+    const auto done = [&] { return good->Done(); };
+    EXPECT_GT(test::RunFramesUntil([&] { http.DeliverCompleted(); }, done), 0);
+    EXPECT_EQ(good->Status(), 200);
+
+    // What EncodeForm never writes comes from a plain client.
+    httplib::Client client("127.0.0.1", port);
+    const auto broken = client.Post("/other", "a=%ZZ", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->status, 400);
+    const auto text = client.Post("/other", "hello", "text/plain");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->status, 415);
+
+    inbox.Stop();
+    serving.join();
+    EXPECT_EQ(out.str(),
+              "POST /formResponse\n"
+              "  entry.1 = नमस्ते दुनिया\n"
+              "  entry.2 = \n"
+              "  entry.3 = a+b&c=d%\n"
+              "  entry.3 = line one\\nline two\n"
+              "POST /other refused: pair 1: broken escape \"%ZZ\"\n"
+              "POST /other refused: Content-Type is \"text/plain\", not "
+              "application/x-www-form-urlencoded\n");
+}
+
+TEST(InboxTest, RunInboxSaysWhereItListens) {
+    std::ostringstream out;
+    std::atomic<bool> stop = true;
+    EXPECT_EQ(RunInbox("127.0.0.1", 0, out, &stop), 0);
+    EXPECT_TRUE(out.str().starts_with("inbox: listening on http://127.0.0.1:")) << out.str();
+}
+
+}  // namespace
+}  // namespace arbook

@@ -1,0 +1,90 @@
+// A component's background routine posting through the engine with CurlHttp: whatever the
+// outcome, the routine ends once the request completes, and nothing is logged.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/HeadlessMedia.h"
+#include "engine/core/Rng.h"
+#include "engine/http/CurlHttp.h"
+#include "engine/settings/MemorySettings.h"
+#include "platform/Configuration.h"
+#include "platform/Object.h"
+#include "platform/Runtime.h"
+#include "tests/http/LoopbackServer.h"
+#include "tests/http/RunFrames.h"
+#include "tests/support/RecordingLogger.h"
+#include "tests/support/TestBundle.h"
+
+namespace arbook {
+namespace {
+
+class Poster final : public Component {
+  public:
+    static constexpr std::string_view TypeName = "Poster";
+    static void Register(TypeBuilder<Poster>& /*type*/) {}
+
+    void Send(std::string url) { StartRoutine(Post(std::move(url))); }
+    int ended = 0;
+
+  private:
+    Routine Post(std::string url) {
+        const auto request = Rt().Http().PostForm(url, {{u"entry.1", u"नमस्ते"}});
+        co_await WebRequestDone(request);
+        ++ended;
+    }
+};
+
+struct NoConfiguration final : Configuration {
+    std::string Get(std::string_view /*key*/) const override { return {}; }
+};
+
+TEST(PostRoutineTest, EveryOutcomeEndsTheRoutineAndNothingIsLogged) {
+    test::TestBundle bundle;
+    bundle.Scene("Main", {{{"name", "Form"}, {"components", {{{"type", "Poster"}}}}}});
+    ComponentRegistry registry;
+    registry.Add<Poster>();
+    std::vector<std::string> errors;
+    auto scenes = SceneList::Read(bundle.Path(), errors);
+    ASSERT_TRUE(scenes) << errors.front();
+
+    std::ostringstream lines;
+    Transcript transcript(&lines);
+    test::RecordingLogger log;
+    MemorySettings memory;
+    SettingsStore settings(memory, log, transcript);
+    Rng random(7);
+    HeadlessMedia media(bundle.Path(), transcript, log);
+    CurlHttp http(transcript);
+    NoConfiguration config;
+    Engine engine(registry, std::move(*scenes),
+                  {settings, log, random, media, media, http, config, transcript});
+    engine.Boot();
+
+    test::LoopbackServer answering;
+    test::LoopbackServer failing(500);
+    std::string closedPort;
+    {
+        test::LoopbackServer gone;
+        closedPort = gone.Url();
+    }
+    Poster& poster = *engine.Graph().Find("Form")->GetComponent<Poster>();
+    const std::string urls[] = {answering.Url(), failing.Url(), closedPort,
+                                "http://no-such-host.invalid/formResponse"};
+    for (const std::string& url : urls) poster.Send(url);
+    EXPECT_EQ(poster.ended, 0);
+    EXPECT_EQ(http.InFlight(), std::size(urls));
+
+    EXPECT_GT(test::RunFramesUntil([&] { engine.RunFrame(); },
+                                   [&] { return poster.ended == std::ssize(urls); }),
+              0);
+    EXPECT_EQ(http.InFlight(), 0u);
+    EXPECT_EQ(answering.Count() + failing.Count(), 2u);
+    EXPECT_TRUE(log.infos.empty()) << log.infos.front();
+    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+}
+
+}  // namespace
+}  // namespace arbook
