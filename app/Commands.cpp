@@ -13,6 +13,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/HeadlessMedia.h"
 #include "engine/core/Rng.h"
+#include "engine/http/CurlHttp.h"
 #include "engine/http/OfflineHttp.h"
 #include "engine/runner/ScriptRunner.h"
 #include "engine/scene/SceneReader.h"
@@ -69,11 +70,15 @@ int RunHeadless(const RunOptions& options, std::istream& script, std::ostream& o
     }
 
     HeadlessMedia media(options.content, transcript, log);
-    OfflineHttp http(transcript);
+    std::unique_ptr<HttpBackend> http;
+    if (options.offline)
+        http = std::make_unique<OfflineHttp>(transcript);
+    else
+        http = std::make_unique<CurlHttp>(transcript);
     ConfigTable config(kConfigDefaults);
     if (!Configure(options, config, log)) return 1;
     Engine engine(registry, std::move(*scenes),
-                  {settings, log, random, media, media, http, config, transcript});
+                  {settings, log, random, media, media, *http, config, transcript});
     engine.Boot();
     const int refused = ScriptRunner(engine, transcript).Run(script);
     engine.Shutdown();

@@ -15,6 +15,7 @@ struct RunOptions {
     std::filesystem::path data;
     std::optional<std::uint64_t> seed;
     std::vector<std::string> settings;  // key=value, over the config files
+    bool offline = false;               // web requests fail instead of going out
 };
 
 // Plays a script headless, writing the transcript to `out`. Exit code: 0, or 1 when the bundle

@@ -1,6 +1,7 @@
 #include "app/Inbox.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <mutex>
@@ -8,6 +9,8 @@
 
 namespace arbook {
 namespace {
+
+constexpr std::size_t kLargestBody = 1 << 20;
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -136,7 +139,8 @@ struct Inbox::Server {
         out << block << std::flush;
     }
 
-    void Answer(const httplib::Request& request, httplib::Response& response) {
+    void Answer(const httplib::Request& request, httplib::Response& response,
+                const httplib::ContentReader& reader) {
         const std::string path = Printable(request.path);
         const std::string contentType = request.get_header_value("Content-Type");
         const std::string_view type = MediaType(contentType);
@@ -148,8 +152,19 @@ struct Inbox::Server {
             response.set_content(why + "\n", "text/plain; charset=utf-8");
             return;
         }
+        std::string body;
+        const bool whole = reader([&body](const char* data, std::size_t length) {
+            body.append(data, length);
+            return true;
+        });
+        if (!whole) {
+            Print("POST " + path + " refused: the body is larger than " +
+                  std::to_string(kLargestBody) + " bytes or was cut short\n");
+            response.status = 413;
+            return;
+        }
         std::string error;
-        const FormFields fields = DecodeForm(request.body, error);
+        const FormFields fields = DecodeForm(body, error);
         if (!error.empty()) {
             Print("POST " + path + " refused: " + error + "\n");
             response.status = 400;
@@ -171,9 +186,17 @@ Inbox::Inbox(std::ostream& out) : server_(std::make_unique<Server>(out)) {
     Server& server = *server_;
     // One request per connection: a stop then never waits on a client's idle connection.
     server.http.set_keep_alive_max_count(1);
-    server.http.set_payload_max_length(1 << 20);
-    server.http.Post(".*", [&server](const httplib::Request& request, httplib::Response& response) {
-        server.Answer(request, response);
+    server.http.set_payload_max_length(kLargestBody);
+    // httplib's default SO_REUSEPORT would let a second inbox share the port and take half the
+    // posts; SO_REUSEADDR alone still allows a restart right after a stop.
+    server.http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
+    // Reading the body ourselves also lifts httplib's 8 KiB limit on form bodies.
+    server.http.Post(".*", [&server](const httplib::Request& request, httplib::Response& response,
+                                     const httplib::ContentReader& reader) {
+        server.Answer(request, response, reader);
     });
 }
 

@@ -20,9 +20,10 @@ FormFields DecodeForm(std::string_view body, std::string& error);
 // Answers a POST of a form to any path with 200 and prints it as one block:
 //   POST <path>
 //     <key> = <value>        (one line per pair)
-// A body that is not a form is answered with 400 (415 for another Content-Type) and one line
-// saying why. Control characters and backslashes are printed escaped (\n, \t, \\, \xHH) so that
-// every block stays one line per pair. Prints are whole and flushed before the answer goes out.
+// A body that is not a form is answered with 400 (415 for another Content-Type, 413 past 1 MiB)
+// and one line saying why. Control characters and backslashes are printed escaped (\n, \t, \\,
+// \xHH) so that every block stays one line per pair. Prints are whole and flushed before the answer
+// goes out.
 class Inbox {
   public:
     explicit Inbox(std::ostream& out);

@@ -5,11 +5,22 @@
 #include <fstream>
 #include <iostream>
 
+#include <atomic>
+#include <csignal>
+
 #include "app/Commands.h"
+#include "app/Inbox.h"
 
 #ifndef ARBOOK_CONTENT_DIR
 #error "ARBOOK_CONTENT_DIR names the bundled books"
 #endif
+
+namespace {
+std::atomic<bool> stopInbox{false};
+extern "C" void StopInbox(int /*signal*/) {
+    stopInbox = true;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     using arbook::RunOptions;
@@ -55,6 +66,16 @@ int main(int argc, char** argv) {
     auto* types =
         app.add_subcommand("types", "List every component type with its fields and operations");
 
+    auto* inbox = app.add_subcommand(
+        "inbox",
+        "Receive form posts on this machine and print each one (the bundled books post here)");
+    int inboxPort = 8765;
+    inbox->add_option("--port", inboxPort, "Port on 127.0.0.1 to listen on")
+        ->check(CLI::Range(1, 65535));
+
+    run->add_flag("--offline", options.offline,
+                  "No network: every web request fails in the next frame (reproducible runs)");
+
     CLI11_PARSE(app, argc, argv);
 
     options.data =
@@ -63,6 +84,11 @@ int main(int argc, char** argv) {
         return arbook::CheckBundle(
             checkFolder.empty() ? options.content : std::filesystem::path(checkFolder), std::cout);
     if (*config) return arbook::ListConfiguration(options, std::cout);
+    if (*inbox) {
+        std::signal(SIGINT, StopInbox);
+        std::signal(SIGTERM, StopInbox);
+        return arbook::RunInbox("127.0.0.1", inboxPort, std::cout, &stopInbox);
+    }
     if (*types) {
         arbook::ListTypes(std::cout);
         return 0;

@@ -65,10 +65,14 @@ TEST(InboxTest, PrintsEachPostAndRefusesBrokenOnes) {
     Transcript transcript;
     CurlHttp http(transcript);
     const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    // Past httplib's own 8 KiB limit for forms.
+    std::string longAnswer;
+    for (int i = 0; i < 100; ++i) longAnswer += "नमस्ते दुनिया ";
     const FormFields fields = {{u"entry.1", u"नमस्ते दुनिया"},
                                {u"entry.2", u""},
                                {u"entry.3", u"a+b&c=d%"},
-                               {u"entry.3", u"line one\nline two"}};
+                               {u"entry.3", u"line one\nline two"},
+                               {u"entry.4", FromUtf8(longAnswer)}};
     const auto good = http.PostForm(base + "/formResponse", fields);
     const auto done = [&] { return good->Done(); };
     EXPECT_GT(test::RunFramesUntil([&] { http.DeliverCompleted(); }, done), 0);
@@ -91,16 +95,26 @@ TEST(InboxTest, PrintsEachPostAndRefusesBrokenOnes) {
               "  entry.2 = \n"
               "  entry.3 = a+b&c=d%\n"
               "  entry.3 = line one\\nline two\n"
-              "POST /other refused: pair 1: broken escape \"%ZZ\"\n"
-              "POST /other refused: Content-Type is \"text/plain\", not "
-              "application/x-www-form-urlencoded\n");
+              "  entry.4 = " +
+                  longAnswer +
+                  "\n"
+                  "POST /other refused: pair 1: broken escape \"%ZZ\"\n"
+                  "POST /other refused: Content-Type is \"text/plain\", not "
+                  "application/x-www-form-urlencoded\n");
 }
 
-TEST(InboxTest, RunInboxSaysWhereItListens) {
+TEST(InboxTest, RunInboxSaysWhereItListensOrThatItCannot) {
     std::ostringstream out;
     std::atomic<bool> stop = true;
     EXPECT_EQ(RunInbox("127.0.0.1", 0, out, &stop), 0);
     EXPECT_TRUE(out.str().starts_with("inbox: listening on http://127.0.0.1:")) << out.str();
+
+    // A port another inbox holds is refused, never shared.
+    Inbox first(out);
+    const int port = first.Bind("127.0.0.1", 0);
+    std::ostringstream second;
+    EXPECT_EQ(RunInbox("127.0.0.1", port, second, &stop), 1);
+    EXPECT_EQ(second.str(), "inbox: cannot listen on 127.0.0.1:" + std::to_string(port) + "\n");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 # Plays a case's scripts (1.script, 2.script, ...) in order, headless, on one fresh data folder,
 # and compares each transcript with its golden N.transcript. A case may seed the data folder from
 # its data/ folder and expect an exit code other than 0 in N.exit.
+# Runs are offline, so web requests fail in the next frame the same way every time.
 # The data folder's path reads as DATA, and the time in a set-aside file's name as TIME.
 # With UPDATE_GOLDEN=1 the golden files are rewritten instead.
 set -uo pipefail
@@ -18,7 +19,7 @@ for script in "$case_dir"/[0-9]*.script; do
   step="${script%.script}"
   expected_exit=0
   [ -f "$step.exit" ] && expected_exit=$(cat "$step.exit")
-  actual=$("$arbook" run --headless --script "$script" --content "$content" --data "$data" --seed 1 \
+  actual=$("$arbook" run --headless --script "$script" --content "$content" --data "$data" --seed 1 --offline \
              2>/dev/null | sed -e "s|$data|DATA|g" -e 's/broken-[0-9]\{8\}-[0-9]\{6\}\(-[0-9]*\)\?/broken-TIME/g')
   exit_code=${PIPESTATUS[0]}
   if [ "${UPDATE_GOLDEN:-}" = 1 ]; then
