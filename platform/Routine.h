@@ -78,15 +78,15 @@ class [[nodiscard]] Routine {
 // The waits a routine can co_await.
 class Wait {
   public:
-    explicit Wait(WaitSpec spec) : spec_(std::move(spec)) {}
+    explicit Wait(WaitSpec condition) : condition_(std::move(condition)) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Routine::promise_type> routine) const {
-        detail::ScheduleWait(*routine.promise().owner, routine, spec_);
+        detail::ScheduleWait(*routine.promise().owner, routine, condition_);
     }
     void await_resume() const noexcept {}
 
   private:
-    WaitSpec spec_;
+    WaitSpec condition_;
 };
 
 inline Wait NextFrame() {
