@@ -11,8 +11,12 @@
 #include "engine/widgets/EngineTypes.h"
 #include "forms/FeedbackForm.h"
 #include "identity/UserInfo.h"
+#include "shell/BGmusic.h"
+#include "shell/ConfirmQuit.h"
 #include "shell/ConsentManager.h"
 #include "shell/SceneLoader.h"
+#include "shell/SwapScenes.h"
+#include "shell/URLOpener.h"
 
 namespace arbook {
 
@@ -20,6 +24,19 @@ void RegisterAppTypes(ComponentRegistry& registry) {
     RegisterEngineTypes(registry);
     registry.Add<ConsentManager>();
     registry.Add<SceneLoader>();
+    registry.Add<BGmusic>();
+    registry.Add<SwapScenes>();
+    for (const char* name : {"ConfirmQuit", "ConfirmQuitH"})
+        registry.Add<ConfirmQuit>(
+            name, [] { return std::make_unique<ConfirmQuit>(); },
+            [name](TypeBuilder<ConfirmQuit>& type) {
+                ConfirmQuit::Describe(type, std::string(name) == "ConfirmQuit"
+                                                ? "confirmationPanel"
+                                                : "confirmationPanelH");
+            });
+    registry.Add<QuitApplication>();
+    registry.Add<SceneExit>();
+    registry.Add<URLOpener>();
     registry.Add<UserInfo>();
     registry.Add<Eye>();
     registry.Add<RotateForSecondsScript>();

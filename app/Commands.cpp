@@ -77,8 +77,10 @@ int RunHeadless(const RunOptions& options, std::istream& script, std::ostream& o
         http = std::make_unique<CurlHttp>(transcript);
     ConfigTable config(kConfigDefaults);
     if (!Configure(options, config, log)) return 1;
+    // Offline runs only report the addresses they would open.
+    UrlOpener urls(options.offline ? std::string{} : config.Get("url-opener"), transcript, log);
     Engine engine(registry, std::move(*scenes),
-                  {settings, log, random, media, media, *http, config, transcript});
+                  {settings, log, random, media, media, *http, config, urls, transcript});
     engine.Boot();
     const int refused = ScriptRunner(engine, transcript).Run(script);
     engine.Shutdown();
@@ -101,8 +103,9 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out) {
         HeadlessMedia media(content, silent, log);
         OfflineHttp http(silent);
         const ConfigTable config(kConfigDefaults);
+        UrlOpener urls({}, silent, log);
         Engine engine(registry, *scenes,
-                      {settings, log, random, media, media, http, config, silent});
+                      {settings, log, random, media, media, http, config, urls, silent});
         const SceneReader reader(registry, engine.Graph(), content);
         // Entries whose file is missing were reported with the list.
         for (int i = 0; i < scenes->Count(); ++i) {

@@ -11,10 +11,12 @@
 namespace arbook {
 
 // clang-format off
-inline constexpr std::array<ConfigDefault, 2> kConfigDefaults{{
+inline constexpr std::array<ConfigDefault, 4> kConfigDefaults{{
     // key                     default                                             meaning
     {"registration-endpoint", "https://forms.invalid/registration/formResponse", "where the registration form posts name, mobile number and city"},
     {"feedback-endpoint",     "https://forms.invalid/feedback/formResponse",     "where the feedback forms post their answers"},
+    {"external-link",         "https://arbook.invalid/",                         "the web page the app's link button opens (the publisher's site)"},
+    {"url-opener",            "xdg-open",                                        "the program that hands an address to the system's browser"},
 }};
 // clang-format on
 

@@ -6,6 +6,7 @@
 #include "app/ConfigDefaults.h"
 #include "bench/AllocationCounter.h"
 #include "engine/core/Engine.h"
+#include "engine/core/UrlOpener.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/HeadlessMedia.h"
 #include "engine/core/Rng.h"
@@ -47,10 +48,11 @@ void BM_Frame(benchmark::State& state) {
     // The engine needs a scene list; the benchmark installs its own scene instead of loading one.
     auto scenes = SceneList::Read(ARBOOK_CONTENT_DIR, errors);
     OfflineHttp http(transcript);
+    UrlOpener urls({}, transcript, log);
     ConfigTable config(kConfigDefaults);
     HeadlessMedia media(ARBOOK_CONTENT_DIR, transcript, log);
     Engine engine(registry, std::move(*scenes),
-                  {settings, log, random, media, media, http, config, transcript});
+                  {settings, log, random, media, media, http, config, urls, transcript});
 
     // 50 panels of 9 children each, plus the panels' own parents: 500 objects in all.
     SceneGraph& graph = engine.Graph();

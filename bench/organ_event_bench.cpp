@@ -12,6 +12,7 @@
 #include "app/ConfigDefaults.h"
 #include "bench/AllocationCounter.h"
 #include "engine/core/Engine.h"
+#include "engine/core/UrlOpener.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/HeadlessMedia.h"
 #include "engine/core/Rng.h"
@@ -60,12 +61,13 @@ void BM_SkeletonEvent(benchmark::State& state) {
     SettingsStore settings(memory, log, transcript);
     Rng random(1);
     OfflineHttp http(transcript);
+    UrlOpener urls({}, transcript, log);
     ConfigTable config(kConfigDefaults);
     HeadlessMedia media(bundle, transcript, log);
     std::vector<std::string> errors;
     auto scenes = SceneList::Read(bundle, errors);
     Engine engine(registry, std::move(*scenes),
-                  {settings, log, random, media, media, http, config, transcript});
+                  {settings, log, random, media, media, http, config, urls, transcript});
     engine.Boot();
     engine.RunFrame();  // the start step registers the handlers
 

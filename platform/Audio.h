@@ -42,6 +42,8 @@ public:
     double ClipLength() const;
 
     void Awake() override;
+    // A source destroyed while it plays falls silent.
+    void OnDestroy() override;
 
 private:
     AssetPath clip;

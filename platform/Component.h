@@ -30,6 +30,9 @@ class Component : public Lifetime {
     virtual void Start() {}
     virtual void Update() {}
 
+    // Runs when the component's object is destroyed, at once, before its memory goes.
+    virtual void OnDestroy() {}
+
     // Checks that need the whole scene, run by the loader once every field is read and before the
     // scene replaces the current one; each problem refuses the load.
     virtual void CheckScene(std::vector<std::string>& /*problems*/) const {}
@@ -38,6 +41,7 @@ class Component : public Lifetime {
 
   protected:
     SceneManager& Scenes() const;
+    AppControl& App() const;
     StoredSettings& Settings() const;
     Logger& Log() const;
     RandomSource& Random() const;

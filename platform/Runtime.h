@@ -36,6 +36,7 @@ class Runtime {
     virtual VideoOutput& Video() = 0;
     virtual HttpClient& Http() = 0;
     virtual const Configuration& Config() const = 0;
+    virtual AppControl& App() = 0;
     // The duration of the last frame in seconds.
     virtual float DeltaTime() const = 0;
     // The frame times added up since the app started.

@@ -2,6 +2,7 @@
 // The services a component reaches through its runtime. Each is an interface: a scripted run or a
 // test swaps the backend, never the app.
 
+#include <string>
 #include <string_view>
 
 #include "platform/Text.h"
@@ -44,6 +45,15 @@ class RandomSource {
     virtual ~RandomSource() = default;
     // Uniform in [0, n); 0 when n <= 0.
     virtual int Range(int n) = 0;
+};
+
+// Leaving the app and handing an address to the system's browser.
+class AppControl {
+public:
+    virtual ~AppControl() = default;
+    // The app closes after the current frame; stored settings are saved.
+    virtual void Quit() = 0;
+    virtual void OpenUrl(const std::string& url) = 0;
 };
 
 enum class Key { Space, Escape };

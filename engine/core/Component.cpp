@@ -12,6 +12,7 @@ namespace arbook {
 
 Component::~Component() = default;
 
+AppControl& Component::App() const { return runtime_->App(); }
 SceneManager& Component::Scenes() const {
     return runtime_->Scenes();
 }

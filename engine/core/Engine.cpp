@@ -60,6 +60,12 @@ void Engine::Shutdown() {
     services_.settings.Flush();
 }
 
+void Engine::Quit() {
+    if (quitRequested_) return;
+    quitRequested_ = true;
+    services_.transcript.Emit("quit");
+}
+
 void Engine::LoadScene(std::u16string_view name) {
     const std::string utf8 = ToUtf8(name);
     const int index = scenes_.IndexOf(utf8);

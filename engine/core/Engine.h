@@ -17,6 +17,7 @@
 #include "engine/core/SceneGraph.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Transcript.h"
+#include "engine/core/UrlOpener.h"
 #include "engine/http/HttpBackend.h"
 #include "engine/scene/SceneList.h"
 #include "engine/settings/SettingsStore.h"
@@ -32,10 +33,11 @@ struct EngineServices {
     VideoOutput& video;
     HttpBackend& http;
     const Configuration& config;
+    UrlOpener& urls;
     Transcript& transcript;
 };
 
-class Engine final : public Runtime, private SceneManager, private KeyInput {
+class Engine final : public Runtime, private SceneManager, private KeyInput, private AppControl {
   public:
     Engine(const ComponentRegistry& registry, SceneList scenes, EngineServices services);
     ~Engine() override;
@@ -66,6 +68,8 @@ class Engine final : public Runtime, private SceneManager, private KeyInput {
     VideoOutput& Video() override { return services_.video; }
     HttpClient& Http() override { return services_.http; }
     const Configuration& Config() const override { return services_.config; }
+    AppControl& App() override { return *this; }
+    bool QuitRequested() const { return quitRequested_; }
     float DeltaTime() const override { return deltaTime_; }
     double Time() const override { return time_; }
 
@@ -76,6 +80,8 @@ class Engine final : public Runtime, private SceneManager, private KeyInput {
     int ActiveSceneIndex() const override { return activeIndex_; }
     bool KeyDown(Key key) const override { return keysDown_[static_cast<std::size_t>(key)]; }
 
+    void Quit() override;
+    void OpenUrl(const std::string& url) override { services_.urls.Open(url); }
     void ApplyLoad(int buildIndex);
 
     const ComponentRegistry& registry_;
@@ -89,6 +95,7 @@ class Engine final : public Runtime, private SceneManager, private KeyInput {
     float nextDeltaTime_ = 1.0f / 60;
     int activeIndex_ = -1;
     std::optional<int> requestedLoad_;
+    bool quitRequested_ = false;
     std::vector<std::function<void()>> inputs_;
     std::vector<std::function<void()>> delivering_;
     static constexpr std::size_t kKeys = 2;

@@ -131,7 +131,10 @@ void SceneGraph::FreeDestroyed() {
 
 void SceneGraph::Kill(Object& object) {
     object.MarkDestroyed();
-    for (const auto& component : object.components_) component->MarkDestroyed();
+    for (const auto& component : object.components_) {
+        component->MarkDestroyed();
+        component->OnDestroy();
+    }
     for (const auto& child : object.children_) Kill(*child);
 }
 

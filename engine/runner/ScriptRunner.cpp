@@ -83,6 +83,8 @@ int ScriptRunner::Run(std::istream& script) {
         ++lineNumber_;
         const std::string command = Trim(std::string_view(line).substr(0, CommentStart(line)));
         if (!command.empty() && !RunLine(command)) ++refused;
+        // The app closed itself: the rest of the script has nothing to drive.
+        if (engine_.QuitRequested()) break;
     }
     return refused;
 }
@@ -93,7 +95,7 @@ bool ScriptRunner::Refuse(const std::string& reason) {
 }
 
 void ScriptRunner::RunFrames(long count) {
-    for (long i = 0; i < count; ++i) {
+    for (long i = 0; i < count && !engine_.QuitRequested(); ++i) {
         engine_.SetFrameTime(frameTime_);
         engine_.RunFrame();
     }

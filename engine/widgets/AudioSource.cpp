@@ -14,6 +14,11 @@ void AudioSource::Awake() {
     if (playOnAwake) Play();
 }
 
+void AudioSource::OnDestroy() {
+    if (IsPlaying()) Rt().Audio().Stop(*this);
+    playing_ = false;
+}
+
 void AudioSource::Play() {
     if (clip.path.empty()) return;
     playing_ = true;

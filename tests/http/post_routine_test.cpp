@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/UrlOpener.h"
 #include "engine/core/HeadlessMedia.h"
 #include "engine/core/Rng.h"
 #include "engine/http/CurlHttp.h"
@@ -59,8 +60,9 @@ TEST(PostRoutineTest, EveryOutcomeEndsTheRoutineAndNothingIsLogged) {
     HeadlessMedia media(bundle.Path(), transcript, log);
     CurlHttp http(transcript);
     NoConfiguration config;
+    UrlOpener opener({}, transcript, log);
     Engine engine(registry, std::move(*scenes),
-                  {settings, log, random, media, media, http, config, transcript});
+                  {settings, log, random, media, media, http, config, opener, transcript});
     engine.Boot();
 
     test::LoopbackServer answering;

@@ -34,7 +34,7 @@ class TestApp {
         EXPECT_TRUE(errors.empty()) << errors.front();
         engine = std::make_unique<Engine>(
             registry, std::move(*scenes),
-            EngineServices{settings, log, random, *media, *media, http, config, transcript});
+            EngineServices{settings, log, random, *media, *media, http, config, urls, transcript});
         engine->Boot();
     }
 
@@ -71,6 +71,7 @@ class TestApp {
     std::unique_ptr<HeadlessMedia> media;
     OfflineHttp http{transcript};
     ConfigTable config{kConfigDefaults};
+    UrlOpener urls{{}, transcript, log};
     ComponentRegistry registry;
     std::unique_ptr<Engine> engine;
 };

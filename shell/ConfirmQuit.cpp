@@ -1,0 +1,37 @@
+#include "shell/ConfirmQuit.h"
+
+#include "platform/Runtime.h"
+
+namespace arbook {
+
+void ConfirmQuit::Describe(TypeBuilder<ConfirmQuit>& type, std::string panelField) {
+    type.Field("quitButton", &ConfirmQuit::quitButton)
+        .Field(std::move(panelField), &ConfirmQuit::confirmationPanel)
+        .Op("Start", &ConfirmQuit::Start)
+        .Op("OnConfirmQuit", &ConfirmQuit::OnConfirmQuit)
+        .Op("OnCancelQuit", &ConfirmQuit::OnCancelQuit);
+}
+
+void ConfirmQuit::Start() {
+    quitButton->AddClickHandler([self = Ref<ConfirmQuit>(this)] {
+        if (self) self->ShowConfirmationPanel();
+    });
+}
+
+void QuitApplication::Register(TypeBuilder<QuitApplication>& type) {
+    type.Field("quitButton", &QuitApplication::quitButton)
+        .Op("Start", &QuitApplication::Start)
+        .Op("ConfirmQuit", &QuitApplication::ConfirmQuit);
+}
+
+void QuitApplication::Start() {
+    quitButton->AddClickHandler([self = Ref<QuitApplication>(this)] {
+        if (self) self->ConfirmQuit();
+    });
+}
+
+void SceneExit::Register(TypeBuilder<SceneExit>& type) {
+    type.Op("ExitScene", &SceneExit::ExitScene).Op("ExitApplication", &SceneExit::ExitApplication);
+}
+
+}  // namespace arbook

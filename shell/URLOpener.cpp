@@ -1,0 +1,23 @@
+#include "shell/URLOpener.h"
+
+#include "platform/Configuration.h"
+#include "platform/Runtime.h"
+
+namespace arbook {
+
+void URLOpener::Register(TypeBuilder<URLOpener>& type) {
+    type.Field("targetURL", &URLOpener::targetURL).Op("OpenURL", &URLOpener::OpenURL);
+}
+
+void URLOpener::Awake() {
+    if (targetURL.empty()) targetURL = FromUtf8(Rt().Config().Get("external-link"));
+}
+
+void URLOpener::OpenURL() {
+    // Letter case counts: "HTTPS://" is not taken for a scheme and gets one in front.
+    if (!targetURL.starts_with(u"http://") && !targetURL.starts_with(u"https://"))
+        targetURL = u"https://" + targetURL;
+    App().OpenUrl(ToUtf8(targetURL));
+}
+
+}  // namespace arbook

@@ -1,0 +1,24 @@
+#pragma once
+// Opens a configured web address in the system's browser, with "https://" in front when the
+// address lacks the http or https scheme.
+
+#include "platform/Object.h"
+#include "platform/Reflection.h"
+
+namespace arbook {
+
+class URLOpener final : public Component {
+  public:
+    static constexpr std::string_view TypeName = "URLOpener";
+    static void Register(TypeBuilder<URLOpener>& type);
+
+    // An empty target at creation takes the configured external link.
+    void Awake() override;
+    void OpenURL();
+    const Text& TargetURL() const { return targetURL; }
+
+  private:
+    Text targetURL;
+};
+
+}  // namespace arbook
