@@ -1,0 +1,196 @@
+// The music keeper and the scene watcher across loads; quitting; opening the external link.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/Audio.h"
+#include "platform/Widgets.h"
+#include "shell/URLOpener.h"
+#include "tests/support/RecordingLogger.h"
+#include "tests/support/TestApp.h"
+#include "tests/support/Wav.h"
+
+namespace arbook {
+namespace {
+
+using nlohmann::json;
+
+json Keeper() {
+    return {{"name", "Music"},
+            {"components",
+             {{{"type", "BGmusic"}},
+              {{"type", "AudioSource"},
+               {"clip", "audio/music.wav"},
+               {"loop", true},
+               {"playOnAwake", true}}}}};
+}
+json Watcher() {
+    return {{"name", "Watcher"}, {"components", {{{"type", "SwapScenes"}}}}};
+}
+
+// Home carries the keeper; every other scene a watcher, some a second keeper.
+test::TestBundle MusicBundle() {
+    test::TestBundle bundle;
+    test::WriteSilentWav(bundle.Path() / "audio/music.wav", 1.0);
+    bundle.Scene("Home", json::array({Keeper(), Watcher()}))
+        .Scene("ARSceneEnglish", json::array({Watcher()}))
+        .Scene("AnaARSceneEnglish", json::array({Watcher()}))
+        .Scene("Again", json::array({Keeper(), Watcher()}))
+        .Scene("DinoARSceneHindi", json::array({Watcher()}))
+        .Scene("AnaARSceneHindi", json::array({Watcher()}));
+    return bundle;
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+TEST(MusicKeeper, PlaysOnAcrossLoadsUntilAnAnaArSceneAndComesBackWithTheNextKeeper) {
+    const auto bundle = MusicBundle();
+    test::TestApp app(bundle.Path());
+    app.Frames();
+    Ref<Object> music = app.Find("Music");
+    ASSERT_TRUE(music);
+
+    const struct {
+        const char* scene;
+        bool musicLives;
+    } steps[] = {{"ARSceneEnglish", true},     {"Again", true}, {"DinoARSceneHindi", true},
+                 {"AnaARSceneEnglish", false}, {"Again", true}, {"AnaARSceneHindi", false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.scene);
+        app.engine->Scenes().LoadScene(FromUtf8(step.scene));
+        app.Frames(2);  // the load, then the watcher's first frame there
+        EXPECT_EQ(app.Find("Music") != nullptr, step.musicLives);
+        if (step.musicLives) {
+            EXPECT_TRUE(app.Find("Music")->GetComponent<AudioSource>()->IsPlaying());
+        }
+    }
+    // The first keeper played once and on, until the watcher of AnaARSceneEnglish ended it; the
+    // keeper of "Again" then became the keeper, and was ended in AnaARSceneHindi.
+    EXPECT_FALSE(music);
+    EXPECT_EQ(Count(app.Lines(), "audio play Music audio/music.wav"), 2u) << app.Lines();
+    EXPECT_EQ(Count(app.Lines(), "audio stop Music"), 2u) << app.Lines();
+}
+
+TEST(SceneWatcher, OneSpacePressLoadsTheNextSceneAndTheLastStays) {
+    const auto bundle = MusicBundle();
+    test::TestApp app(bundle.Path());
+    app.Frames();
+    for (int expected = 1; expected < 6; ++expected) {
+        app.engine->PressKey(Key::Space);
+        app.Frames(3);
+        EXPECT_EQ(app.engine->Scenes().ActiveSceneIndex(), expected);
+    }
+    app.engine->PressKey(Key::Space);
+    app.Frames();
+    EXPECT_EQ(app.ActiveScene(), "AnaARSceneHindi");
+    EXPECT_NE(app.Lines().find("log error scene load: no scene at build index 6"),
+              std::string::npos);
+}
+
+TEST(ExitAndLink, ConfirmingQuitsAndCancellingHides) {
+    test::TestBundle bundle;
+    bundle.Scene("Home",
+                 json::array({{{"name", "QuitButton"}, {"components", {{{"type", "Button"}}}}},
+                              {{"name", "Panel"}, {"active", false}},
+                              {{"name", "Quit"},
+                               {"components",
+                                {{{"type", "ConfirmQuit"},
+                                  {"quitButton", "QuitButton"},
+                                  {"confirmationPanel", "Panel"}}}}},
+                              {{"name", "Overlay"},
+                               {"components", {{{"type", "SceneExit"}}}},
+                               {"children", {{{"name", "Inside"}}}}}}));
+    test::TestApp app(bundle.Path());
+    app.Frames();
+    app.Find("QuitButton")->GetComponent<Button>()->Click();
+    EXPECT_TRUE(app.Shown("Panel"));
+    app.Call("Quit", "OnCancelQuit");
+    EXPECT_FALSE(app.Shown("Panel"));
+    app.Find("QuitButton")->GetComponent<Button>()->Click();
+    EXPECT_TRUE(app.Shown("Panel"));
+    EXPECT_FALSE(app.engine->QuitRequested());
+
+    app.Call("Overlay", "ExitScene");
+    EXPECT_EQ(app.Find("Overlay/Inside"), nullptr);
+    EXPECT_EQ(app.ActiveScene(), "Home");
+
+    app.Call("Quit", "OnConfirmQuit");
+    EXPECT_TRUE(app.engine->QuitRequested());
+    EXPECT_NE(app.Lines().find(" quit\n"), std::string::npos);
+}
+
+TEST(ExitAndLink, OpenUrlAddsTheSchemeOnceWhereItIsMissing) {
+    const struct {
+        const char* target;
+        const char* opened;
+    } cases[] = {
+        {"example.org/books", "https://example.org/books"},
+        {"https://example.org", "https://example.org"},
+        {"http://example.org", "http://example.org"},
+        {"HTTPS://example.org", "https://HTTPS://example.org"},
+        {"ftp://example.org", "https://ftp://example.org"},
+        {"", "https://"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        test::TestBundle bundle;
+        bundle.Scene("Start", json::array())
+            .Scene("Home", json::array({{{"name", "Link"},
+                                         {"components",
+                                          {{{"type", "URLOpener"}, {"targetURL", c.target}}}}}}));
+        test::TestApp app(bundle.Path());
+        // An empty target takes the configured link at creation; with that set empty too, the
+        // target stays empty.
+        std::string error;
+        ASSERT_TRUE(app.config.Set("external-link=", error));
+        app.engine->Scenes().LoadScene(u"Home");
+        app.Frames();
+        app.Call("Link", "OpenURL");
+        app.Call("Link", "OpenURL");  // the second call finds the scheme already there
+        const std::string line = std::string("open-url ") + c.opened + "\n";
+        EXPECT_EQ(Count(app.Lines(), line), 2u) << app.Lines();
+    }
+}
+
+TEST(ExitAndLink, AnEmptyTargetTakesTheConfiguredLink) {
+    test::TestBundle bundle;
+    bundle.Scene("Home",
+                 json::array({{{"name", "Link"}, {"components", {{{"type", "URLOpener"}}}}}}));
+    test::TestApp app(bundle.Path());
+    app.Call("Link", "OpenURL");
+    EXPECT_NE(app.Lines().find("open-url https://arbook.invalid/\n"), std::string::npos);
+}
+
+TEST(ExitAndLink, AnAddressReachesTheOpenerAsOneUntouchedArgument) {
+    test::TempFolder folder;
+    const auto opener = folder.Path() / "opener";
+    const auto record = folder.Path() / "arguments";
+    test::WriteFile(opener,
+                    "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record.string() + "'\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    Transcript transcript;
+    test::RecordingLogger log;
+    const std::string address = "https://example.org/a b;touch \"$HOME/x\"`id`$(id)|&<>'";
+    UrlOpener(opener.string(), transcript, log).Open(address);
+    std::ifstream in(record);
+    std::string count;
+    std::string argument;
+    std::getline(in, count);
+    std::getline(in, argument);
+    EXPECT_EQ(count, "1");
+    EXPECT_EQ(argument, address);
+    EXPECT_TRUE(log.errors.empty());
+
+    UrlOpener((folder.Path() / "missing").string(), transcript, log).Open(address);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("open-url: cannot start"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace arbook
