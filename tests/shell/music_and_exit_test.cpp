@@ -38,7 +38,9 @@ test::TestBundle MusicBundle() {
         .Scene("AnaARSceneEnglish", json::array({Watcher()}))
         .Scene("Again", json::array({Keeper(), Watcher()}))
         .Scene("DinoARSceneHindi", json::array({Watcher()}))
-        .Scene("AnaARSceneHindi", json::array({Watcher()}));
+        .Scene("AnaARSceneHindi", json::array({Watcher()}))
+        .Scene("ARSceneHindi", json::array({Watcher()}))
+        .Scene("DinoARSceneEnglish", json::array({Watcher()}));
     return bundle;
 }
 
@@ -81,15 +83,15 @@ TEST(SceneWatcher, OneSpacePressLoadsTheNextSceneAndTheLastStays) {
     const auto bundle = MusicBundle();
     test::TestApp app(bundle.Path());
     app.Frames();
-    for (int expected = 1; expected < 6; ++expected) {
+    for (int expected = 1; expected < 8; ++expected) {
         app.engine->PressKey(Key::Space);
         app.Frames(3);
         EXPECT_EQ(app.engine->Scenes().ActiveSceneIndex(), expected);
     }
     app.engine->PressKey(Key::Space);
     app.Frames();
-    EXPECT_EQ(app.ActiveScene(), "AnaARSceneHindi");
-    EXPECT_NE(app.Lines().find("log error scene load: no scene at build index 6"),
+    EXPECT_EQ(app.ActiveScene(), "DinoARSceneEnglish");
+    EXPECT_NE(app.Lines().find("log error scene load: no scene at build index 8"),
               std::string::npos);
 }
 
