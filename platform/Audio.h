@@ -38,7 +38,6 @@ public:
 
     const AssetPath& Clip() const { return clip; }
     void SetClip(AssetPath value) { clip = std::move(value); }
-    bool Loops() const { return loop; }
     double ClipLength() const;
 
     void Awake() override;

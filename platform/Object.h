@@ -48,7 +48,6 @@ class Object final : public Lifetime {
     // Orientation. Euler angles (X, Y, Z) in degrees stand for Z degrees about the Z axis, then X
     // about the X axis, then Y about the Y axis, all about the axes of the reference frame. Read
     // back, X lies in -90..90 before each angle is brought into 0..360.
-    const Quat& LocalRotation() const { return localRotation_; }
     void SetLocalRotation(const Quat& rotation) { localRotation_ = rotation; }
     Quat WorldRotation() const;
     // The world orientation as Euler angles, each in 0..360.

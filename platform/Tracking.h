@@ -24,7 +24,6 @@ public:
     using Handler = std::function<void(VirtualButton&)>;
     void AddPressHandler(Handler handler) { pressHandlers_.push_back(std::move(handler)); }
     void AddReleaseHandler(Handler handler) { releaseHandlers_.push_back(std::move(handler)); }
-    bool IsPressed() const { return pressed_; }
 
     // The tracker's reports: the button became covered, or uncovered. A report that changes
     // nothing calls no handler.

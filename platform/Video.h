@@ -41,7 +41,6 @@ class ScrollList final : public Component {
   public:
     static constexpr std::string_view TypeName = "ScrollList";
     static void Register(TypeBuilder<ScrollList>& type);
-    float Spacing() const { return spacing; }
 
   private:
     float spacing = 24;  // reference pixels between two children

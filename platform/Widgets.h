@@ -20,7 +20,6 @@ class Label final : public Component {
     void SetText(Text value) { text = std::move(value); }
     Color GetColor() const { return color; }
     void SetColor(Color value) { color = value; }
-    float FontSize() const { return fontSize; }
 
   private:
     Text text;

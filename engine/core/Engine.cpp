@@ -35,10 +35,12 @@ void Engine::RunFrame() {
     // 2. Input, in arrival order; what a handler posts waits for the next frame.
     keysDown_ = keysPending_;
     keysPending_.reset();
+    // Requests that finished before this frame come back first, so a request posted by this
+    // frame's input never completes within the frame that posted it.
+    services_.http.DeliverCompleted();
     delivering_.swap(inputs_);
     for (auto& input : delivering_) input();
     delivering_.clear();
-    services_.http.DeliverCompleted();
 
     // 3. and 4.
     graph_.RunStartSteps();

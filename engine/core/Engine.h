@@ -1,6 +1,6 @@
 #pragma once
 // The runtime: services, the scene list and the frame loop. Each frame runs, in this order:
-//   1. time  2. input, in arrival order, then finished web requests  3. start steps
+//   1. time  2. finished web requests, then input in arrival order  3. start steps
 //   4. per-frame steps
 //   5. routines and delayed calls whose wait is over  6. a requested scene load, then the flush of
 //   stored settings written since the last save

@@ -20,7 +20,6 @@ class Scheduler final : public RoutineScheduler {
     void CallLater(Component& owner, const OpInfo& op, double seconds) override;
     void RunDue(float deltaTime);
 
-    std::size_t Pending() const { return entries_.size(); }
 
   private:
     struct Entry {
