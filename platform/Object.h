@@ -75,17 +75,16 @@ class Object final : public Lifetime {
     }
 
     // Destroys this object and everything below it at once for every reader; the memory is freed
-    // after the frame, so a component may destroy its own object and return safely.
+    // after the frame, so a component may destroy its own object and return safely. It leaves its
+    // parent at once too: loop backwards to destroy all of a parent's children.
     void Destroy();
     // Survives scene loads: moves to the runtime's keep-alive roots.
     void KeepAlive();
     // Copies this object, as a template, with its subtree, components and field values, as the
     // last child of parent. References into the template point into the copy; the copy keeps its
-    // placement relative to its new parent. Creation steps of the copied components run.
-    // Children leave their parent at once when destroyed: loop backwards to destroy them all.
-    Object* CopyUnder(Object& parent) const;  // none when either is destroyed
-
-    SceneGraph& Graph() const { return *graph_; }
+    // placement relative to its new parent. Creation steps of the copied components run. None
+    // when either is destroyed.
+    Object* CopyUnder(Object& parent) const;
 
   private:
     friend class SceneGraph;
