@@ -51,10 +51,7 @@ DataFile::DataFile(const std::filesystem::path& bundle, std::string path)
 }
 
 bool DataFile::AssetExists(std::string_view path) const {
-    const std::filesystem::path asset(path);
-    bool inside = !asset.empty() && asset.is_relative();
-    for (const auto& part : asset) inside = inside && part != "..";
-    return inside && std::filesystem::is_regular_file(bundle_ / asset);
+    return !BundleAssetProblem(bundle_, std::string(path));
 }
 
 }  // namespace arbook

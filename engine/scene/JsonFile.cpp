@@ -26,6 +26,16 @@ std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file,
     }
 }
 
+std::optional<std::string> BundleAssetProblem(const std::filesystem::path& bundle,
+                                              const std::string& path) {
+    const std::filesystem::path asset(path);
+    bool inside = !asset.empty() && asset.is_relative();
+    for (const auto& part : asset) inside = inside && part != "..";
+    if (!inside) return "asset path \"" + path + "\" must stay inside the bundle";
+    if (!std::filesystem::is_regular_file(bundle / asset)) return "missing asset \"" + path + "\"";
+    return std::nullopt;
+}
+
 std::string Describe(const nlohmann::json& value) {
     if (value.is_string()) return "text \"" + value.get<std::string>() + "\"";
     if (value.is_boolean()) return value.get<bool>() ? "true" : "false";

@@ -15,6 +15,11 @@ std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file,
                                            const std::string& name,
                                            std::vector<std::string>& errors);
 
+// Why `path` does not name a file of the bundle (it leaves the bundle, or is missing), or none
+// when it does.
+std::optional<std::string> BundleAssetProblem(const std::filesystem::path& bundle,
+                                              const std::string& path);
+
 // "a number", "text \"abc\"": a value as messages describe it.
 std::string Describe(const nlohmann::json& value);
 

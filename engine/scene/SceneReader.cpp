@@ -81,13 +81,7 @@ Problem CheckValue(const FieldInfo& field, const json& value, const Context& con
         case FieldKind::Asset:
         case FieldKind::DataAsset: {
             if (!value.is_string()) return Expected("an asset path", value);
-            const std::filesystem::path asset(value.get<std::string>());
-            bool inside = !asset.empty() && asset.is_relative();
-            for (const auto& part : asset) inside = inside && part != "..";
-            if (!inside) return "asset path \"" + asset.string() + "\" must stay inside the bundle";
-            if (!std::filesystem::is_regular_file(context.bundle / asset))
-                return "missing asset \"" + asset.string() + "\"";
-            return std::nullopt;
+            return BundleAssetProblem(context.bundle, value.get<std::string>());
         }
         case FieldKind::ObjectRef:
             return CheckPath(value, context, !field.required && !field.list);
