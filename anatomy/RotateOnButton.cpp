@@ -10,9 +10,7 @@ void RotateOnButton::Register(TypeBuilder<RotateOnButton>& type) {
 
 void RotateOnButton::Start() {
     // The button may outlive the model.
-    rotateButton->AddClickHandler([self = Ref<RotateOnButton>(this)] {
-        if (self) self->ToggleRotation();
-    });
+    rotateButton->AddClickHandler(WhileAlive(this, &RotateOnButton::ToggleRotation));
 }
 
 void RotateOnButton::Update() {

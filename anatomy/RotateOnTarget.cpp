@@ -11,9 +11,7 @@ void RotateOnTarget::Register(TypeBuilder<RotateOnTarget>& type) {
 void RotateOnTarget::Start() {
     ImageTarget* target = Owner().GetComponent<ImageTarget>();
     if (target == nullptr) return;
-    target->Subscribe([self = Ref<RotateOnTarget>(this)](ImageTarget& source, TargetStatus status) {
-        if (self) self->OnTargetStatusChanged(source, status);
-    });
+    target->Subscribe(WhileAlive(this, &RotateOnTarget::OnTargetStatusChanged));
 }
 
 void RotateOnTarget::OnTargetStatusChanged(ImageTarget& /*source*/, TargetStatus status) {

@@ -81,4 +81,13 @@ class Ref {
     detail::Liveness* life_ = nullptr;
 };
 
+// A handler that runs `method` on `target` while the target lives and does nothing once it is
+// destroyed: for handlers registered on objects that may outlive the one registering them.
+template <class T, class... Args>
+auto WhileAlive(T* target, void (T::*method)(Args...)) {
+    return [ref = Ref<T>(target), method](Args... args) {
+        if (T* live = ref.Get()) (live->*method)(args...);
+    };
+}
+
 }  // namespace arbook

@@ -13,9 +13,7 @@ void ConfirmQuit::Describe(TypeBuilder<ConfirmQuit>& type, std::string panelFiel
 }
 
 void ConfirmQuit::Start() {
-    quitButton->AddClickHandler([self = Ref<ConfirmQuit>(this)] {
-        if (self) self->ShowConfirmationPanel();
-    });
+    quitButton->AddClickHandler(WhileAlive(this, &ConfirmQuit::ShowConfirmationPanel));
 }
 
 void QuitApplication::Register(TypeBuilder<QuitApplication>& type) {
@@ -25,9 +23,7 @@ void QuitApplication::Register(TypeBuilder<QuitApplication>& type) {
 }
 
 void QuitApplication::Start() {
-    quitButton->AddClickHandler([self = Ref<QuitApplication>(this)] {
-        if (self) self->ConfirmQuit();
-    });
+    quitButton->AddClickHandler(WhileAlive(this, &QuitApplication::ConfirmQuit));
 }
 
 void SceneExit::Register(TypeBuilder<SceneExit>& type) {
