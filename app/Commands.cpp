@@ -19,6 +19,7 @@
 #include "engine/scene/SceneReader.h"
 #include "engine/settings/MemorySettings.h"
 #include "engine/settings/SettingsFile.h"
+#include "engine/signin/ScriptedSignIn.h"
 
 namespace arbook {
 
@@ -79,8 +80,10 @@ int RunHeadless(const RunOptions& options, std::istream& script, std::ostream& o
     if (!Configure(options, config, log)) return 1;
     // Offline runs only report the addresses they would open.
     UrlOpener urls(options.offline ? std::string{} : config.Get("url-opener"), transcript, log);
+    // A headless run has nobody at a browser: the script completes each sign-in.
+    SignInPlatform signin(ScriptedClients(transcript));
     Engine engine(registry, std::move(*scenes),
-                  {settings, log, random, media, media, *http, config, urls, transcript});
+                  {settings, log, random, media, media, *http, config, urls, signin, transcript});
     engine.Boot();
     const int refused = ScriptRunner(engine, transcript).Run(script);
     engine.Shutdown();
@@ -104,8 +107,9 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out) {
         OfflineHttp http(silent);
         const ConfigTable config(kConfigDefaults);
         UrlOpener urls({}, silent, log);
+        SignInPlatform signin(ScriptedClients(silent));
         Engine engine(registry, *scenes,
-                      {settings, log, random, media, media, http, config, urls, silent});
+                      {settings, log, random, media, media, http, config, urls, signin, silent});
         const SceneReader reader(registry, engine.Graph(), content);
         // Entries whose file is missing were reported with the list.
         for (int i = 0; i < scenes->Count(); ++i) {

@@ -6,12 +6,13 @@
 #include "app/ConfigDefaults.h"
 #include "bench/AllocationCounter.h"
 #include "engine/core/Engine.h"
-#include "engine/core/UrlOpener.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/HeadlessMedia.h"
 #include "engine/core/Rng.h"
+#include "engine/core/UrlOpener.h"
 #include "engine/http/OfflineHttp.h"
 #include "engine/settings/MemorySettings.h"
+#include "engine/signin/ScriptedSignIn.h"
 #include "platform/Object.h"
 
 namespace arbook {
@@ -49,10 +50,11 @@ void BM_Frame(benchmark::State& state) {
     auto scenes = SceneList::Read(ARBOOK_CONTENT_DIR, errors);
     OfflineHttp http(transcript);
     UrlOpener urls({}, transcript, log);
+    SignInPlatform signin(ScriptedClients(transcript));
     ConfigTable config(kConfigDefaults);
     HeadlessMedia media(ARBOOK_CONTENT_DIR, transcript, log);
     Engine engine(registry, std::move(*scenes),
-                  {settings, log, random, media, media, http, config, urls, transcript});
+                  {settings, log, random, media, media, http, config, urls, signin, transcript});
 
     // 50 panels of 9 children each, plus the panels' own parents: 500 objects in all.
     SceneGraph& graph = engine.Graph();

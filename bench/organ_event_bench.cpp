@@ -12,12 +12,13 @@
 #include "app/ConfigDefaults.h"
 #include "bench/AllocationCounter.h"
 #include "engine/core/Engine.h"
-#include "engine/core/UrlOpener.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/HeadlessMedia.h"
 #include "engine/core/Rng.h"
+#include "engine/core/UrlOpener.h"
 #include "engine/http/OfflineHttp.h"
 #include "engine/settings/MemorySettings.h"
+#include "engine/signin/ScriptedSignIn.h"
 #include "platform/Tracking.h"
 
 namespace arbook {
@@ -62,12 +63,13 @@ void BM_SkeletonEvent(benchmark::State& state) {
     Rng random(1);
     OfflineHttp http(transcript);
     UrlOpener urls({}, transcript, log);
+    SignInPlatform signin(ScriptedClients(transcript));
     ConfigTable config(kConfigDefaults);
     HeadlessMedia media(bundle, transcript, log);
     std::vector<std::string> errors;
     auto scenes = SceneList::Read(bundle, errors);
     Engine engine(registry, std::move(*scenes),
-                  {settings, log, random, media, media, http, config, urls, transcript});
+                  {settings, log, random, media, media, http, config, urls, signin, transcript});
     engine.Boot();
     engine.RunFrame();  // the start step registers the handlers
 

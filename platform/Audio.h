@@ -12,7 +12,7 @@ namespace arbook {
 class AudioSource;
 
 class AudioOutput {
-public:
+  public:
     virtual ~AudioOutput() = default;
     virtual void Play(const AudioSource& source, const AssetPath& clip, bool loop) = 0;
     virtual void PlayOneShot(const AudioSource& source, const AssetPath& clip) = 0;
@@ -22,7 +22,7 @@ public:
 };
 
 class AudioSource final : public Component {
-public:
+  public:
     static constexpr std::string_view TypeName = "AudioSource";
     static void Register(TypeBuilder<AudioSource>& type);
 
@@ -44,7 +44,7 @@ public:
     // A source destroyed while it plays falls silent.
     void OnDestroy() override;
 
-private:
+  private:
     AssetPath clip;
     bool loop = false;
     bool playOnAwake = false;

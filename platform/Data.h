@@ -13,7 +13,7 @@ namespace arbook {
 
 // A read-only tree of null, true/false, numbers, UTF-8 texts, lists and records.
 class DataValue {
-public:
+  public:
     enum class Kind { Null, Bool, Number, String, List, Record };
 
     Kind kind = Kind::Null;
@@ -32,12 +32,18 @@ public:
     // "text", "a number", ...: how problems name what they found.
     std::string_view KindName() const {
         switch (kind) {
-            case Kind::Null: return "null";
-            case Kind::Bool: return "true or false";
-            case Kind::Number: return "a number";
-            case Kind::String: return "text";
-            case Kind::List: return "a list";
-            case Kind::Record: return "an object";
+            case Kind::Null:
+                return "null";
+            case Kind::Bool:
+                return "true or false";
+            case Kind::Number:
+                return "a number";
+            case Kind::String:
+                return "text";
+            case Kind::List:
+                return "a list";
+            case Kind::Record:
+                return "an object";
         }
         return "";
     }
@@ -45,7 +51,7 @@ public:
 
 // What an asset type's FromData gets: the file's tree, a place for problems, and the bundle.
 class DataReader {
-public:
+  public:
     virtual ~DataReader() = default;
     virtual const DataValue& Root() const = 0;
     // One problem, in words that name where in the data it is (the file is added).

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Picture.h"
 #include "platform/Text.h"
 
 namespace arbook {
@@ -32,6 +33,9 @@ class WebRequest {
 
     // The runtime's side.
     explicit WebRequest(std::string url) : url_(std::move(url)) {}
+    virtual ~WebRequest() = default;
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
     void Complete(int status, std::string failure) {
         done_ = true;
         status_ = status;
@@ -45,12 +49,42 @@ class WebRequest {
     std::string failure_;
 };
 
+// The download of an address as a decoded image. It succeeds with a texture, or fails with an
+// error text: no response, a status other than 2xx, or a body that is no picture the decoder
+// accepts (a broken file, an unknown format, too many pixels).
+class ImageDownload final : public WebRequest {
+  public:
+    using WebRequest::WebRequest;
+
+    bool Succeeded() const { return Done() && texture_ != nullptr; }
+    // The decoded image; none unless the download succeeded.
+    const std::shared_ptr<const Texture>& Picture() const { return texture_; }
+    // Why the download failed; empty unless it did.
+    const std::string& Error() const { return error_; }
+
+    // The runtime's side: exactly one of these, once.
+    void Succeed(int status, std::shared_ptr<const Texture> texture) {
+        texture_ = std::move(texture);
+        Complete(status, {});
+    }
+    void Refuse(int status, std::string error) {
+        error_ = std::move(error);
+        Complete(status, status == 0 ? error_ : std::string());
+    }
+
+  private:
+    std::shared_ptr<const Texture> texture_;
+    std::string error_;
+};
+
 class HttpClient {
   public:
     virtual ~HttpClient() = default;
     // Starts a POST of the fields, form-encoded, to the address; returns at once.
     virtual std::shared_ptr<const WebRequest> PostForm(const std::string& url,
                                                        const FormFields& fields) = 0;
+    // Starts a GET of the address and the decoding of its body as a picture; returns at once.
+    virtual std::shared_ptr<const ImageDownload> DownloadImage(const std::string& url) = 0;
 };
 
 }  // namespace arbook

@@ -235,22 +235,23 @@ class TypeBuilder {
     // default when the scene leaves it out.
     template <class F>
     TypeBuilder& Field(std::string name, F T::*member) {
-        return AddField<F>(std::move(name), IsRequired<F>(),
-                           [member](auto& self) -> auto& { return self.*member; });
+        return AddField<F>(
+            std::move(name),
+            IsRequired<F>(), [member](auto& self) -> auto& { return self.*member; });
     }
 
     template <class F>
     TypeBuilder& OptionalField(std::string name, F T::*member) {
-        return AddField<F>(std::move(name), false,
-                           [member](auto& self) -> auto& { return self.*member; });
+        return AddField<F>(
+            std::move(name), false, [member](auto& self) -> auto& { return self.*member; });
     }
 
     // A field that is one element of a list member, for types whose fields come from a table.
     template <class F>
     TypeBuilder& ElementField(std::string name, std::vector<F> T::*member, std::size_t index) {
-        return AddField<F>(std::move(name), IsRequired<F>(), [member, index](auto& self) -> auto& {
-            return (self.*member)[index];
-        });
+        return AddField<F>(
+            std::move(name), IsRequired<F>(),
+            [ member, index ](auto& self) -> auto& { return (self.*member)[index]; });
     }
 
     TypeBuilder& Op(std::string name, void (T::*op)()) {
@@ -260,13 +261,12 @@ class TypeBuilder {
     // An operation that is a row of a table rather than a member function of its own.
     TypeBuilder& Op(std::string name, std::function<void(T&)> op) {
         if (info_.Op(name) != nullptr) Refuse("operation", name);
-        info_.ops.push_back({std::move(name), [op = std::move(op)](Component& self) {
-                                 op(static_cast<T&>(self));
-                             }});
+        info_.ops.push_back({std::move(name),
+                             [op = std::move(op)](Component& self) { op(static_cast<T&>(self)); }});
         return *this;
     }
 
-private:
+  private:
     template <class F>
     static constexpr bool IsRequired() {
         constexpr FieldKind kind = FieldTraits<F>::kind;

@@ -12,6 +12,7 @@ namespace arbook {
 class AudioOutput;
 class Configuration;
 class HttpClient;
+class SignInService;
 class VideoOutput;
 class Component;
 
@@ -35,6 +36,7 @@ class Runtime {
     virtual AudioOutput& Audio() = 0;
     virtual VideoOutput& Video() = 0;
     virtual HttpClient& Http() = 0;
+    virtual SignInService& SignIn() = 0;
     virtual const Configuration& Config() const = 0;
     virtual AppControl& App() = 0;
     // The duration of the last frame in seconds.

@@ -49,7 +49,7 @@ class RandomSource {
 
 // Leaving the app and handing an address to the system's browser.
 class AppControl {
-public:
+  public:
     virtual ~AppControl() = default;
     // The app closes after the current frame; stored settings are saved.
     virtual void Quit() = 0;

@@ -17,7 +17,7 @@ enum class TargetStatus { NoPose, Limited, Tracked, ExtendedTracked };
 // A printed area of a page. Each registration adds one handler for the life of the scene; a press
 // or a release calls every handler registered for it, in registration order, with the button.
 class VirtualButton final : public Component {
-public:
+  public:
     static constexpr std::string_view TypeName = "VirtualButton";
     static void Register(TypeBuilder<VirtualButton>& type);
 
@@ -30,7 +30,7 @@ public:
     void Press();
     void Release();
 
-private:
+  private:
     void Notify(const std::deque<Handler>& handlers);
 
     Vec3 area;  // x, y, width on the page, as fractions of the page's width
@@ -44,7 +44,7 @@ private:
 // found when its status becomes tracked or extended tracked from no pose or limited, and lost on
 // the way back, and scene data binds operations to both.
 class ImageTarget final : public Component {
-public:
+  public:
     static constexpr std::string_view TypeName = "ImageTarget";
     static void Register(TypeBuilder<ImageTarget>& type);
 
@@ -54,7 +54,7 @@ public:
 
     void Report(TargetStatus status);
 
-private:
+  private:
     AssetPath page;
     std::vector<Binding> onFound;
     std::vector<Binding> onLost;

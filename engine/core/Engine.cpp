@@ -41,6 +41,7 @@ void Engine::RunFrame() {
     delivering_.swap(inputs_);
     for (auto& input : delivering_) input();
     delivering_.clear();
+    services_.signin.RunPosted();
 
     // 3. and 4.
     graph_.RunStartSteps();

@@ -1,6 +1,7 @@
 #pragma once
 // The runtime: services, the scene list and the frame loop. Each frame runs, in this order:
-//   1. time  2. finished web requests, then input in arrival order  3. start steps
+//   1. time  2. finished web requests, then input in arrival order, then sign-in results
+//   3. start steps
 //   4. per-frame steps
 //   5. routines and delayed calls whose wait is over  6. a requested scene load, then the flush of
 //   stored settings written since the last save
@@ -21,6 +22,7 @@
 #include "engine/http/HttpBackend.h"
 #include "engine/scene/SceneList.h"
 #include "engine/settings/SettingsStore.h"
+#include "engine/signin/SignInPlatform.h"
 #include "platform/Runtime.h"
 
 namespace arbook {
@@ -34,6 +36,7 @@ struct EngineServices {
     HttpBackend& http;
     const Configuration& config;
     UrlOpener& urls;
+    SignInPlatform& signin;
     Transcript& transcript;
 };
 
@@ -67,6 +70,8 @@ class Engine final : public Runtime, private SceneManager, private KeyInput, pri
     AudioOutput& Audio() override { return services_.audio; }
     VideoOutput& Video() override { return services_.video; }
     HttpClient& Http() override { return services_.http; }
+    SignInService& SignIn() override { return services_.signin; }
+    SignInPlatform& SignInBackend() { return services_.signin; }
     const Configuration& Config() const override { return services_.config; }
     AppControl& App() override { return *this; }
     bool QuitRequested() const { return quitRequested_; }

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "engine/image/PictureDecoder.h"
+
 namespace arbook {
 namespace {
 
@@ -11,16 +13,17 @@ void InitCurlOnce() {
     (void)init;
 }
 
-// Nothing reads a response body.
-std::size_t DiscardBody(char* /*data*/, std::size_t size, std::size_t count, void* /*user*/) {
-    return size * count;
-}
+// A downloaded picture larger than this is refused before it is all in memory.
+constexpr std::size_t kMaxDownloadBytes = std::size_t{16} << 20;
 
 // One transfer as the worker owns it; curl reads the body and the error buffer in place, so the
 // transfer stays at one address until its handle is cleaned up.
 struct Transfer {
     std::uint64_t id = 0;
-    std::string body;
+    bool download = false;
+    std::string body;                    // what a POST sends
+    std::vector<std::uint8_t> received;  // what a download receives
+    bool tooLarge = false;
     char error[CURL_ERROR_SIZE] = {};
     CURL* easy = nullptr;
 
@@ -31,6 +34,29 @@ struct Transfer {
         if (easy != nullptr) curl_easy_cleanup(easy);
     }
 };
+
+// A form POST's response is not read; a download's body is kept up to the limit.
+std::size_t ReceiveBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const std::size_t bytes = size * count;
+    if (!transfer.download) return bytes;
+    if (transfer.received.size() + bytes > kMaxDownloadBytes) {
+        transfer.tooLarge = true;
+        return 0;  // curl ends the transfer with a write error
+    }
+    transfer.received.insert(transfer.received.end(), data, data + bytes);
+    return bytes;
+}
+
+// What a response comes to: a form's status as it is; a download's picture, decoded here on the
+// worker so that the frame loop never spends its time on pixels.
+CurlHttp::Finished Received(Transfer& transfer, int status) {
+    if (!transfer.download) return {transfer.id, status, {}};
+    if (status < 200 || status > 299)
+        return {transfer.id, status, "the server answered HTTP " + std::to_string(status)};
+    DecodedPicture decoded = DecodePicture(transfer.received);
+    return {transfer.id, status, std::move(decoded.error), std::move(decoded.texture)};
+}
 
 }  // namespace
 
@@ -57,13 +83,26 @@ std::shared_ptr<const WebRequest> CurlHttp::PostForm(const std::string& url,
     if (transcript_.Enabled()) transcript_.Emit("http post", url + " " + body);
     auto request = std::make_shared<WebRequest>(url);
     const std::uint64_t id = nextId_++;
-    requests_.emplace(id, request);
+    requests_.emplace(id, Started{request, nullptr});
+    Start(id, url, std::move(body), false);
+    return request;
+}
+
+std::shared_ptr<const ImageDownload> CurlHttp::DownloadImage(const std::string& url) {
+    transcript_.Emit("http get", url);
+    auto download = std::make_shared<ImageDownload>(url);
+    const std::uint64_t id = nextId_++;
+    requests_.emplace(id, Started{download, download.get()});
+    Start(id, url, {}, true);
+    return download;
+}
+
+void CurlHttp::Start(std::uint64_t id, std::string url, std::string body, bool download) {
     {
         const std::lock_guard lock(mutex_);
-        queued_.push_back({id, url, std::move(body)});
+        queued_.push_back({id, std::move(url), std::move(body), download});
     }
     curl_multi_wakeup(multi_);
-    return request;
 }
 
 void CurlHttp::DeliverCompleted() {
@@ -77,10 +116,16 @@ void CurlHttp::DeliverCompleted() {
     for (Finished& finished : delivering_) {
         const auto found = requests_.find(finished.id);
         if (found == requests_.end()) continue;
-        const std::shared_ptr<WebRequest> request = std::move(found->second);
+        const Started started = std::move(found->second);
         requests_.erase(found);
+        const std::shared_ptr<WebRequest>& request = started.request;
         const bool failed = !finished.failure.empty();
-        request->Complete(finished.status, std::move(finished.failure));
+        if (started.download == nullptr)
+            request->Complete(finished.status, std::move(finished.failure));
+        else if (failed)
+            started.download->Refuse(finished.status, std::move(finished.failure));
+        else
+            started.download->Succeed(finished.status, std::move(finished.picture));
         if (transcript_.Enabled()) {
             transcript_.Emit(
                 "http done",
@@ -91,11 +136,13 @@ void CurlHttp::DeliverCompleted() {
 }
 
 void CurlHttp::Work() {
-    // The same two headers for every request: ours, and an empty Expect, which stops curl from
+    // The same two headers for every form: ours, and an empty Expect, which stops curl from
     // adding "Expect: 100-continue" to larger bodies.
     curl_slist* headers =
         curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
     headers = curl_slist_append(headers, "Expect:");
+    // Downloads ask for the two formats the decoder reads.
+    curl_slist* accept = curl_slist_append(nullptr, "Accept: image/png, image/jpeg");
 
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;
     std::vector<Job> jobs;
@@ -104,20 +151,30 @@ void CurlHttp::Work() {
     const auto start = [&](Job& job) {
         auto transfer = std::make_unique<Transfer>();
         transfer->id = job.id;
+        transfer->download = job.download;
         transfer->body = std::move(job.body);
         transfer->easy = curl_easy_init();
         CURL* easy = transfer->easy;
-        if (easy == nullptr || headers == nullptr) {
+        if (easy == nullptr || headers == nullptr || accept == nullptr) {
             done.push_back({job.id, 0, "out of memory"});
             return;
         }
         curl_easy_setopt(easy, CURLOPT_URL, job.url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(transfer->body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->body.data());
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, DiscardBody);
+        if (job.download) {
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, accept);
+            // Picture hosts answer with redirects; each hop stays on http or https.
+            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+            curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+            curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        } else {
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(transfer->body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->body.data());
+        }
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, ReceiveBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
         // Signals would reach whichever thread happens to run; the shutdown must not wait for
         // a name lookup still in progress.
@@ -153,7 +210,11 @@ void CurlHttp::Work() {
             if (result == CURLE_OK) {
                 long status = 0;
                 curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-                done.push_back({transfer.id, static_cast<int>(status), {}});
+                done.push_back(Received(transfer, static_cast<int>(status)));
+            } else if (transfer.tooLarge) {
+                done.push_back({transfer.id, 0,
+                                "the picture is larger than " +
+                                    std::to_string(kMaxDownloadBytes >> 20) + " MB"});
             } else {
                 done.push_back(
                     {transfer.id, 0,
@@ -174,6 +235,7 @@ void CurlHttp::Work() {
     for (auto& [easy, transfer] : active) curl_multi_remove_handle(multi_, easy);
     active.clear();
     curl_slist_free_all(headers);
+    curl_slist_free_all(accept);
 }
 
 }  // namespace arbook

@@ -1,7 +1,8 @@
 #pragma once
-// Web requests over libcurl. One worker thread drives every transfer with the multi interface;
-// the main thread starts requests and takes back the finished ones in step 2 of each frame. The two
-// threads share nothing but the queues under mutex_, so the frame loop never waits on the network.
+// Web requests over libcurl. One worker thread drives every transfer with the multi interface and
+// decodes downloaded pictures; the main thread starts requests and takes back the finished ones in
+// step 2 of each frame. The two threads share nothing but the queues under mutex_, so the frame
+// loop never waits on the network.
 
 #include <curl/curl.h>
 
@@ -29,22 +30,32 @@ class CurlHttp final : public HttpBackend {
 
     std::shared_ptr<const WebRequest> PostForm(const std::string& url,
                                                const FormFields& fields) override;
+    std::shared_ptr<const ImageDownload> DownloadImage(const std::string& url) override;
     // Completes the requests in the order in which they finished.
     void DeliverCompleted() override;
     std::size_t InFlight() const override { return requests_.size(); }
+
+    // A request as the worker hands it back.
+    struct Finished {
+        std::uint64_t id;
+        int status;           // 0 when no response arrived
+        std::string failure;  // empty after a response, unless a download's picture was refused
+        std::shared_ptr<const Texture> picture = nullptr;
+    };
 
   private:
     struct Job {
         std::uint64_t id;
         std::string url;
         std::string body;
+        bool download;  // a GET whose body is decoded as a picture; else a form POST
     };
-    struct Finished {
-        std::uint64_t id;
-        int status;           // 0 when no response arrived
-        std::string failure;  // empty after a response
+    struct Started {
+        std::shared_ptr<WebRequest> request;
+        ImageDownload* download;  // the same request, when it is a download
     };
 
+    void Start(std::uint64_t id, std::string url, std::string body, bool download);
     void Work();
 
     Transcript& transcript_;
@@ -52,7 +63,7 @@ class CurlHttp final : public HttpBackend {
 
     // The main thread's own.
     std::uint64_t nextId_ = 0;
-    std::unordered_map<std::uint64_t, std::shared_ptr<WebRequest>> requests_;
+    std::unordered_map<std::uint64_t, Started> requests_;
     std::vector<Finished> delivering_;
 
     // Shared with the worker.

@@ -5,8 +5,15 @@ namespace arbook {
 std::shared_ptr<const WebRequest> OfflineHttp::PostForm(const std::string& url,
                                                         const FormFields& fields) {
     transcript_.Emit("http post", url + " " + EncodeForm(fields));
-    pending_.push_back({std::make_shared<WebRequest>(url), transcript_.Frame()});
+    pending_.push_back({std::make_shared<WebRequest>(url), nullptr, transcript_.Frame()});
     return pending_.back().request;
+}
+
+std::shared_ptr<const ImageDownload> OfflineHttp::DownloadImage(const std::string& url) {
+    transcript_.Emit("http get", url);
+    auto download = std::make_shared<ImageDownload>(url);
+    pending_.push_back({download, download.get(), transcript_.Frame()});
+    return download;
 }
 
 void OfflineHttp::DeliverCompleted() {
@@ -14,7 +21,10 @@ void OfflineHttp::DeliverCompleted() {
     const std::uint64_t frame = transcript_.Frame();
     std::erase_if(pending_, [&](const Pending& pending) {
         if (pending.postedInFrame >= frame) return false;
-        pending.request->Complete(0, "offline");
+        if (pending.download != nullptr)
+            pending.download->Refuse(0, "offline");
+        else
+            pending.request->Complete(0, "offline");
         transcript_.Emit("http done", pending.request->Url() + " failed");
         return true;
     });

@@ -17,6 +17,7 @@ class OfflineHttp final : public HttpBackend {
 
     std::shared_ptr<const WebRequest> PostForm(const std::string& url,
                                                const FormFields& fields) override;
+    std::shared_ptr<const ImageDownload> DownloadImage(const std::string& url) override;
     void DeliverCompleted() override;
     std::size_t InFlight() const override { return pending_.size(); }
 
@@ -24,6 +25,7 @@ class OfflineHttp final : public HttpBackend {
     Transcript& transcript_;
     struct Pending {
         std::shared_ptr<WebRequest> request;
+        ImageDownload* download;  // the same request, when it is a download
         std::uint64_t postedInFrame;
     };
     std::vector<Pending> pending_;

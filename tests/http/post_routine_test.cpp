@@ -6,11 +6,12 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
-#include "engine/core/UrlOpener.h"
 #include "engine/core/HeadlessMedia.h"
 #include "engine/core/Rng.h"
+#include "engine/core/UrlOpener.h"
 #include "engine/http/CurlHttp.h"
 #include "engine/settings/MemorySettings.h"
+#include "engine/signin/ScriptedSignIn.h"
 #include "platform/Configuration.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
@@ -61,8 +62,9 @@ TEST(PostRoutineTest, EveryOutcomeEndsTheRoutineAndNothingIsLogged) {
     CurlHttp http(transcript);
     NoConfiguration config;
     UrlOpener opener({}, transcript, log);
+    SignInPlatform signin(ScriptedClients(transcript));
     Engine engine(registry, std::move(*scenes),
-                  {settings, log, random, media, media, http, config, opener, transcript});
+                  {settings, log, random, media, media, http, config, opener, signin, transcript});
     engine.Boot();
 
     test::LoopbackServer answering;

@@ -17,6 +17,7 @@
 #include "engine/core/Rng.h"
 #include "engine/http/OfflineHttp.h"
 #include "engine/settings/MemorySettings.h"
+#include "engine/signin/ScriptedSignIn.h"
 #include "tests/support/TestBundle.h"
 
 namespace arbook::test {
@@ -32,9 +33,9 @@ class TestApp {
         std::vector<std::string> errors;
         auto scenes = SceneList::Read(bundle, errors);
         EXPECT_TRUE(errors.empty()) << errors.front();
-        engine = std::make_unique<Engine>(
-            registry, std::move(*scenes),
-            EngineServices{settings, log, random, *media, *media, http, config, urls, transcript});
+        engine = std::make_unique<Engine>(registry, std::move(*scenes),
+                                          EngineServices{settings, log, random, *media, *media,
+                                                         http, config, urls, signin, transcript});
         engine->Boot();
     }
 
@@ -72,6 +73,7 @@ class TestApp {
     OfflineHttp http{transcript};
     ConfigTable config{kConfigDefaults};
     UrlOpener urls{{}, transcript, log};
+    SignInPlatform signin{ScriptedClients(transcript)};
     ComponentRegistry registry;
     std::unique_ptr<Engine> engine;
 };
