@@ -10,6 +10,7 @@
 #include "anatomy/RotateOnTarget.h"
 #include "engine/widgets/EngineTypes.h"
 #include "forms/FeedbackForm.h"
+#include "identity/GoogleAuthentication.h"
 #include "identity/UserInfo.h"
 #include "shell/BGmusic.h"
 #include "shell/ConfirmQuit.h"
@@ -38,6 +39,7 @@ void RegisterAppTypes(ComponentRegistry& registry) {
     registry.Add<SceneExit>();
     registry.Add<URLOpener>();
     registry.Add<UserInfo>();
+    registry.Add<GoogleAuthentication>();
     registry.Add<Eye>();
     registry.Add<RotateForSecondsScript>();
     registry.Add<RotateOnTarget>();

@@ -3,10 +3,12 @@
 // like any other; the window draws them.
 
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/Object.h"
+#include "platform/Picture.h"
 #include "platform/Reflection.h"
 
 namespace arbook {
@@ -36,10 +38,14 @@ class Image final : public Component {
     void SetColor(Color value) { color = value; }
     const AssetPath& Picture() const { return picture; }
     void SetPicture(AssetPath value) { picture = std::move(value); }
+    // A picture made at run time (a downloaded one); drawn instead of the bundle's picture.
+    const std::optional<Sprite>& GetSprite() const { return sprite_; }
+    void SetSprite(Sprite value) { sprite_ = std::move(value); }
 
   private:
     Color color{1, 1, 1, 1};
     AssetPath picture;
+    std::optional<Sprite> sprite_;
 };
 
 // Clicks reach the bindings from scene data and the handlers added at run time, in that order,

@@ -63,12 +63,13 @@ DecodedPicture DecodeJpeg(std::span<const std::uint8_t> bytes, std::size_t maxPi
     const auto size = static_cast<unsigned long>(bytes.size());
     if (tjDecompressHeader3(decoder, data, size, &width, &height, &subsampling, &colorspace) != 0)
         return refuse(tjGetErrorStr2(decoder));
-    if (width <= 0 || height <= 0 ||
-        TooLarge(static_cast<std::size_t>(width), static_cast<std::size_t>(height), maxPixels)) {
+    // The decoder may read a header it cannot make sense of as a picture of no size.
+    if (width <= 0 || height <= 0) return refuse("its header gives no size");
+    const auto columns = static_cast<std::size_t>(width);
+    const auto rows = static_cast<std::size_t>(height);
+    if (TooLarge(columns, rows, maxPixels)) {
         tjDestroy(decoder);
-        return Refused("JPEG picture of " +
-                       SizeText(static_cast<std::size_t>(std::max(width, 0)),
-                                static_cast<std::size_t>(std::max(height, 0))) +
+        return Refused("JPEG picture of " + SizeText(columns, rows) +
                        " pixels is larger than the limit of " + std::to_string(maxPixels));
     }
     auto texture = std::make_shared<Texture>();

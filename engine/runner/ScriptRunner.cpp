@@ -4,9 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
+#include "engine/signin/ScriptedSignIn.h"
 #include "platform/Audio.h"
 #include "platform/InputField.h"
 #include "platform/Tracking.h"
@@ -54,6 +57,31 @@ bool ParseNumber(std::string_view text, Number& value) {
     const auto* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value);
     return result.ec == std::errc{} && result.ptr == end;
+}
+
+// Words split at blanks; a word in double quotes may hold blanks, and \" or \\ inside it.
+bool SplitWords(std::string_view text, std::vector<std::string>& words) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ' || text[i] == '\t') {
+            ++i;
+            continue;
+        }
+        std::string word;
+        if (text[i] == '"') {
+            for (++i;; ++i) {
+                if (i >= text.size()) return false;
+                if (text[i] == '"') break;
+                if (text[i] == '\\' && i + 1 < text.size()) ++i;
+                word += text[i];
+            }
+            ++i;
+        } else {
+            while (i < text.size() && text[i] != ' ' && text[i] != '\t') word += text[i++];
+        }
+        words.push_back(std::move(word));
+    }
+    return true;
 }
 
 template <class T>
@@ -199,6 +227,9 @@ bool ScriptRunner::RunLine(const std::string& line) {
         else
             return Refuse("unknown key \"" + rest + "\" (space, escape)");
         RunFrames(1);
+    } else if (verb == "signin") {
+        if (!CompleteSignIn(rest)) return false;
+        RunFrames(1);
     } else if (verb == "dump") {
         if (rest.empty()) {
             engine_.Graph().ForEachObject([this](const Object& object) { DumpObject(object); });
@@ -211,6 +242,32 @@ bool ScriptRunner::RunLine(const std::string& line) {
     } else {
         return Refuse("unknown command \"" + verb + "\"");
     }
+    return true;
+}
+
+// "ok NAME EMAIL PICTURE", "cancel" or "fail TEXT", for the oldest pending sign-in. NAME is one
+// word or a double-quoted text; an empty PICTURE is "".
+bool ScriptRunner::CompleteSignIn(const std::string& outcome) {
+    const auto space = outcome.find(' ');
+    const std::string how = outcome.substr(0, space);
+    const std::string rest = space == std::string::npos ? "" : Trim(outcome.substr(space + 1));
+    std::vector<std::string> words;
+    if (how == "ok" && (!SplitWords(rest, words) || words.size() != 3))
+        return Refuse("signin ok needs NAME EMAIL PICTURE (quote a text with spaces), got \"" +
+                      rest + "\"");
+    if (how != "ok" && how != "cancel" && how != "fail")
+        return Refuse("signin needs ok NAME EMAIL PICTURE, cancel or fail TEXT, got \"" + outcome +
+                      "\"");
+    auto* client = dynamic_cast<ScriptedSignIn*>(&engine_.SignInBackend().DefaultInstance());
+    if (client == nullptr) return Refuse("signin needs the scripted sign-in of a headless run");
+    const std::shared_ptr<SignInTask> task = client->TakePending();
+    if (task == nullptr) return Refuse("signin " + how + ": no sign-in is pending");
+    if (how == "ok")
+        task->Complete({FromUtf8(words[0]), FromUtf8(words[1]), words[2]});
+    else if (how == "cancel")
+        task->Cancel();
+    else
+        task->Fail(rest);
     return true;
 }
 
@@ -227,7 +284,11 @@ void ScriptRunner::DumpObject(const Object& object) {
         } else if (const auto* input = dynamic_cast<const InputField*>(&component)) {
             transcript_.Emit("input", path + " " + Quote(input->GetText()));
         } else if (const auto* image = dynamic_cast<const Image*>(&component)) {
-            transcript_.Emit("image", path + " " + FormatColor(image->GetColor()));
+            std::string details = path + " " + FormatColor(image->GetColor());
+            if (const auto& sprite = image->GetSprite())
+                details += " picture " + std::to_string(sprite->Pixels().width) + "x" +
+                           std::to_string(sprite->Pixels().height);
+            transcript_.Emit("image", details);
         } else if (const auto* button = dynamic_cast<const Button*>(&component)) {
             transcript_.Emit("button",
                              path + (button->IsInteractable() ? " interactable" : " disabled"));

@@ -22,6 +22,7 @@ class ScriptRunner {
     void RunFrames(long count);
     void RunFor(double seconds);
     void DumpObject(const Object& object);
+    bool CompleteSignIn(const std::string& outcome);
     bool Refuse(const std::string& reason);
 
     Engine& engine_;

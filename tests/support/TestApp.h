@@ -15,6 +15,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/HeadlessMedia.h"
 #include "engine/core/Rng.h"
+#include "engine/http/CurlHttp.h"
 #include "engine/http/OfflineHttp.h"
 #include "engine/settings/MemorySettings.h"
 #include "engine/signin/ScriptedSignIn.h"
@@ -22,14 +23,30 @@
 
 namespace arbook::test {
 
+struct TestAppOptions {
+    SettingsMap stored;
+    void (*registerMore)(ComponentRegistry&) = nullptr;
+    // Web requests over the real client (tests serve them on loopback) instead of offline.
+    bool network = false;
+    // The sign-in client; the scripted one of headless runs when none is given.
+    SignInPlatform::ClientFactory signInClients;
+};
+
 class TestApp {
   public:
     explicit TestApp(const std::filesystem::path& bundle, SettingsMap stored = {},
                      void (*registerMore)(ComponentRegistry&) = nullptr)
-        : memory(std::move(stored)),
-          media(std::make_unique<HeadlessMedia>(bundle, transcript, log)) {
+        : TestApp(bundle, TestAppOptions{std::move(stored), registerMore, false, {}}) {}
+
+    TestApp(const std::filesystem::path& bundle, TestAppOptions options)
+        : memory(std::move(options.stored)),
+          media(std::make_unique<HeadlessMedia>(bundle, transcript, log)),
+          curl(options.network ? std::make_unique<CurlHttp>(transcript) : nullptr),
+          http(curl ? static_cast<HttpBackend&>(*curl) : offline),
+          signin(options.signInClients ? std::move(options.signInClients)
+                                       : ScriptedClients(transcript)) {
         RegisterAppTypes(registry);
-        if (registerMore != nullptr) registerMore(registry);
+        if (options.registerMore != nullptr) options.registerMore(registry);
         std::vector<std::string> errors;
         auto scenes = SceneList::Read(bundle, errors);
         EXPECT_TRUE(errors.empty()) << errors.front();
@@ -70,10 +87,12 @@ class TestApp {
     SettingsStore settings{memory, log, transcript};
     Rng random{7};
     std::unique_ptr<HeadlessMedia> media;
-    OfflineHttp http{transcript};
+    OfflineHttp offline{transcript};
+    std::unique_ptr<CurlHttp> curl;
+    HttpBackend& http;
     ConfigTable config{kConfigDefaults};
     UrlOpener urls{{}, transcript, log};
-    SignInPlatform signin{ScriptedClients(transcript)};
+    SignInPlatform signin;
     ComponentRegistry registry;
     std::unique_ptr<Engine> engine;
 };

@@ -1,0 +1,41 @@
+#pragma once
+// The sign-in panel: signs in with a Google account through the platform's sign-in client, shows
+// the account's name, e-mail address and picture on the profile panel, and signs out again. The
+// result is touched only in the continuation, which the main thread runs. The panel writes no
+// stored settings.
+
+#include <memory>
+
+#include "platform/Object.h"
+#include "platform/Reflection.h"
+#include "platform/Routine.h"
+#include "platform/SignIn.h"
+#include "platform/Widgets.h"
+
+namespace arbook {
+
+class GoogleAuthentication final : public Component {
+  public:
+    static constexpr std::string_view TypeName = "GoogleAuthentication";
+    static void Register(TypeBuilder<GoogleAuthentication>& type);
+
+    void Awake() override;
+
+    void OnSignIn();
+    void OnAuthenticationFinished(const std::shared_ptr<const SignInTask>& task);
+    void OnSignOut();
+
+  private:
+    Routine LoadProfilePic(Text url);
+
+    Text imageURL;
+    Ref<Label> userNameTxt;
+    Ref<Label> userEmailTxt;
+    Ref<Image> profilePic;
+    Ref<Object> loginPanel;
+    Ref<Object> profilePanel;
+    Text webClientId;
+    std::shared_ptr<SignInConfiguration> configuration;
+};
+
+}  // namespace arbook

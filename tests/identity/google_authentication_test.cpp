@@ -1,0 +1,222 @@
+// The sign-in panel with the scripted client of headless runs and real picture downloads from a
+// server on 127.0.0.1: what each outcome shows and logs, and the configuration it hands over.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/signin/ScriptedSignIn.h"
+#include "platform/Widgets.h"
+#include "tests/http/PictureServer.h"
+#include "tests/http/RunFrames.h"
+#include "tests/support/Pictures.h"
+#include "tests/support/TestApp.h"
+
+namespace arbook {
+namespace {
+
+using nlohmann::json;
+
+json Panel(const char* webClientId = nullptr) {
+    json panel{{"type", "GoogleAuthentication"},          {"userNameTxt", "Canvas/SignedIn/Name"},
+               {"userEmailTxt", "Canvas/SignedIn/Email"}, {"profilePic", "Canvas/SignedIn/Picture"},
+               {"loginPanel", "Canvas/SignedOut"},        {"profilePanel", "Canvas/SignedIn"}};
+    if (webClientId != nullptr) panel["webClientId"] = webClientId;
+    return panel;
+}
+
+// The panel on its own scene, signed out; a second scene to load instead.
+test::TestBundle PanelBundle(const json& panel = Panel()) {
+    const auto label = [](const char* name) {
+        return json{{"name", name}, {"components", {{{"type", "Label"}, {"text", "?"}}}}};
+    };
+    const json objects = json::array({
+        {{"name", "Canvas"},
+         {"children",
+          {{{"name", "SignedOut"}},
+           {{"name", "SignedIn"},
+            {"active", false},
+            {"children",
+             {label("Name"),
+              label("Email"),
+              {{"name", "Picture"}, {"components", {{{"type", "Image"}}}}}}}}}}},
+        {{"name", "Panel"}, {"components", {panel}}},
+    });
+    test::TestBundle bundle;
+    bundle.Scene("SignIn", objects).Scene("Elsewhere", json::array({{{"name", "Empty"}}}));
+    return bundle;
+}
+
+class SignInPanel : public ::testing::Test {
+  protected:
+    explicit SignInPanel(test::TestAppOptions options = {})
+        : bundle(PanelBundle()), app(bundle.Path(), std::move(options)) {
+        app.Frames();
+    }
+
+    void Press() {
+        app.Call("Panel", "OnSignIn");
+        app.Frames();
+    }
+    // Completes the oldest pending sign-in; its continuation runs in the next frame.
+    void Finish(void (*complete)(SignInTask&)) {
+        auto& client = dynamic_cast<ScriptedSignIn&>(app.signin.DefaultInstance());
+        const auto task = client.TakePending();
+        ASSERT_NE(task, nullptr);
+        complete(*task);
+        app.Frames();
+    }
+    std::string LabelText(const std::string& path) {
+        return ToUtf8(app.Find(path)->GetComponent<Label>()->GetText());
+    }
+    const std::optional<Sprite>& Picture() {
+        return app.Find("Canvas/SignedIn/Picture")->GetComponent<Image>()->GetSprite();
+    }
+    bool SignedIn() { return app.Shown("Canvas/SignedIn") && !app.Shown("Canvas/SignedOut"); }
+    bool SignedOut() { return app.Shown("Canvas/SignedOut") && !app.Shown("Canvas/SignedIn"); }
+
+    test::TestBundle bundle;
+    test::TestApp app;
+};
+
+TEST_F(SignInPanel, FailuresAreLoggedAndLeaveTheSignedOutFace) {
+    const struct {
+        const char* what;
+        void (*complete)(SignInTask&);
+        const char* line;
+    } cases[] = {
+        {"cancelled", [](SignInTask& t) { t.Cancel(); }, "log error Sign-in task was canceled.\n"},
+        {"failed", [](SignInTask& t) { t.Fail("network unreachable"); },
+         "log error Sign-in task encountered an error: network unreachable\n"},
+        {"failed without a text", [](SignInTask& t) { t.Fail(""); },
+         "log error Sign-in task encountered an error: \n"},
+    };
+    for (const auto& each : cases) {
+        Press();
+        EXPECT_NE(app.Lines().find("signin request"), std::string::npos);
+        EXPECT_TRUE(SignedOut()) << each.what;
+        app.out.str("");
+        Finish(each.complete);
+        EXPECT_EQ(app.Lines().substr(app.Lines().find(' ') + 1), each.line) << each.what;
+        EXPECT_TRUE(SignedOut()) << each.what;
+    }
+}
+
+TEST_F(SignInPanel, ConfigurationIsBuiltAtCreationAndHandedOverOnEveryPress) {
+    // Before any press the client has no configuration of the panel's.
+    EXPECT_EQ(app.signin.Configuration(), nullptr);
+    Press();
+    SignInConfiguration* current = app.signin.Configuration();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->webClientId, app.config.Get("oauth-web-client-id"));
+    EXPECT_TRUE(current->requestIdToken);
+    EXPECT_TRUE(current->requestEmail);
+    EXPECT_FALSE(current->useGameSignIn);
+    // The current configuration is the panel's own: a second press hands over the same one.
+    current->useGameSignIn = true;
+    Press();
+    EXPECT_EQ(app.signin.Configuration(), current);
+    EXPECT_FALSE(current->useGameSignIn);
+
+    // A panel created anew builds a configuration of its own.
+    app.engine->Scenes().LoadScene(u"Elsewhere");
+    app.Frames();
+    app.engine->Scenes().LoadScene(u"SignIn");
+    app.Frames(2);
+    Press();
+    EXPECT_NE(app.signin.Configuration(), current);
+}
+
+TEST(SignInPanelClientId, TheSceneMaySetTheClientId) {
+    const test::TestBundle bundle = PanelBundle(Panel("1234-abc.apps.googleusercontent.com"));
+    test::TestApp app(bundle.Path());
+    app.Frames();
+    app.Call("Panel", "OnSignIn");
+    EXPECT_EQ(app.signin.Configuration()->webClientId, "1234-abc.apps.googleusercontent.com");
+}
+
+TEST_F(SignInPanel, APanelGoneBeforeTheResultNeverSeesIt) {
+    Press();
+    app.engine->Scenes().LoadScene(u"Elsewhere");
+    app.Frames();
+    app.out.str("");
+    Finish([](SignInTask& t) { t.Complete({u"Asha", u"asha@example.com", "x"}); });
+    EXPECT_EQ(app.Lines(), "");
+}
+
+class SignInPanelWithPictures : public SignInPanel {
+  protected:
+    SignInPanelWithPictures() : SignInPanel({{}, nullptr, true, {}}) {}
+
+    // Signs in as `name`, whose picture is at `path`, and waits for the download to end.
+    void SignInAs(const char* name, const char* email, const std::string& path) {
+        Press();
+        auto& client = dynamic_cast<ScriptedSignIn&>(app.signin.DefaultInstance());
+        client.TakePending()->Complete({FromUtf8(name), FromUtf8(email), pictures.Url(path)});
+        ASSERT_GT(
+            test::RunFramesUntil([&] { app.Frames(); }, [&] { return app.http.InFlight() == 0; }),
+            0);
+        app.Frames();
+    }
+
+    test::PictureServer pictures;
+};
+
+TEST_F(SignInPanelWithPictures, SuccessShowsTheAccountAndItsPicture) {
+    pictures.Serve("/asha.png", test::EncodePng(12, 9));
+    SignInAs("Asha Rao", "asha@example.com", "/asha.png");
+    EXPECT_TRUE(SignedIn());
+    EXPECT_EQ(LabelText("Canvas/SignedIn/Name"), "Asha Rao");
+    EXPECT_EQ(LabelText("Canvas/SignedIn/Email"), "asha@example.com");
+    // The welcome names the account and never its address.
+    EXPECT_NE(app.Lines().find("log info Sign-in successful. Welcome: Asha Rao\n"),
+              std::string::npos);
+    EXPECT_EQ(app.Lines().find("asha@example.com"), std::string::npos);
+    ASSERT_TRUE(Picture());
+    EXPECT_EQ(Picture()->Rect(), (PixelRect{0, 0, 12, 9}));
+    EXPECT_EQ(Picture()->Pivot(), (Vec2{0, 0}));
+    EXPECT_EQ(Picture()->Pixels().rgba, test::Gradient(12, 9));
+}
+
+TEST_F(SignInPanelWithPictures, AFailedDownloadKeepsThePreviousPicture) {
+    pictures.Serve("/asha.png", test::EncodePng(12, 9));
+    pictures.Serve("/ravi.png", "gone", "text/plain", 404);
+    SignInAs("Asha Rao", "asha@example.com", "/asha.png");
+    app.Call("Panel", "OnSignOut");
+    EXPECT_TRUE(SignedOut());
+    EXPECT_EQ(LabelText("Canvas/SignedIn/Name"), "");
+    EXPECT_EQ(LabelText("Canvas/SignedIn/Email"), "");
+    EXPECT_NE(app.Lines().find("signin signout"), std::string::npos);
+
+    app.out.str("");
+    SignInAs("Ravi Kumar", "ravi@example.com", "/ravi.png");
+    EXPECT_TRUE(SignedIn());
+    EXPECT_EQ(LabelText("Canvas/SignedIn/Name"), "Ravi Kumar");
+    EXPECT_EQ(LabelText("Canvas/SignedIn/Email"), "ravi@example.com");
+    EXPECT_NE(app.Lines().find("log error Failed to load profile picture: the server answered "
+                               "HTTP 404\n"),
+              std::string::npos)
+        << app.Lines();
+    ASSERT_TRUE(Picture());
+    EXPECT_EQ(Picture()->Rect(), (PixelRect{0, 0, 12, 9}));
+}
+
+TEST_F(SignInPanel, EveryPressAttachesAContinuationOfItsOwn) {
+    Press();
+    Press();
+    auto& client = dynamic_cast<ScriptedSignIn&>(app.signin.DefaultInstance());
+    const auto first = client.TakePending();
+    const auto second = client.TakePending();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    first->Complete({u"Asha", u"asha@example.com", ""});
+    second->Cancel();
+    app.Frames();
+    EXPECT_NE(app.Lines().find("log info Sign-in successful. Welcome: Asha\n"), std::string::npos);
+    EXPECT_NE(app.Lines().find("log error Sign-in task was canceled.\n"), std::string::npos);
+    EXPECT_TRUE(SignedIn());
+}
+
+}  // namespace
+}  // namespace arbook
