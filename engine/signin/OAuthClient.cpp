@@ -193,8 +193,9 @@ class OAuthClient::Flow {
             return failed("the token endpoint could not be reached: " + http.failure);
         const TokenAnswer token = ReadTokenResponse(http.status, http.body);
         if (token.idToken.empty()) return failed(token.reason);
-        IdTokenAnswer read = ReadIdToken(token.idToken, {clientId_, settings_.issuer, nonce_,
-                                                         clock_(), std::chrono::seconds(60)});
+        IdTokenAnswer read = ReadIdToken(
+            token.idToken,
+            {.clientId = clientId_, .issuer = settings_.issuer, .nonce = nonce_, .now = clock_()});
         if (!read.user) return failed(read.reason);
         return {SignInTask::State::Completed, std::move(*read.user), {}};
     }
@@ -214,7 +215,8 @@ class OAuthClient::Flow {
     bool stopping_ = false;
 
     TokenExchange exchange_;
-    // After what its thread uses, so that it stops first.
+    // After what its handler uses (the lock, the query, the page), so that the listener stops
+    // and its threads are joined before those go.
     LoopbackRedirect listener_;
     const std::string address_;
     std::thread thread_;

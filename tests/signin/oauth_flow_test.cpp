@@ -309,6 +309,22 @@ TEST_F(OAuthFlowTest, EachAnswerOfTheProviderEndsTheTaskItsWayWithoutASecretInAn
     }
 }
 
+TEST_F(OAuthFlowTest, ATokenEndpointThatCannotBeReachedFailsTheSignIn) {
+    TestBrowser browser;
+    OAuthSettings settings = provider.Settings();
+    // Port 1 on loopback: nothing listens there, so the connection is refused at once.
+    settings.tokenEndpoint = "http://127.0.0.1:1/token";
+    Session session(settings, browser);
+    const auto task = session.Client().SignIn();
+    ASSERT_TRUE(session.RunUntilDone(task));
+    EXPECT_EQ(task->Status(), State::Faulted);
+    EXPECT_NE(task->Exception().find("the token endpoint could not be reached"), std::string::npos)
+        << task->Exception();
+    const auto visits = browser.Visits();
+    ASSERT_EQ(visits.size(), 1u);
+    EXPECT_NE(visits[0].page.find("could not be reached"), std::string::npos) << visits[0].page;
+}
+
 TEST_F(OAuthFlowTest, TheListenerIsOnLoopbackOnlyAnswers404ToOtherPathsAndClosesAfterTheRedirect) {
     TestBrowser idle(TestBrowser::Mode::Ignore);
     Session waiting(provider.Settings(), idle);
