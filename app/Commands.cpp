@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AppTypes.h"
@@ -19,6 +21,7 @@
 #include "engine/scene/SceneReader.h"
 #include "engine/settings/MemorySettings.h"
 #include "engine/settings/SettingsFile.h"
+#include "engine/signin/OAuthClient.h"
 #include "engine/signin/ScriptedSignIn.h"
 
 namespace arbook {
@@ -50,6 +53,48 @@ int ListConfiguration(const RunOptions& options, std::ostream& out) {
     for (const auto& line : config.Describe())
         out << line.key << " = " << line.value << "    # " << line.meaning << '\n';
     return 0;
+}
+
+int RunSignIn(const RunOptions& options, std::ostream& out, std::atomic<bool>* stop) {
+    Transcript silent;
+    EngineLog log(silent, {}, true);
+    ConfigTable config(kConfigDefaults);
+    if (!Configure(options, config, log)) return 1;
+    UrlOpener opener(config.Get("url-opener"), silent, log);
+    // The address is no secret, and the way in when no browser opens.
+    const Browser browser = [&out, &opener](const std::string& address) {
+        out << "signing in at " << address << '\n' << std::flush;
+        opener.Open(address);
+    };
+    SignInPlatform signin(OAuthClients(OAuthSettings::From(config, log), browser));
+    signin.SetConfiguration(std::make_shared<SignInConfiguration>(
+        SignInConfiguration{config.Get("oauth-web-client-id"), true, true, false}));
+
+    int exitCode = -1;
+    signin.DefaultInstance().SignIn()->ContinueWith(
+        [&](const std::shared_ptr<const SignInTask>& task) {
+            if (task->Status() == SignInTask::State::Completed) {
+                const SignInUser user = task->Result();
+                out << "signed in: " << ToUtf8(user.displayName) << " <" << ToUtf8(user.email)
+                    << ">\n";
+                exitCode = 0;
+                return;
+            }
+            if (task->IsFaulted())
+                out << "sign-in failed: " << task->Exception() << '\n';
+            else
+                out << "cancelled\n";
+            exitCode = 1;
+        },
+        signin.MainThread());
+    // The frame loop's part, without the frames.
+    while (exitCode < 0) {
+        if (stop != nullptr && *stop) signin.DefaultInstance().SignOut();
+        signin.RunPosted();
+        if (exitCode < 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    out << std::flush;
+    return exitCode;
 }
 
 int RunHeadless(const RunOptions& options, std::istream& script, std::ostream& out) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the command line's subcommands do; main.cpp only parses.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -27,6 +28,12 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out);
 
 // Every setting with its value under these options, one a line.
 int ListConfiguration(const RunOptions& options, std::ostream& out);
+
+// Signs in once through the system's browser (the url-opener setting) under the oauth-* settings,
+// after a line with the address it opens, and prints "signed in: NAME <EMAIL>", "sign-in failed:
+// WHY" or "cancelled". A true *stop, looked at a few times a second, cancels the sign-in. Exit
+// code 0 only when signed in.
+int RunSignIn(const RunOptions& options, std::ostream& out, std::atomic<bool>* stop = nullptr);
 
 // The scene author's reference of component types, fields and operations.
 void ListTypes(std::ostream& out);

@@ -16,9 +16,10 @@
 #endif
 
 namespace {
-std::atomic<bool> stopInbox{false};
-extern "C" void StopInbox(int /*signal*/) {
-    stopInbox = true;
+// Ctrl-C ends the inbox and cancels a sign-in, each with its own last words.
+std::atomic<bool> stopRequested{false};
+extern "C" void RequestStop(int /*signal*/) {
+    stopRequested = true;
 }
 }  // namespace
 
@@ -73,6 +74,13 @@ int main(int argc, char** argv) {
     inbox->add_option("--port", inboxPort, "Port on 127.0.0.1 to listen on")
         ->check(CLI::Range(1, 65535));
 
+    auto* signin = app.add_subcommand(
+        "signin",
+        "Sign in once through the system's browser and print who signed in (to check the "
+        "oauth-* settings)");
+    signin->add_option("--data", dataFolder, "Data folder whose config.json applies");
+    signin->add_option("--set", options.settings, "Override a setting, key=value (repeatable)");
+
     run->add_flag("--offline", options.offline,
                   "No network: every web request fails in the next frame (reproducible runs)");
 
@@ -84,10 +92,11 @@ int main(int argc, char** argv) {
         return arbook::CheckBundle(
             checkFolder.empty() ? options.content : std::filesystem::path(checkFolder), std::cout);
     if (*config) return arbook::ListConfiguration(options, std::cout);
-    if (*inbox) {
-        std::signal(SIGINT, StopInbox);
-        std::signal(SIGTERM, StopInbox);
-        return arbook::RunInbox("127.0.0.1", inboxPort, std::cout, &stopInbox);
+    if (*inbox || *signin) {
+        std::signal(SIGINT, RequestStop);
+        std::signal(SIGTERM, RequestStop);
+        if (*signin) return arbook::RunSignIn(options, std::cout, &stopRequested);
+        return arbook::RunInbox("127.0.0.1", inboxPort, std::cout, &stopRequested);
     }
     if (*types) {
         arbook::ListTypes(std::cout);

@@ -1,5 +1,10 @@
 #include "engine/core/ConfigTable.h"
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/JsonText.h"
 #include "engine/scene/JsonFile.h"
 #include "platform/Services.h"
 
@@ -15,23 +20,40 @@ const ConfigDefault* ConfigTable::Find(std::string_view key) const {
 
 void ConfigTable::ReadFile(const std::filesystem::path& file, Logger& log) {
     if (!std::filesystem::exists(file)) return;
-    std::vector<std::string> errors;
-    const auto document = ReadJsonFile(file, file.string(), errors);
-    if (!document) {
-        for (const auto& error : errors) log.Error("configuration: " + error);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        log.Error("configuration: " + file.string() + ": cannot be read");
         return;
     }
-    if (!document->is_object()) {
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string text = bytes.str();
+    nlohmann::json document;
+    // The file may hold a secret next to the mistake: the line says where, never what was read.
+    try {
+        document = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& error) {
+        log.Error("configuration: " + file.string() +
+                  ": not valid JSON: " + ParseProblem(text, error, Quoting::Never));
+        return;
+    } catch (const nlohmann::json::exception&) {
+        // The one other failure of a parse: a number beyond a double's range.
+        log.Error("configuration: " + file.string() + ": not valid JSON: a number is too large");
+        return;
+    }
+    if (!document.is_object()) {
         log.Error("configuration: " + file.string() + ": expected an object of settings");
         return;
     }
-    for (const auto& [key, value] : document->items()) {
+    for (const auto& [key, value] : document.items()) {
         const ConfigDefault* setting = Find(key);
         if (setting == nullptr) {
             log.Error("configuration: " + file.string() + ": unknown setting \"" + key + "\"");
         } else if (!value.is_string()) {
-            log.Error("configuration: " + file.string() + ": \"" + key + "\" is " +
-                      arbook::Describe(value) + ", expected text");
+            const std::string what =
+                setting->shown == Shown::Secret ? "not text" : "is " + arbook::Describe(value);
+            log.Error("configuration: " + file.string() + ": \"" + key + "\" " + what +
+                      ", expected text");
         } else {
             values_[key] = value.get<std::string>();
         }
@@ -41,6 +63,13 @@ void ConfigTable::ReadFile(const std::filesystem::path& file, Logger& log) {
 bool ConfigTable::Set(std::string_view assignment, std::string& error) {
     const std::size_t equals = assignment.find('=');
     if (equals == std::string_view::npos) {
+        // What follows a secret's key may be the secret itself, typed with the wrong separator.
+        for (const ConfigDefault& setting : defaults_) {
+            if (setting.shown == Shown::Secret && assignment.starts_with(setting.key)) {
+                error = "expected " + std::string(setting.key) + "=value";
+                return false;
+            }
+        }
         error = "expected key=value, got \"" + std::string(assignment) + "\"";
         return false;
     }
@@ -62,7 +91,9 @@ std::string ConfigTable::Get(std::string_view key) const {
 std::vector<ConfigTable::Line> ConfigTable::Describe() const {
     std::vector<Line> lines;
     for (const ConfigDefault& setting : defaults_) {
-        lines.push_back({std::string(setting.key), Get(setting.key), std::string(setting.meaning)});
+        std::string value = Get(setting.key);
+        if (setting.shown == Shown::Secret) value = value.empty() ? "(not set)" : "(set)";
+        lines.push_back({std::string(setting.key), std::move(value), std::string(setting.meaning)});
     }
     return lines;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The configuration behind `Configuration`: a table of known keys with built-in defaults, over
 // which config files and `--set` lay their values. Unknown keys are refused with one clear line.
+// A secret setting's value is only ever handed to the code that asks for it by key: listings show
+// whether it is set, and error lines never quote it.
 
 #include <filesystem>
 #include <map>
@@ -15,9 +17,12 @@ namespace arbook {
 
 class Logger;
 
+enum class Shown { Plain, Secret };
+
 struct ConfigDefault {
     std::string_view key;
     std::string_view value;
+    Shown shown;
     std::string_view meaning;
 };
 
@@ -33,7 +38,8 @@ class ConfigTable final : public Configuration {
 
     std::string Get(std::string_view key) const override;
 
-    // key, value and meaning of every setting, in table order.
+    // key, value and meaning of every setting, in table order; a secret's value reads "(set)" or
+    // "(not set)".
     struct Line {
         std::string key;
         std::string value;

@@ -33,12 +33,15 @@ std::string Position(const std::string& bytes, std::size_t bytePosition) {
 
 }  // namespace
 
-std::string ParseProblem(const std::string& bytes, const nlohmann::json::parse_error& error) {
+std::string ParseProblem(const std::string& bytes, const nlohmann::json::parse_error& error,
+                         Quoting quoting) {
     // nlohmann's text repeats a byte-based position; keep only what it says went wrong.
     const std::string what = error.what();
     const std::size_t colon = what.find(": ");
     std::string problem = "parse error at " + Position(bytes, error.byte);
     if (colon != std::string::npos) problem += what.substr(colon);
+    // nlohmann ends the lexer's problems with what it read, "; last read: '...'".
+    if (quoting == Quoting::Never) problem = problem.substr(0, problem.find("; last read:"));
     // The message may quote raw bytes of the file; the log takes well-formed UTF-8.
     return ToUtf8(FromUtf8(problem));
 }

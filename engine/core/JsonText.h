@@ -6,7 +6,12 @@
 
 namespace arbook {
 
+// Whether a parse problem may repeat the bytes the parser read last: never for text that may hold
+// a secret.
+enum class Quoting { Input, Never };
+
 // "parse error at line L, column C: WHAT WENT WRONG", in well-formed UTF-8.
-std::string ParseProblem(const std::string& bytes, const nlohmann::json::parse_error& error);
+std::string ParseProblem(const std::string& bytes, const nlohmann::json::parse_error& error,
+                         Quoting quoting = Quoting::Input);
 
 }  // namespace arbook

@@ -2,16 +2,11 @@
 
 #include <new>
 
+#include "engine/http/CurlGlobal.h"
 #include "engine/image/PictureDecoder.h"
 
 namespace arbook {
 namespace {
-
-// Before any thread of ours exists; the function-local static makes it happen once per process.
-void InitCurlOnce() {
-    static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
-    (void)init;
-}
 
 // A downloaded picture larger than this is refused before it is all in memory.
 constexpr std::size_t kMaxDownloadBytes = std::size_t{16} << 20;

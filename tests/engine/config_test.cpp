@@ -9,8 +9,11 @@
 namespace arbook {
 namespace {
 
-constexpr ConfigDefault kTable[] = {{"endpoint", "https://forms.invalid/formResponse", "where"},
-                                    {"link", "https://example.invalid/", "what"}};
+constexpr ConfigDefault kTable[] = {
+    {"endpoint", "https://forms.invalid/formResponse", Shown::Plain, "where"},
+    {"link", "https://example.invalid/", Shown::Plain, "what"},
+    {"secret", "", Shown::Secret, "the key"},
+};
 
 TEST(ConfigTable, LaysFilesAndSetsOverTheDefaults) {
     test::TempFolder folder;
@@ -53,6 +56,55 @@ TEST(ConfigTable, RefusesWhatItDoesNotKnowWithOneLineEach) {
     EXPECT_NE(error.find("unknown setting \"colour\""), std::string::npos);
     EXPECT_FALSE(config.Set("endpoint", error));
     EXPECT_NE(error.find("expected key=value"), std::string::npos);
+}
+
+TEST(ConfigTable, ListsWhetherASecretIsSetButNeverItsValue) {
+    ConfigTable config(kTable);
+    const auto secretLine = [&config] { return config.Describe().back(); };
+    EXPECT_EQ(secretLine().key, "secret");
+    EXPECT_EQ(secretLine().value, "(not set)");
+    std::string error;
+    ASSERT_TRUE(config.Set("secret=hunter2-7Qx", error));
+    EXPECT_EQ(secretLine().value, "(set)");
+    EXPECT_EQ(config.Get("secret"), "hunter2-7Qx");
+    EXPECT_EQ(config.Describe().front().value, "https://forms.invalid/formResponse");
+}
+
+TEST(ConfigTable, ErrorLinesNeverQuoteASecret) {
+    struct Case {
+        const char* name;
+        std::string file;        // a config file's text, or
+        std::string assignment;  // a --set
+    };
+    const Case cases[] = {
+        {"not text", R"({"secret": 7654321})", ""},
+        {"a list", R"({"secret": ["hunter2-7Qx"]})", ""},
+        {"an unclosed string", R"({"secret": "hunter2-7Qx)", ""},
+        {"a control character in it", "{\"secret\": \"hunter2-7Qx\u0001\"}", ""},
+        {"a number beyond a double", R"({"link": "x", "secret": 7654321e999})", ""},
+        {"the wrong separator", "", "secret:hunter2-7Qx"},
+        {"no separator", "", "secrethunter2-7Qx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        test::RecordingLogger log;
+        ConfigTable config(kTable);
+        std::vector<std::string> lines;
+        if (!c.file.empty()) {
+            test::WriteFile(folder.Path() / "config.json", c.file);
+            config.ReadFile(folder.Path() / "config.json", log);
+            lines = log.errors;
+        } else {
+            std::string error;
+            EXPECT_FALSE(config.Set(c.assignment, error));
+            lines.push_back(error);
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].find("hunter2"), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].find("7654321"), std::string::npos) << lines[0];
+        EXPECT_EQ(config.Get("secret"), "");
+    }
 }
 
 }  // namespace

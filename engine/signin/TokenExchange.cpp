@@ -1,0 +1,146 @@
+#include "engine/signin/TokenExchange.h"
+
+#include <memory>
+#include <new>
+
+#include "engine/http/CurlGlobal.h"
+
+namespace arbook {
+namespace {
+
+constexpr std::size_t kLargestAnswer = std::size_t{1} << 20;
+
+struct Received {
+    std::string body;
+    bool tooLarge = false;
+};
+
+std::size_t Receive(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& received = *static_cast<Received*>(user);
+    const std::size_t bytes = size * count;
+    if (received.body.size() + bytes > kLargestAnswer) {
+        received.tooLarge = true;
+        return 0;  // curl ends the transfer with a write error
+    }
+    received.body.append(data, bytes);
+    return bytes;
+}
+
+struct EasyCleanup {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct UrlCleanup {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct ListCleanup {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+// One part of a parsed address, or empty.
+std::string Part(CURLU* url, CURLUPart part) {
+    char* text = nullptr;
+    if (curl_url_get(url, part, &text, 0) != CURLUE_OK || text == nullptr) return {};
+    std::string copy = text;
+    curl_free(text);
+    return copy;
+}
+
+}  // namespace
+
+std::optional<std::string> EndpointProblem(std::string_view what, const std::string& address) {
+    const std::unique_ptr<CURLU, UrlCleanup> url(curl_url());
+    if (url == nullptr) throw std::bad_alloc();
+    if (curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK)
+        return "the " + std::string(what) + " is not a web address: " + address;
+    const std::string scheme = Part(url.get(), CURLUPART_SCHEME);
+    const std::string host = Part(url.get(), CURLUPART_HOST);
+    if (scheme == "https") return std::nullopt;
+    if (scheme == "http" && (host == "127.0.0.1" || host == "[::1]" || host == "localhost"))
+        return std::nullopt;
+    return "the " + std::string(what) +
+           " must be an https address (plain http only on this machine's loopback): " + address;
+}
+
+TokenExchange::TokenExchange() {
+    InitCurlOnce();
+    multi_ = curl_multi_init();
+    if (multi_ == nullptr) throw std::bad_alloc();
+}
+
+TokenExchange::~TokenExchange() {
+    curl_multi_cleanup(multi_);
+}
+
+void TokenExchange::Abort() {
+    aborted_ = true;
+    curl_multi_wakeup(multi_);
+}
+
+HttpAnswer TokenExchange::PostForm(const std::string& address, const std::string& body) {
+    if (auto problem = EndpointProblem("token endpoint", address)) return {0, {}, *problem};
+    const std::unique_ptr<CURL, EasyCleanup> easy(curl_easy_init());
+    // An empty Expect stops curl from adding "Expect: 100-continue" to the body.
+    curl_slist* list = nullptr;
+    for (const char* header : {"Content-Type: application/x-www-form-urlencoded",
+                               "Accept: application/json", "Expect:"}) {
+        curl_slist* longer = curl_slist_append(list, header);
+        if (longer == nullptr) {
+            curl_slist_free_all(list);
+            list = nullptr;
+            break;
+        }
+        list = longer;
+    }
+    const std::unique_ptr<curl_slist, ListCleanup> headers(list);
+    if (easy == nullptr || headers == nullptr) return {0, {}, "out of memory"};
+
+    Received received;
+    char error[CURL_ERROR_SIZE] = {};
+    CURL* handle = easy.get();
+    curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, Receive);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &received);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, 15000L);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, 30000L);
+    // Signals would reach whichever thread happens to run; an abort must not wait for a name
+    // lookup still in progress.
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L);
+
+    if (const CURLMcode added = curl_multi_add_handle(multi_, handle); added != CURLM_OK)
+        return {0, {}, curl_multi_strerror(added)};
+    CURLcode result = CURLE_OK;
+    bool done = false;
+    while (!done && !aborted_) {
+        int running = 0;
+        if (const CURLMcode performed = curl_multi_perform(multi_, &running);
+            performed != CURLM_OK) {
+            curl_multi_remove_handle(multi_, handle);
+            return {0, {}, curl_multi_strerror(performed)};
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+            if (message->msg != CURLMSG_DONE || message->easy_handle != handle) continue;
+            result = message->data.result;
+            done = true;
+        }
+        // Returns early for curl's own timers, for network activity and for Abort's wake-up.
+        if (!done) curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    }
+    curl_multi_remove_handle(multi_, handle);
+    if (!done) return {0, {}, "the exchange was stopped"};
+    if (received.tooLarge) return {0, {}, "the token endpoint's answer is larger than 1 MiB"};
+    if (result != CURLE_OK) return {0, {}, error[0] != '\0' ? error : curl_easy_strerror(result)};
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    return {static_cast<int>(status), std::move(received.body), {}};
+}
+
+}  // namespace arbook

@@ -1,0 +1,103 @@
+// `arbook signin` through a browser that is a program, as the url-opener setting names one, and
+// `arbook config` showing whether the client secret is set.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <sstream>
+
+#include "app/Commands.h"
+#include "tests/signin/AuthorizationServer.h"
+#include "tests/support/TestBundle.h"
+
+namespace arbook {
+namespace {
+
+using Redirect = test::AuthorizationServer::Redirect;
+
+// A browser as a program: it visits the address and follows the provider's redirect to the
+// listener, as xdg-open's browser would.
+std::string WriteBrowser(const std::filesystem::path& folder) {
+    const auto program = folder / "browser";
+    test::WriteFile(program,
+                    "#!/bin/sh\nexec curl --silent --location --max-time 20 --output /dev/null "
+                    "\"$1\"\n");
+    ::chmod(program.c_str(), 0700);
+    return program.string();
+}
+
+TEST(SignInCommand, PrintsWhoSignedInOrWhyNotAndNoSecret) {
+    struct Case {
+        const char* name;
+        Redirect redirect;
+        bool stopped;  // Ctrl-C before the browser comes back
+        int exitCode;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {"signed in", Redirect::Code, false, 0, "signed in: Asha Rao <asha@example.com>\n"},
+        {"refused by the user", Redirect::Denied, false, 1, "cancelled\n"},
+        {"another state", Redirect::WrongState, false, 1,
+         "sign-in failed: the sign-in answer's state does not match the request\n"},
+        {"stopped", Redirect::Code, true, 1, "cancelled\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder data;
+        test::AuthorizationServer provider;
+        provider.SetRedirect(c.redirect);
+        // The command checks the ID token's expiry against the real clock.
+        provider.SetAnswer([](const httplib::Params& authorization, const httplib::Request&) {
+            nlohmann::json claims = test::GoodClaims(test::Param(authorization, "nonce"));
+            claims["exp"] = std::time(nullptr) + 3600;
+            return test::TokenReply{200, test::TokenBody(claims)};
+        });
+        RunOptions options;
+        options.content = ARBOOK_CONTENT_DIR;
+        options.data = data.Path();
+        options.settings = {
+            "url-opener=" + (c.stopped ? std::string("true") : WriteBrowser(data.Path())),
+            std::string("oauth-web-client-id=") + test::kClientId,
+            "oauth-authorization-endpoint=" + provider.Origin() + "/auth",
+            "oauth-token-endpoint=" + provider.Origin() + "/token",
+            std::string("oauth-client-secret=") + test::kClientSecret,
+        };
+        std::atomic<bool> stop = c.stopped;
+        std::ostringstream out;
+        EXPECT_EQ(RunSignIn(options, out, &stop), c.exitCode) << out.str();
+
+        const std::string printed = out.str();
+        EXPECT_TRUE(printed.starts_with("signing in at " + provider.Origin() + "/auth?"))
+            << printed;
+        EXPECT_TRUE(printed.ends_with(c.printed)) << printed;
+        std::vector<std::string> secrets = {test::kCode, test::kAccessToken, test::kClientSecret};
+        for (const auto& request : provider.TokenRequests())
+            secrets.push_back(test::Param(request, "code_verifier"));
+        for (const std::string& secret : secrets)
+            EXPECT_EQ(printed.find(secret), std::string::npos) << secret;
+    }
+}
+
+TEST(ConfigCommand, ShowsWhetherTheClientSecretIsSetNeverItsValue) {
+    for (const bool set : {false, true}) {
+        SCOPED_TRACE(set ? "set" : "not set");
+        test::TempFolder data;
+        RunOptions options;
+        options.content = ARBOOK_CONTENT_DIR;
+        options.data = data.Path();
+        if (set) options.settings = {std::string("oauth-client-secret=") + test::kClientSecret};
+        std::ostringstream out;
+        EXPECT_EQ(ListConfiguration(options, out), 0);
+        const std::string listed = out.str();
+        EXPECT_NE(
+            listed.find(set ? "oauth-client-secret = (set)" : "oauth-client-secret = (not set)"),
+            std::string::npos)
+            << listed;
+        EXPECT_EQ(listed.find(test::kClientSecret), std::string::npos);
+        EXPECT_NE(listed.find("oauth-timeout-seconds = 300"), std::string::npos) << listed;
+    }
+}
+
+}  // namespace
+}  // namespace arbook

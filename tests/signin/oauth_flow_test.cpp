@@ -1,0 +1,457 @@
+// The browser sign-in against a provider on 127.0.0.1: what the provider is sent, how each of its
+// answers ends the task, the listener's address and lifetime, pending sign-ins, and that no secret
+// reaches any text.
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/signin/OAuthClient.h"
+#include "tests/http/RunFrames.h"
+#include "tests/signin/AuthorizationServer.h"
+
+namespace arbook {
+namespace {
+
+using test::AuthorizationServer;
+using test::Param;
+using test::TestBrowser;
+using State = SignInTask::State;
+
+SignInConfiguration Configuration(bool requestEmail = true) {
+    return {test::kClientId, true, requestEmail, false};
+}
+
+// A sign-in service with the browser sign-in as its client, and the main thread's queue.
+struct Session {
+    Session(OAuthSettings settings, TestBrowser& browser,
+            std::optional<SignInConfiguration> configuration = Configuration())
+        : platform(OAuthClients(std::move(settings), browser.AsBrowser(), test::FixedClock())) {
+        if (configuration)
+            platform.SetConfiguration(std::make_shared<SignInConfiguration>(*configuration));
+    }
+    SignInClient& Client() { return platform.DefaultInstance(); }
+
+    // Runs the queue, as the frame loop does, until the task's continuation ran; false when it
+    // never did.
+    bool RunUntilDone(const std::shared_ptr<SignInTask>& task) {
+        auto done = std::make_shared<bool>(false);
+        task->ContinueWith([done](const auto&) { *done = true; }, platform.MainThread());
+        return test::RunFramesUntil([this] { platform.RunPosted(); }, [&] { return *done; },
+                                    std::chrono::seconds(30)) > 0;
+    }
+
+    SignInPlatform platform;
+};
+
+// Whether something accepts a TCP connection at the address.
+bool Accepts(const std::string& ip, int port) {
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    ::inet_pton(AF_INET, ip.c_str(), &address.sin_addr);
+    const bool connected =
+        ::connect(sock, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(sock);
+    return connected;
+}
+
+// The local addresses of the sockets listening at the port, as the kernel lists them in
+// /proc/net/tcp and tcp6 (hex, as it stores them).
+std::set<std::string> ListeningAt(int port) {
+    char portHex[8];
+    std::snprintf(portHex, sizeof(portHex), "%04X", static_cast<unsigned>(port));
+    std::set<std::string> found;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);  // the heading
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state;
+            fields >> slot >> local >> remote >> state;
+            const std::size_t colon = local.find(':');
+            if (state == "0A" && local.substr(colon + 1) == portHex)
+                found.insert(local.substr(0, colon));
+        }
+    }
+    return found;
+}
+
+// This machine's IPv4 addresses outside 127.0.0.0/8.
+std::vector<std::string> OtherLocalAddresses() {
+    std::vector<std::string> addresses;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return addresses;
+    for (const ifaddrs* each = list; each != nullptr; each = each->ifa_next) {
+        if (each->ifa_addr == nullptr || each->ifa_addr->sa_family != AF_INET) continue;
+        const auto* ip = reinterpret_cast<const sockaddr_in*>(each->ifa_addr);
+        if ((ntohl(ip->sin_addr.s_addr) >> 24) == 127) continue;
+        char text[INET_ADDRSTRLEN];
+        addresses.emplace_back(::inet_ntop(AF_INET, &ip->sin_addr, text, sizeof(text)));
+    }
+    ::freeifaddrs(list);
+    return addresses;
+}
+
+int ListenerPort(const std::string& authorizationAddress) {
+    return test::PortOf(Param(test::QueryOf(authorizationAddress), "redirect_uri"));
+}
+
+bool Unreserved(const std::string& text) {
+    return text.find_first_not_of(
+               "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+               "0123456789-._~") == std::string::npos;
+}
+
+class OAuthFlowTest : public ::testing::Test {
+  protected:
+    AuthorizationServer provider;
+};
+
+TEST_F(OAuthFlowTest, SignsInWithTheUserOfTheCheckedIdToken) {
+    TestBrowser browser;
+    Session session(provider.Settings(), browser);
+    const auto task = session.Client().SignIn();
+    EXPECT_EQ(task->Status(), State::Pending);
+    ASSERT_TRUE(session.RunUntilDone(task));
+
+    ASSERT_EQ(task->Status(), State::Completed) << task->Exception();
+    EXPECT_EQ(task->Result().displayName, u"Asha Rao");
+    EXPECT_EQ(task->Result().email, u"asha@example.com");
+    EXPECT_EQ(task->Result().imageUrl, "https://lh3.example/a/asha.png");
+    const auto visits = browser.Visits();
+    ASSERT_EQ(visits.size(), 1u);
+    EXPECT_EQ(visits[0].authorizationStatus, 302);
+    EXPECT_EQ(visits[0].pageStatus, 200);
+    EXPECT_NE(visits[0].page.find("You are signed in."), std::string::npos) << visits[0].page;
+}
+
+TEST_F(OAuthFlowTest, TheProviderIsSentAProofOfTheVerifierAndTheSecretOnlyWhenThereIsOne) {
+    struct Case {
+        const char* name;
+        bool requestEmail;
+        std::string secret;
+        std::string scope;
+    };
+    const Case cases[] = {
+        {"e-mail, no secret", true, "", "openid email profile"},
+        {"no e-mail, a secret", false, test::kClientSecret, "openid profile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AuthorizationServer server;
+        TestBrowser browser;
+        OAuthSettings settings = server.Settings();
+        settings.clientSecret = c.secret;
+        Session session(settings, browser, Configuration(c.requestEmail));
+        const auto task = session.Client().SignIn();
+        ASSERT_TRUE(session.RunUntilDone(task));
+        EXPECT_EQ(task->Status(), State::Completed) << task->Exception();
+
+        const auto authorizations = server.Authorizations();
+        const auto tokens = server.TokenRequests();
+        ASSERT_EQ(authorizations.size(), 1u);
+        ASSERT_EQ(tokens.size(), 1u);
+        const httplib::Params& asked = authorizations[0];
+        const httplib::Params& exchanged = tokens[0];
+        EXPECT_EQ(Param(asked, "response_type"), "code");
+        EXPECT_EQ(Param(asked, "client_id"), test::kClientId);
+        EXPECT_EQ(Param(asked, "scope"), c.scope);
+        EXPECT_EQ(Param(asked, "code_challenge_method"), "S256");
+        const std::string redirectUri = Param(asked, "redirect_uri");
+        EXPECT_TRUE(redirectUri.starts_with("http://127.0.0.1:")) << redirectUri;
+        EXPECT_TRUE(redirectUri.ends_with("/oauth2/callback")) << redirectUri;
+        EXPECT_GE(Param(asked, "state").size(), 22u);  // 128 bits in base64url
+        EXPECT_FALSE(Param(asked, "nonce").empty());
+
+        EXPECT_EQ(Param(exchanged, "grant_type"), "authorization_code");
+        EXPECT_EQ(Param(exchanged, "code"), test::kCode);
+        EXPECT_EQ(Param(exchanged, "redirect_uri"), redirectUri);
+        EXPECT_EQ(Param(exchanged, "client_id"), test::kClientId);
+        const std::string verifier = Param(exchanged, "code_verifier");
+        EXPECT_GE(verifier.size(), 43u);
+        EXPECT_LE(verifier.size(), 128u);
+        EXPECT_TRUE(Unreserved(verifier)) << verifier;
+        EXPECT_EQ(test::Sha256Base64Url(verifier), Param(asked, "code_challenge"));
+        EXPECT_EQ(exchanged.count("client_secret"), c.secret.empty() ? 0u : 1u);
+        EXPECT_EQ(Param(exchanged, "client_secret"), c.secret);
+    }
+}
+
+TEST_F(OAuthFlowTest, EachAnswerOfTheProviderEndsTheTaskItsWayWithoutASecretInAnyText) {
+    using Redirect = AuthorizationServer::Redirect;
+    using Answerer = AuthorizationServer::Answerer;
+    const auto claims = [](auto change) -> Answerer {
+        return [change](const httplib::Params& authorization, const httplib::Request&) {
+            nlohmann::json good = test::GoodClaims(Param(authorization, "nonce"));
+            change(good);
+            return test::TokenReply{200, test::TokenBody(good)};
+        };
+    };
+    const auto reply = [](int status, std::string body) -> Answerer {
+        return [status, body](const httplib::Params&, const httplib::Request&) {
+            return test::TokenReply{status, body};
+        };
+    };
+    const auto idToken = [](std::string token) -> Answerer {
+        return [token](const httplib::Params&, const httplib::Request&) {
+            return test::TokenReply{
+                200,
+                nlohmann::json{{"access_token", test::kAccessToken}, {"id_token", token}}.dump()};
+        };
+    };
+    struct Case {
+        const char* name;
+        Redirect redirect;
+        Answerer answer;  // none: the provider's usual good answer
+        State state;
+        std::string reason;  // a part of the exception text
+        std::string page;    // a part of the page the browser shows
+    };
+    const Case cases[] = {
+        {"the user refuses", Redirect::Denied, {}, State::Canceled, "", "cancelled"},
+        {"another state",
+         Redirect::WrongState,
+         {},
+         State::Faulted,
+         "the sign-in answer's state does not match the request",
+         "failed"},
+        {"the provider's error",
+         Redirect::Error,
+         {},
+         State::Faulted,
+         "the sign-in was refused: invalid_scope (Some requested scopes are invalid)",
+         "failed"},
+        {"the token endpoint's error", Redirect::Code,
+         reply(400, R"({"error": "invalid_grant", "error_description": "Bad Request"})"),
+         State::Faulted, "refused the code: invalid_grant (Bad Request)", "invalid_grant"},
+        {"an error that repeats the request's secrets", Redirect::Code,
+         [](const httplib::Params&, const httplib::Request& request) {
+             const std::string repeated = Param(request.params, "code") + " with " +
+                                          Param(request.params, "code_verifier") + " and " +
+                                          Param(request.params, "client_secret");
+             return test::TokenReply{400,
+                                     nlohmann::json{{"error", "invalid_request"},
+                                                    {"error_description", "cannot use " + repeated}}
+                                         .dump()};
+         },
+         State::Faulted, "invalid_request (cannot use ", "invalid_request"},
+        {"HTTP 500", Redirect::Code, reply(500, "<html>Internal error</html>"), State::Faulted,
+         "the token endpoint answered HTTP 500", "HTTP 500"},
+        {"no ID token", Redirect::Code,
+         reply(200, nlohmann::json{{"access_token", test::kAccessToken}}.dump()), State::Faulted,
+         "no ID token", "no ID token"},
+        {"another audience", Redirect::Code,
+         claims([](nlohmann::json& c) { c["aud"] = "someone-else.apps.googleusercontent.com"; }),
+         State::Faulted, "(aud)", "(aud)"},
+        {"another issuer", Redirect::Code,
+         claims([](nlohmann::json& c) { c["iss"] = "https://accounts.example"; }), State::Faulted,
+         "(iss)", "(iss)"},
+        {"expired", Redirect::Code, claims([](nlohmann::json& c) { c["exp"] = test::kNow - 3600; }),
+         State::Faulted, "has expired (exp)", "(exp)"},
+        {"another nonce", Redirect::Code,
+         claims([](nlohmann::json& c) { c["nonce"] = "n-0S6_WzA2Mj"; }), State::Faulted,
+         "nonce does not match", "nonce"},
+        {"broken base64", Redirect::Code, idToken(test::Base64Url("{}") + ".eyJpc3Mi*Oi.c2ln"),
+         State::Faulted, "claims are not base64url", "base64url"},
+        {"broken JSON", Redirect::Code,
+         idToken(test::Base64Url("{}") + "." + test::Base64Url(R"({"iss": "https://acc)") +
+                 ".c2ln"),
+         State::Faulted, "claims are not a JSON object", "JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AuthorizationServer server;
+        server.SetRedirect(c.redirect);
+        if (c.answer) server.SetAnswer(c.answer);
+        TestBrowser browser;
+        OAuthSettings settings = server.Settings();
+        settings.clientSecret = test::kClientSecret;
+
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        std::shared_ptr<SignInTask> task;
+        {
+            Session session(settings, browser);
+            task = session.Client().SignIn();
+            EXPECT_TRUE(session.RunUntilDone(task));
+        }
+        const std::string output =
+            testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(task->Status(), c.state) << task->Exception();
+        EXPECT_NE(task->Exception().find(c.reason), std::string::npos) << task->Exception();
+        const auto visits = browser.Visits();
+        ASSERT_EQ(visits.size(), 1u);
+        EXPECT_NE(visits[0].page.find(c.page), std::string::npos) << visits[0].page;
+
+        std::vector<std::string> secrets = {test::kCode, test::kAccessToken, test::kClientSecret};
+        for (const auto& request : server.TokenRequests())
+            secrets.push_back(Param(request, "code_verifier"));
+        for (const auto& sent : server.Replies()) {
+            const auto body = nlohmann::json::parse(sent.body, nullptr, false);
+            if (body.is_object() && body.contains("id_token") && body["id_token"].is_string())
+                secrets.push_back(body["id_token"]);
+        }
+        for (const std::string& secret : secrets) {
+            ASSERT_FALSE(secret.empty());
+            for (const std::string& text : {task->Exception(), visits[0].page, output})
+                EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in: " << text;
+        }
+    }
+}
+
+TEST_F(OAuthFlowTest, ATokenEndpointThatCannotBeReachedFailsTheSignIn) {
+    TestBrowser browser;
+    OAuthSettings settings = provider.Settings();
+    // Port 1 on loopback: nothing listens there, so the connection is refused at once.
+    settings.tokenEndpoint = "http://127.0.0.1:1/token";
+    Session session(settings, browser);
+    const auto task = session.Client().SignIn();
+    ASSERT_TRUE(session.RunUntilDone(task));
+    EXPECT_EQ(task->Status(), State::Faulted);
+    EXPECT_NE(task->Exception().find("the token endpoint could not be reached"), std::string::npos)
+        << task->Exception();
+    const auto visits = browser.Visits();
+    ASSERT_EQ(visits.size(), 1u);
+    EXPECT_NE(visits[0].page.find("could not be reached"), std::string::npos) << visits[0].page;
+}
+
+TEST_F(OAuthFlowTest, TheListenerIsOnLoopbackOnlyAnswers404ToOtherPathsAndClosesAfterTheRedirect) {
+    TestBrowser idle(TestBrowser::Mode::Ignore);
+    Session waiting(provider.Settings(), idle);
+    const auto pending = waiting.Client().SignIn();
+    ASSERT_EQ(idle.Addresses().size(), 1u);
+    const int waitingPort = ListenerPort(idle.Addresses()[0]);
+    EXPECT_EQ(ListeningAt(waitingPort), std::set<std::string>{"0100007F"});
+    for (const std::string& other : OtherLocalAddresses()) {
+        SCOPED_TRACE(other);
+        EXPECT_FALSE(Accepts(other, waitingPort));
+    }
+    EXPECT_TRUE(Accepts("127.0.0.1", waitingPort));
+
+    TestBrowser browser(TestBrowser::Mode::FaviconFirst);
+    Session session(provider.Settings(), browser);
+    const auto task = session.Client().SignIn();
+    ASSERT_TRUE(session.RunUntilDone(task));
+    EXPECT_EQ(task->Status(), State::Completed) << task->Exception();
+    const auto visits = browser.Visits();
+    ASSERT_EQ(visits.size(), 1u);
+    EXPECT_EQ(visits[0].faviconStatus, 404);
+    EXPECT_EQ(visits[0].pageStatus, 200);
+    EXPECT_FALSE(Accepts("127.0.0.1", ListenerPort(browser.Addresses()[0])));
+}
+
+TEST_F(OAuthFlowTest, ABrowserThatNeverComesBackIsCancelledAfterTheTimeout) {
+    TestBrowser browser(TestBrowser::Mode::Ignore);
+    Session session(provider.Settings(std::chrono::seconds(1)), browser);
+    const auto task = session.Client().SignIn();
+    ASSERT_TRUE(session.RunUntilDone(task));
+    EXPECT_EQ(task->Status(), State::Canceled);
+    EXPECT_FALSE(Accepts("127.0.0.1", ListenerPort(browser.Addresses()[0])));
+    EXPECT_TRUE(provider.TokenRequests().empty());
+}
+
+TEST_F(OAuthFlowTest, ASignInWhilePendingReopensTheBrowserOnTheSameTaskUntilSignOutCancelsIt) {
+    TestBrowser browser(TestBrowser::Mode::Ignore);
+    Session session(provider.Settings(), browser);
+    const auto first = session.Client().SignIn();
+    const auto second = session.Client().SignIn();
+    EXPECT_EQ(first, second);
+    const auto addresses = browser.Addresses();
+    ASSERT_EQ(addresses.size(), 2u);
+    EXPECT_EQ(addresses[0], addresses[1]);
+
+    int continued = 0;
+    first->ContinueWith([&continued](const auto&) { ++continued; }, session.platform.MainThread());
+    session.Client().SignOut();
+    EXPECT_EQ(first->Status(), State::Canceled);
+    ASSERT_TRUE(session.RunUntilDone(second));
+    EXPECT_EQ(continued, 1);
+    EXPECT_FALSE(Accepts("127.0.0.1", ListenerPort(addresses[0])));
+
+    // A new sign-in after that starts afresh, under a new state.
+    const auto third = session.Client().SignIn();
+    EXPECT_NE(third, first);
+    EXPECT_EQ(third->Status(), State::Pending);
+    ASSERT_EQ(browser.Addresses().size(), 3u);
+    EXPECT_NE(Param(test::QueryOf(browser.Addresses()[2]), "state"),
+              Param(test::QueryOf(addresses[0]), "state"));
+}
+
+TEST_F(OAuthFlowTest, DestroyingTheClientCancelsAPendingSignInWhereverItWaits) {
+    struct Case {
+        const char* name;
+        bool exchanging;  // the token endpoint holds its answer; else the browser never comes back
+    };
+    for (const Case c : {Case{"for the browser", false}, Case{"for the token endpoint", true}}) {
+        SCOPED_TRACE(c.name);
+        AuthorizationServer server;
+        if (c.exchanging) server.Hold();
+        TestBrowser browser(c.exchanging ? TestBrowser::Mode::Visit : TestBrowser::Mode::Ignore);
+        SignInPlatform platform({});
+        platform.SetConfiguration(std::make_shared<SignInConfiguration>(Configuration()));
+        auto client = std::make_unique<OAuthClient>(platform, server.Settings(),
+                                                    browser.AsBrowser(), test::FixedClock());
+        const auto task = client->SignIn();
+        if (c.exchanging) {
+            ASSERT_TRUE(server.AwaitTokenRequest());
+        }
+        client.reset();
+        EXPECT_EQ(task->Status(), State::Canceled);
+        server.Release();
+        if (c.exchanging) {
+            const auto visits = browser.Visits();
+            ASSERT_EQ(visits.size(), 1u);
+            EXPECT_NE(visits[0].page.find("cancelled"), std::string::npos) << visits[0].page;
+        }
+    }
+}
+
+TEST_F(OAuthFlowTest, AConfigurationTheClientCannotFollowFailsTheTaskWithoutABrowser) {
+    struct Case {
+        const char* name;
+        std::optional<SignInConfiguration> configuration;
+        std::string authorizationEndpoint;  // empty: the provider's
+        std::string tokenEndpoint;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"no configuration", std::nullopt, "", "", "no sign-in configuration"},
+        {"game sign-in", SignInConfiguration{test::kClientId, true, true, true}, "", "",
+         "useGameSignIn"},
+        {"no client ID", SignInConfiguration{"", true, true, false}, "", "", "no web client ID"},
+        {"an authorization endpoint over http", Configuration(),
+         "http://accounts.example/o/oauth2/v2/auth", "",
+         "the authorization endpoint must be an https"},
+        {"a token endpoint over http", Configuration(), "", "http://192.0.2.7/token",
+         "the token endpoint must be an https"},
+        {"a token endpoint that is no address", Configuration(), "", "token endpoint",
+         "the token endpoint is not a web address"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestBrowser browser(TestBrowser::Mode::Ignore);
+        OAuthSettings settings = provider.Settings();
+        if (!c.authorizationEndpoint.empty())
+            settings.authorizationEndpoint = c.authorizationEndpoint;
+        if (!c.tokenEndpoint.empty()) settings.tokenEndpoint = c.tokenEndpoint;
+        Session session(settings, browser, c.configuration);
+        const auto task = session.Client().SignIn();
+        ASSERT_TRUE(session.RunUntilDone(task));
+        EXPECT_EQ(task->Status(), State::Faulted);
+        EXPECT_NE(task->Exception().find(c.reason), std::string::npos) << task->Exception();
+        EXPECT_TRUE(browser.Addresses().empty());
+    }
+}
+
+}  // namespace
+}  // namespace arbook
