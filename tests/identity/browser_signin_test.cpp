@@ -166,7 +166,8 @@ TEST_F(BrowserSignIn, EveryWayASignInGoesWrongIsOneErrorLineAndTheFacesStay) {
                     claims["azp"] = "someone-else";
                     return claims;
                 }),
-         "log error Sign-in task encountered an error: "},
+         "log error Sign-in task encountered an error: the ID token is meant for another client "
+         "(aud)\n"},
     };
     for (const auto& each : cases) {
         provider.SetRedirect(each.redirect);
