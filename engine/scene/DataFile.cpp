@@ -27,8 +27,8 @@ bool Convert(const nlohmann::json& from, DataValue& to, int depth) {
     } else if (from.is_object()) {
         to.kind = DataValue::Kind::Record;
         for (const auto& [key, value] : from.items()) {
-            to.fields.emplace_back(key, DataValue{});
-            if (!Convert(value, to.fields.back().second, depth + 1)) return false;
+            to.fields.push_back({key, DataValue{}});
+            if (!Convert(value, to.fields.back().value, depth + 1)) return false;
         }
     }
     return true;
