@@ -2,6 +2,7 @@
 
 #include "engine/scene/JsonFile.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
 
 namespace arbook {
 
@@ -28,9 +29,9 @@ void ConfigTable::ReadFile(const std::filesystem::path& file, Logger& log) {
     for (const auto& [key, value] : document->items()) {
         const ConfigDefault* setting = Find(key);
         if (setting == nullptr) {
-            log.Error("configuration: " + file.string() + ": unknown setting \"" + key + "\"");
+            log.Error("configuration: " + file.string() + ": unknown setting " + Quoted(key));
         } else if (!value.is_string()) {
-            log.Error("configuration: " + file.string() + ": \"" + key + "\" is " +
+            log.Error("configuration: " + file.string() + ": " + Quoted(key) + " is " +
                       arbook::Describe(value) + ", expected text");
         } else {
             values_[key] = value.get<std::string>();
@@ -41,12 +42,12 @@ void ConfigTable::ReadFile(const std::filesystem::path& file, Logger& log) {
 bool ConfigTable::Set(std::string_view assignment, std::string& error) {
     const std::size_t equals = assignment.find('=');
     if (equals == std::string_view::npos) {
-        error = "expected key=value, got \"" + std::string(assignment) + "\"";
+        error = "expected key=value, got " + Quoted(assignment);
         return false;
     }
     const std::string_view key = assignment.substr(0, equals);
     if (Find(key) == nullptr) {
-        error = "unknown setting \"" + std::string(key) + "\" (arbook config lists them)";
+        error = "unknown setting " + Quoted(key) + " (arbook config lists them)";
         return false;
     }
     values_[std::string(key)] = std::string(assignment.substr(equals + 1));

@@ -39,8 +39,22 @@ std::string ParseProblem(const std::string& bytes, const nlohmann::json::parse_e
     const std::size_t colon = what.find(": ");
     std::string problem = "parse error at " + Position(bytes, error.byte);
     if (colon != std::string::npos) problem += what.substr(colon);
-    // The message may quote raw bytes of the file; the log takes well-formed UTF-8.
-    return ToUtf8(FromUtf8(problem));
+    // The message may quote raw bytes of the file; the log takes one line of well-formed UTF-8.
+    // nlohmann writes most control characters as <U+XXXX> but not all of them (DEL).
+    std::string line;
+    for (const char c : ToUtf8(FromUtf8(problem))) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            line += "<U+00";
+            line.push_back(kHex[byte >> 4]);
+            line.push_back(kHex[byte & 0x0F]);
+            line += '>';
+        } else {
+            line.push_back(c);
+        }
+    }
+    return line;
 }
 
 }  // namespace arbook

@@ -1,6 +1,7 @@
 #include "engine/scene/JsonFile.h"
 
 #include "engine/core/JsonText.h"
+#include "platform/Text.h"
 
 #include <fstream>
 #include <sstream>
@@ -31,13 +32,13 @@ std::optional<std::string> BundleAssetProblem(const std::filesystem::path& bundl
     const std::filesystem::path asset(path);
     bool inside = !asset.empty() && asset.is_relative();
     for (const auto& part : asset) inside = inside && part != "..";
-    if (!inside) return "asset path \"" + path + "\" must stay inside the bundle";
-    if (!std::filesystem::is_regular_file(bundle / asset)) return "missing asset \"" + path + "\"";
+    if (!inside) return "asset path " + Quoted(path) + " must stay inside the bundle";
+    if (!std::filesystem::is_regular_file(bundle / asset)) return "missing asset " + Quoted(path);
     return std::nullopt;
 }
 
 std::string Describe(const nlohmann::json& value) {
-    if (value.is_string()) return "text \"" + value.get<std::string>() + "\"";
+    if (value.is_string()) return "text " + Quoted(value.get<std::string>());
     if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
     if (value.is_number()) return "the number " + value.dump();
     if (value.is_null()) return "null";

@@ -10,6 +10,7 @@
 #include "engine/core/SceneGraph.h"
 #include "engine/scene/DataFile.h"
 #include "engine/scene/JsonFile.h"
+#include "platform/Text.h"
 
 namespace arbook {
 namespace {
@@ -49,7 +50,7 @@ Problem CheckPath(const json& value, const Context& context, bool nullable) {
     if (value.is_null() && nullable) return std::nullopt;
     if (!value.is_string()) return Expected("an object path", value);
     if (context.root.Find(value.get<std::string>()) == nullptr)
-        return "no object at \"" + value.get<std::string>() + "\"";
+        return "no object at " + Quoted(value.get<std::string>());
     return std::nullopt;
 }
 
@@ -91,7 +92,7 @@ Problem CheckValue(const FieldInfo& field, const json& value, const Context& con
             if (value.is_null()) return std::nullopt;
             const Object* target = context.root.Find(value.get<std::string>());
             if (FindComponentOfType(*target, field.componentType) == nullptr)
-                return "\"" + value.get<std::string>() + "\" has no " + field.componentType +
+                return Quoted(value.get<std::string>()) + " has no " + field.componentType +
                        " component";
             return std::nullopt;
         }
@@ -104,10 +105,12 @@ Problem CheckValue(const FieldInfo& field, const json& value, const Context& con
             if (auto problem = CheckPath(value["object"], context, false)) return problem;
             const std::string path = value["object"].get<std::string>();
             const std::string type = value["component"].get<std::string>();
+            if (context.registry.Find(type) == nullptr)
+                return "unknown component type " + Quoted(type);
             const Component* target = FindComponentOfType(*context.root.Find(path), type);
-            if (target == nullptr) return "\"" + path + "\" has no " + type + " component";
+            if (target == nullptr) return Quoted(path) + " has no " + type + " component";
             if (target->Type().Op(value["op"].get<std::string>()) == nullptr)
-                return "no operation \"" + value["op"].get<std::string>() + "\" on " + type;
+                return "no operation " + Quoted(value["op"].get<std::string>()) + " on " + type;
             return std::nullopt;
         }
     }
@@ -199,7 +202,7 @@ class Reading {
             return nullptr;
         }
         for (const auto& [key, value] : document.items())
-            if (key != "objects") Fail({}, "unknown key \"" + key + "\"");
+            if (key != "objects") Fail({}, "unknown key " + Quoted(key));
         MakeObjects(*root, document["objects"], "");
         const Context context{*root, registry_, bundle_};
         for (const auto& pending : components_) FillFields(pending, context);
@@ -230,7 +233,7 @@ class Reading {
         failed_ = true;
     }
 
-    static std::string ObjectWhere(const std::string& path) { return "object \"" + path + "\""; }
+    static std::string ObjectWhere(const std::string& path) { return "object " + Quoted(path); }
 
     void MakeObjects(Object& parent, const json& list, const std::string& parentPath) {
         std::set<std::string> siblingNames;
@@ -277,7 +280,7 @@ class Reading {
                     else
                         Fail(ObjectWhere(path), "\"children\": " + *Expected("a list", value));
                 } else {
-                    Fail(ObjectWhere(path), "unknown key \"" + key + "\"");
+                    Fail(ObjectWhere(path), "unknown key " + Quoted(key));
                 }
             }
         }
@@ -298,7 +301,7 @@ class Reading {
             for (const auto& [name, target] : corners)
                 if (key == name) corner = target;
             if (corner == nullptr) {
-                Fail(ObjectWhere(path), "\"rect\": unknown key \"" + key + "\"");
+                Fail(ObjectWhere(path), "\"rect\": unknown key " + Quoted(key));
             } else if (auto problem = CheckNumbers(value, 2, "a point [x, y]")) {
                 Fail(ObjectWhere(path), "\"rect\" \"" + key + "\": " + *problem);
             } else {
@@ -321,7 +324,7 @@ class Reading {
             const std::string type = data["type"].get<std::string>();
             const TypeInfo* info = registry_.Find(type);
             if (info == nullptr) {
-                Fail(ObjectWhere(path), "unknown component type \"" + type + "\"");
+                Fail(ObjectWhere(path), "unknown component type " + Quoted(type));
                 continue;
             }
             if (FindComponentOfType(object, type) != nullptr) {
@@ -340,7 +343,7 @@ class Reading {
             if (key == "type") continue;
             const FieldInfo* field = type.Field(key);
             if (field == nullptr) {
-                Fail(where, "unknown field \"" + key + "\"");
+                Fail(where, "unknown field " + Quoted(key));
                 continue;
             }
             if (value.is_null() && field->required) continue;  // reported below as not set
