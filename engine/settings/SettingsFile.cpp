@@ -161,13 +161,9 @@ std::optional<SettingsMap> Parse(const std::string& bytes, std::string& problem)
         problem = "the file holds only zero bytes";
         return std::nullopt;
     }
-    json doc;
-    try {
-        doc = json::parse(bytes);
-    } catch (const json::parse_error& e) {
-        problem = ParseProblem(bytes, e);
-        return std::nullopt;
-    }
+    const std::optional<json> parsed = ParseJson(bytes, problem);
+    if (!parsed) return std::nullopt;
+    const json& doc = *parsed;
     if (!doc.is_object()) {
         problem = std::string("the top level is a JSON ") + doc.type_name() + ", not an object";
         return std::nullopt;

@@ -15,6 +15,7 @@
 
 #include "engine/settings/SettingsFile.h"
 #include "platform/Services.h"
+#include "tests/support/BadInput.h"
 #include "tests/support/RecordingLogger.h"
 #include "tests/support/TempFolder.h"
 
@@ -181,6 +182,15 @@ const BrokenCase kBrokenCases[] = {
     {"HugeNumber", "{\"a\": 99999999999999999999}", "value of \"a\" is out of range"},
     {"JustAboveIntMax", "{\"a\": 2147483648}", "value of \"a\" is out of range"},
     {"JustBelowIntMin", "{\"a\": -2147483649}", "value of \"a\" is out of range"},
+    {"BeyondADouble", "{\"a\": 1e400}",
+     "parse error at line 1, column 11: number overflow parsing '1e400'"},
+    {"DeeplyNestedOpen", test::DeepOpen(), "parse error at line 1, column 100001"},
+    {"DeeplyNestedClosed", test::DeepClosed(), "top level is a JSON array"},
+    {"NestedValue", "{\"a\": [[[[1]]]]}", "value of \"a\" is not an integer"},
+    {"KeyNotUtf8", std::string("{\"") + test::kNotUtf8 + "\": 1}",
+     "parse error at line 1, column 4: syntax error while parsing object key - invalid string: "
+     "ill-formed UTF-8 byte"},
+    {"OddKey", "{\"a\\n\\u001b\": true}", "value of \"a\\n\\u001b\" is not an integer"},
 };
 
 class SettingsFileBrokenTest : public SettingsFileTest,
