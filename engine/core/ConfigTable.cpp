@@ -4,6 +4,8 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 
+#include <system_error>
+
 namespace arbook {
 
 ConfigTable::ConfigTable(std::span<const ConfigDefault> defaults) : defaults_(defaults) {}
@@ -15,7 +17,9 @@ const ConfigDefault* ConfigTable::Find(std::string_view key) const {
 }
 
 void ConfigTable::ReadFile(const std::filesystem::path& file, Logger& log) {
-    if (!std::filesystem::exists(file)) return;
+    // A file that cannot even be looked at is reported by the reading below.
+    std::error_code looked;
+    if (!std::filesystem::exists(file, looked) && !looked) return;
     std::vector<std::string> errors;
     const auto document = ReadJsonFile(file, file.string(), errors);
     if (!document) {

@@ -3,6 +3,8 @@
 #include "engine/scene/JsonFile.h"
 #include "platform/Text.h"
 
+#include <system_error>
+
 namespace arbook {
 
 std::optional<SceneList> SceneList::Read(const std::filesystem::path& bundle,
@@ -51,7 +53,8 @@ std::optional<SceneList> SceneList::Read(const std::filesystem::path& bundle,
             if (list.IndexOf(name) >= 0)
                 errors.push_back(where + ": the name " + Quoted(name) +
                                  " is taken by an earlier scene");
-        if (!std::filesystem::is_regular_file(bundle / entry.file))
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(bundle / entry.file, error))
             errors.push_back(where + " (" + Quoted(entry.name) + "): missing file " +
                              Quoted(entry.file));
         list.entries_.push_back(std::move(entry));

@@ -18,6 +18,10 @@ namespace {
 using nlohmann::json;
 using Problem = std::optional<std::string>;
 
+// Authored scenes nest a few levels; a deeper one is broken, not a reason to exhaust the stack
+// (reading, installing and destroying a tree all walk it by recursion).
+constexpr int kMaxObjectDepth = 32;
+
 Component* FindComponentOfType(const Object& object, std::string_view type) {
     for (std::size_t i = 0; i < object.ComponentCount(); ++i)
         if (object.ComponentAt(i).Type().name == type) return &object.ComponentAt(i);
@@ -35,14 +39,20 @@ Problem Expected(const char* what, const json& value) {
     return std::string("expected ") + what + ", got " + Describe(value);
 }
 
-bool IsNumber(const json& value) {
-    return value.is_number() && std::isfinite(value.get<double>());
+// Numbers of scene data end up in floats: one beyond their range would turn infinite.
+Problem CheckNumber(const json& value, const char* what) {
+    if (!value.is_number()) return Expected(what, value);
+    if (std::fabs(value.get<double>()) > std::numeric_limits<float>::max())
+        return "the number " + value.dump() + " is out of range";
+    return std::nullopt;
 }
 
 Problem CheckNumbers(const json& value, std::size_t count, const char* what) {
     if (!value.is_array() || value.size() != count) return Expected(what, value);
-    for (const auto& item : value)
-        if (!IsNumber(item)) return Expected(what, value);
+    for (const auto& item : value) {
+        if (!item.is_number()) return Expected(what, value);
+        if (auto problem = CheckNumber(item, what)) return problem;
+    }
     return std::nullopt;
 }
 
@@ -57,9 +67,9 @@ Problem CheckPath(const json& value, const Context& context, bool nullable) {
 Problem CheckValue(const FieldInfo& field, const json& value, const Context& context) {
     switch (field.kind) {
         case FieldKind::Number:
-            return IsNumber(value) ? Problem{} : Expected("a number", value);
+            return CheckNumber(value, "a number");
         case FieldKind::Integer: {
-            if (!IsNumber(value)) return Expected("an integer", value);
+            if (!value.is_number()) return Expected("an integer", value);
             const double number = value.get<double>();
             if (number != std::floor(number) || number < std::numeric_limits<int>::min() ||
                 number > std::numeric_limits<int>::max())
@@ -203,7 +213,7 @@ class Reading {
         }
         for (const auto& [key, value] : document.items())
             if (key != "objects") Fail({}, "unknown key " + Quoted(key));
-        MakeObjects(*root, document["objects"], "");
+        MakeObjects(*root, document["objects"], "", 1);
         const Context context{*root, registry_, bundle_};
         for (const auto& pending : components_) FillFields(pending, context);
         // Checks across components need every field in place, and only make sense if they are.
@@ -235,7 +245,7 @@ class Reading {
 
     static std::string ObjectWhere(const std::string& path) { return "object " + Quoted(path); }
 
-    void MakeObjects(Object& parent, const json& list, const std::string& parentPath) {
+    void MakeObjects(Object& parent, const json& list, const std::string& parentPath, int depth) {
         std::set<std::string> siblingNames;
         for (std::size_t i = 0; i < list.size(); ++i) {
             const json& data = list[i];
@@ -275,10 +285,13 @@ class Reading {
                 } else if (key == "components") {
                     MakeComponents(object, value, path);
                 } else if (key == "children") {
-                    if (value.is_array())
-                        MakeObjects(object, value, path);
-                    else
+                    if (!value.is_array())
                         Fail(ObjectWhere(path), "\"children\": " + *Expected("a list", value));
+                    else if (depth == kMaxObjectDepth && !value.empty())
+                        Fail(ObjectWhere(path), "\"children\": objects nest deeper than " +
+                                                    std::to_string(kMaxObjectDepth) + " levels");
+                    else
+                        MakeObjects(object, value, path, depth + 1);
                 } else {
                     Fail(ObjectWhere(path), "unknown key " + Quoted(key));
                 }
