@@ -77,15 +77,17 @@ bool SyncFolder(FileLayer& files, const fs::path& folder, IoError& error) {
     return err == 0 || Fail(error, "sync", folder, err);
 }
 
-// Makes the folder and those above it that are missing.
+// Makes the folder and those above it that are missing. A new folder's name is synced in its
+// parent like any other: until then a power cut may take the folder, and the settings saved in it.
 bool MakeFolders(FileLayer& files, const fs::path& folder, IoError& error) {
     const int looked = files.Look(folder);
     if (looked == 0) return true;
     if (looked != ENOENT) return Fail(error, "examine", folder, looked);
-    const fs::path parent = folder.parent_path();
-    if (!parent.empty() && parent != folder && !MakeFolders(files, parent, error)) return false;
+    const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
+    if (parent != folder && !MakeFolders(files, parent, error)) return false;
     const int err = files.MakeFolder(folder);
-    return err == 0 || err == EEXIST || Fail(error, "create", folder, err);
+    if (err != 0 && err != EEXIST) return Fail(error, "create", folder, err);
+    return SyncFolder(files, parent, error);
 }
 
 // Keeps the current settings file as the backup. Without a current file the old backup is still
