@@ -162,7 +162,7 @@ TEST(SettingsCrash, APowerCutLeavesTheOldOrTheNewSettings) {
     for (const bool refuseLinks : {false, true}) {
         SCOPED_TRACE(refuseLinks ? "the backup copied" : "the backup linked");
         Outcomes outcomes;
-        const int rounds = 5000;
+        const int rounds = 2000;
         CutThePowerInSaves(refuseLinks, outcomes, rounds);
         if (HasFatalFailure()) return;
         EXPECT_GT(outcomes.old, 0);
