@@ -1,6 +1,8 @@
 // Each reader of files from outside, given the usual broken files: one error line naming the file
 // and where in it, and the app goes on.
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -173,15 +175,25 @@ TEST(BadInput, ConfigFileIsReportedAndTheDefaultsHold) {
     }
 }
 
-TEST(BadInput, ConfigFileThatIsAFolderIsReported) {
-    test::TempFolder folder;
-    const fs::path file = folder.Path() / "config.json";
-    fs::create_directories(file);
-    test::RecordingLogger log;
-    ConfigTable config(kConfigDefaults);
-    config.ReadFile(file, log);
-    ExpectOneError(log.errors, "configuration: " + file.string(),
-                   {"a folder", "", "cannot be read (not a file)"});
+TEST(BadInput, ConfigFileThatIsAFolderOrAPipeIsReportedWithoutWaiting) {
+    const struct {
+        const char* name;
+        void (*make)(const fs::path&);
+    } cases[] = {
+        {"a folder", [](const fs::path& file) { fs::create_directories(file); }},
+        {"a pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        const fs::path file = folder.Path() / "config.json";
+        c.make(file);
+        test::RecordingLogger log;
+        ConfigTable config(kConfigDefaults);
+        config.ReadFile(file, log);
+        ExpectOneError(log.errors, "configuration: " + file.string(),
+                       {c.name, "", "cannot be read (not a file)"});
+    }
 }
 
 // A WAV header for a file of `frames` 16-bit mono frames at `rate`; the samples follow it.

@@ -1,4 +1,5 @@
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
@@ -145,6 +146,15 @@ TEST_F(SettingsFileTest, FailedSaveReportsOnceAndLeavesTheOldFiles) {
     EXPECT_NE(log_.errors[0].find("Is a directory"), std::string::npos) << log_.errors[0];
     EXPECT_EQ(ReadBytes(File()), current);
     EXPECT_EQ(ReadBytes(Backup()), backup);
+}
+
+TEST_F(SettingsFileTest, APipeUnderTheNameIsSetAsideWithoutWaitingForAWriter) {
+    ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
+
+    EXPECT_TRUE(LoadFresh().empty());
+    ASSERT_EQ(log_.errors.size(), 1u);
+    EXPECT_NE(log_.errors[0].find("the file is empty"), std::string::npos) << log_.errors[0];
+    EXPECT_EQ(BrokenFiles(folder_).size(), 1u);
 }
 
 TEST_F(SettingsFileTest, EachBrokenFileIsSetAsideUnderItsOwnName) {
