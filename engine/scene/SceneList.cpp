@@ -34,9 +34,14 @@ std::optional<SceneList> SceneList::Read(const std::filesystem::path& bundle,
         SceneEntry entry{item["name"].get<std::string>(), item["file"].get<std::string>(), {}};
         for (const auto& [key, value] : item.items()) {
             if (key == "name" || key == "file") continue;
-            if (key != "aliases" || !value.is_array()) {
+            if (key != "aliases") {
                 errors.push_back(where + " (" + Quoted(entry.name) + "): unknown key " +
                                  Quoted(key));
+                continue;
+            }
+            if (!value.is_array()) {
+                errors.push_back(where + " (" + Quoted(entry.name) + "): \"aliases\" is " +
+                                 Describe(value) + ", expected a list of texts");
                 continue;
             }
             for (const auto& alias : value) {
