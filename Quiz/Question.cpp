@@ -36,10 +36,6 @@ constexpr std::string_view kQuestionKeys[] = {"questionInfo", "questionType", "q
                                               "audioClip",    "videoClip",    "options",
                                               "correctAns"};
 
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
 std::string CategoryWhere(std::string_view name) {
     return name.empty() ? "category (no name)" : "category " + Quoted(name);
 }

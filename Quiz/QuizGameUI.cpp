@@ -165,11 +165,11 @@ void QuizGameUI::CheckScene(std::vector<std::string>& problems) const {
                            " images; the screen needs at least " + std::to_string(MinimumLives));
     for (const auto& option : options) {
         if (option->ButtonImage() == nullptr)
-            problems.push_back("option button \"" + option->Owner().Path() +
-                               "\" has no image to colour");
+            problems.push_back("option button " + Quoted(option->Owner().Path()) +
+                               " has no image to colour");
         if (option->Owner().GetComponentInChildren<Label>() == nullptr)
-            problems.push_back("option button \"" + option->Owner().Path() +
-                               "\" has no label to show its option");
+            problems.push_back("option button " + Quoted(option->Owner().Path()) +
+                               " has no label to show its option");
     }
     if (!quizManager) return;
     // Each shuffle fills every button, so every question needs an option per button.

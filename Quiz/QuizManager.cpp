@@ -93,7 +93,7 @@ void QuizManager::CheckScene(std::vector<std::string>& problems) const {
         const auto& category = quizDataList[i];
         if (!category) continue;
         const std::string name = ToUtf8(category->categoryName);
-        const std::string where = category.path + ": category \"" + name + "\"";
+        const std::string where = category.path + ": category " + Quoted(name);
         for (std::size_t j = 0; j < i; ++j)
             if (quizDataList[j] && quizDataList[j]->categoryName == category->categoryName)
                 problems.push_back(where + ": has the same name as " + quizDataList[j].path +

@@ -159,7 +159,8 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out) {
         // Entries whose file is missing were reported with the list.
         for (int i = 0; i < scenes->Count(); ++i) {
             const std::string& file = scenes->At(i).file;
-            if (file.empty() || !std::filesystem::is_regular_file(content / file)) continue;
+            std::error_code error;
+            if (file.empty() || !std::filesystem::is_regular_file(content / file, error)) continue;
             reader.Read(file, errors);
             ++checked;
         }

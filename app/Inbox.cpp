@@ -32,7 +32,7 @@ bool Unescape(std::string_view escaped, std::string& out, std::string& error) {
             const int high = i + 1 < escaped.size() ? HexDigit(escaped[i + 1]) : -1;
             const int low = i + 2 < escaped.size() ? HexDigit(escaped[i + 2]) : -1;
             if (high < 0 || low < 0) {
-                error = "broken escape \"" + std::string(escaped.substr(i, 3)) + "\"";
+                error = "broken escape " + Quoted(escaped.substr(i, 3));
                 return false;
             }
             out.push_back(static_cast<char>(high * 16 + low));
@@ -112,7 +112,7 @@ FormFields DecodeForm(std::string_view body, std::string& error) {
         }
         if (!Unescape(pair.substr(0, equals), key, error) ||
             !Unescape(pair.substr(equals + 1), value, error)) {
-            error = which + ": " + Printable(error);
+            error = which + ": " + error;
             return {};
         }
         if (!IsUtf8(key) || !IsUtf8(value)) {

@@ -6,10 +6,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace arbook {
+
+struct DataField;
 
 // A read-only tree of null, true/false, numbers, UTF-8 texts, lists and records.
 class DataValue {
@@ -21,14 +22,12 @@ class DataValue {
     double number = 0;
     std::string text;
     std::vector<DataValue> items;
-    std::vector<std::pair<std::string, DataValue>> fields;
+    // A record's fields in file order. A vector of an incomplete element type is allowed, a pair
+    // of one is not: hence the named struct.
+    std::vector<DataField> fields;
 
     // A record's field; none when absent or when this is not a record.
-    const DataValue* Field(std::string_view name) const {
-        for (const auto& [key, value] : fields)
-            if (key == name) return &value;
-        return nullptr;
-    }
+    const DataValue* Field(std::string_view name) const;
     // "text", "a number", ...: how problems name what they found.
     std::string_view KindName() const {
         switch (kind) {
@@ -48,6 +47,17 @@ class DataValue {
         return "";
     }
 };
+
+struct DataField {
+    std::string key;
+    DataValue value;
+};
+
+inline const DataValue* DataValue::Field(std::string_view name) const {
+    for (const auto& [key, value] : fields)
+        if (key == name) return &value;
+    return nullptr;
+}
 
 // What an asset type's FromData gets: the file's tree, a place for problems, and the bundle.
 class DataReader {

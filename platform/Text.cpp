@@ -98,4 +98,40 @@ std::string ToUtf8(std::u16string_view text) {
     return out;
 }
 
+std::string Quoted(std::string_view utf8) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    const std::string clean = ToUtf8(FromUtf8(utf8));
+    std::string out = "\"";
+    for (const char c : clean) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (byte < 0x20 || byte == 0x7F) {
+                    out += "\\u00";
+                    out.push_back(kHex[byte >> 4]);
+                    out.push_back(kHex[byte & 0x0F]);
+                } else {
+                    out.push_back(c);
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
 }  // namespace arbook

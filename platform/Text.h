@@ -13,4 +13,9 @@ Text FromUtf8(std::string_view utf8);
 // Unpaired surrogates become U+FFFD.
 std::string ToUtf8(std::u16string_view text);
 
+// Text from outside (a key or a value of a file) as a message quotes it: in double quotes, with
+// quotes, backslashes and control characters escaped as JSON writes them and ill-formed UTF-8
+// replaced, so that the message stays one readable line whatever the text holds.
+std::string Quoted(std::string_view utf8);
+
 }  // namespace arbook

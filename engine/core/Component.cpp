@@ -12,7 +12,9 @@ namespace arbook {
 
 Component::~Component() = default;
 
-AppControl& Component::App() const { return runtime_->App(); }
+AppControl& Component::App() const {
+    return runtime_->App();
+}
 SceneManager& Component::Scenes() const {
     return runtime_->Scenes();
 }

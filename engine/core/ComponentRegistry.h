@@ -19,7 +19,8 @@ class ComponentRegistry {
     // A type with its own name and registration function.
     template <class T>
     void Add() {
-        Add<T>(std::string(T::TypeName), [] { return std::make_unique<T>(); }, &T::Register);
+        Add<T>(
+            std::string(T::TypeName), [] { return std::make_unique<T>(); }, &T::Register);
     }
 
     // One class under many names, each described by its own data (the organ controllers).

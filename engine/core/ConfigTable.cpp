@@ -1,12 +1,12 @@
 #include "engine/core/ConfigTable.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include <climits>
+#include <system_error>
 
 #include "engine/core/JsonText.h"
 #include "engine/scene/JsonFile.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
 
 namespace arbook {
 
@@ -19,40 +19,28 @@ const ConfigDefault* ConfigTable::Find(std::string_view key) const {
 }
 
 void ConfigTable::ReadFile(const std::filesystem::path& file, Logger& log) {
-    if (!std::filesystem::exists(file)) return;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        log.Error("configuration: " + file.string() + ": cannot be read");
+    // A file that cannot even be looked at is reported by the reading below.
+    std::error_code looked;
+    if (!std::filesystem::exists(file, looked) && !looked) return;
+    std::vector<std::string> errors;
+    // The file may hold a secret next to the mistake: the error says where, never what was read.
+    const auto document = ReadJsonFile(file, file.string(), errors, INT_MAX, Quoting::Never);
+    if (!document) {
+        for (const auto& error : errors) log.Error("configuration: " + error);
         return;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string text = bytes.str();
-    nlohmann::json document;
-    // The file may hold a secret next to the mistake: the line says where, never what was read.
-    try {
-        document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
-        log.Error("configuration: " + file.string() +
-                  ": not valid JSON: " + ParseProblem(text, error, Quoting::Never));
-        return;
-    } catch (const nlohmann::json::exception&) {
-        // The one other failure of a parse: a number beyond a double's range.
-        log.Error("configuration: " + file.string() + ": not valid JSON: a number is too large");
-        return;
-    }
-    if (!document.is_object()) {
+    if (!document->is_object()) {
         log.Error("configuration: " + file.string() + ": expected an object of settings");
         return;
     }
-    for (const auto& [key, value] : document.items()) {
+    for (const auto& [key, value] : document->items()) {
         const ConfigDefault* setting = Find(key);
         if (setting == nullptr) {
-            log.Error("configuration: " + file.string() + ": unknown setting \"" + key + "\"");
+            log.Error("configuration: " + file.string() + ": unknown setting " + Quoted(key));
         } else if (!value.is_string()) {
             const std::string what =
                 setting->shown == Shown::Secret ? "not text" : "is " + arbook::Describe(value);
-            log.Error("configuration: " + file.string() + ": \"" + key + "\" " + what +
+            log.Error("configuration: " + file.string() + ": " + Quoted(key) + " " + what +
                       ", expected text");
         } else {
             values_[key] = value.get<std::string>();
@@ -70,12 +58,12 @@ bool ConfigTable::Set(std::string_view assignment, std::string& error) {
                 return false;
             }
         }
-        error = "expected key=value, got \"" + std::string(assignment) + "\"";
+        error = "expected key=value, got " + Quoted(assignment);
         return false;
     }
     const std::string_view key = assignment.substr(0, equals);
     if (Find(key) == nullptr) {
-        error = "unknown setting \"" + std::string(key) + "\" (arbook config lists them)";
+        error = "unknown setting " + Quoted(key) + " (arbook config lists them)";
         return false;
     }
     values_[std::string(key)] = std::string(assignment.substr(equals + 1));

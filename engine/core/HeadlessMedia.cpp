@@ -38,7 +38,7 @@ double HeadlessMedia::ClipSeconds(const AssetPath& clip) {
     SNDFILE* file = sf_open((bundle_ / clip.path).c_str(), SFM_READ, &info);
     double seconds = 0;
     if (file == nullptr) {
-        log_.Error("audio: cannot read " + clip.path + " (" + sf_strerror(nullptr) + ")");
+        log_.Error("audio: " + clip.path + ": cannot be read (" + sf_strerror(nullptr) + ")");
     } else {
         if (info.samplerate > 0)
             seconds = static_cast<double>(info.frames) / static_cast<double>(info.samplerate);

@@ -1,7 +1,8 @@
 #pragma once
-// Parse errors of JSON read from files, as people look for them: line and column in characters.
+// JSON read from files, with parse errors as people look for them: line and column in characters.
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace arbook {
@@ -10,8 +11,14 @@ namespace arbook {
 // a secret.
 enum class Quoting { Input, Never };
 
-// "parse error at line L, column C: WHAT WENT WRONG", in well-formed UTF-8.
-std::string ParseProblem(const std::string& bytes, const nlohmann::json::parse_error& error,
-                         Quoting quoting = Quoting::Input);
+// The document, or none with `problem` set to "parse error at line L, column C: WHAT WENT WRONG"
+// in one line of well-formed UTF-8. Nothing the bytes hold makes it throw: a number too large for
+// a double is a parse error like any other.
+std::optional<nlohmann::json> ParseJson(const std::string& bytes, std::string& problem,
+                                        Quoting quoting = Quoting::Input);
+
+// "nested deeper than N levels at line L, column C" when the lists and objects of a parsed
+// document nest deeper than `maxDepth`; none when they do not.
+std::optional<std::string> DepthProblem(const std::string& bytes, int maxDepth);
 
 }  // namespace arbook

@@ -20,7 +20,6 @@ class Scheduler final : public RoutineScheduler {
     void CallLater(Component& owner, const OpInfo& op, double seconds) override;
     void RunDue(float deltaTime);
 
-
   private:
     struct Entry {
         Ref<Component> owner;

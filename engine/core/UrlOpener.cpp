@@ -22,7 +22,8 @@ void UrlOpener::Open(const std::string& url) {
     std::string argument = url;
     std::vector<char*> argv{program.data(), argument.data(), nullptr};
     pid_t child = 0;
-    const int error = ::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    const int error =
+        ::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
     if (error != 0) {
         log_.Error("open-url: cannot start " + program_ + " (" + std::strerror(error) + ")");
         return;

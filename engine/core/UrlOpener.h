@@ -12,12 +12,12 @@ namespace arbook {
 class Logger;
 
 class UrlOpener {
-public:
+  public:
     // With an empty program the address is only reported (headless, reproducible runs).
     UrlOpener(std::string program, Transcript& transcript, Logger& log);
     void Open(const std::string& url);
 
-private:
+  private:
     std::string program_;
     Transcript& transcript_;
     Logger& log_;

@@ -8,8 +8,8 @@ namespace {
 // Authored data is shallow; a deeper file is a broken one, not a reason to exhaust the stack.
 constexpr int kMaxDepth = 32;
 
-bool Convert(const nlohmann::json& from, DataValue& to, int depth) {
-    if (depth > kMaxDepth) return false;
+// The document is at most kMaxDepth deep, so the recursion is too.
+void Convert(const nlohmann::json& from, DataValue& to) {
     if (from.is_boolean()) {
         to.kind = DataValue::Kind::Bool;
         to.boolean = from.get<bool>();
@@ -22,16 +22,14 @@ bool Convert(const nlohmann::json& from, DataValue& to, int depth) {
     } else if (from.is_array()) {
         to.kind = DataValue::Kind::List;
         to.items.resize(from.size());
-        for (std::size_t i = 0; i < from.size(); ++i)
-            if (!Convert(from[i], to.items[i], depth + 1)) return false;
+        for (std::size_t i = 0; i < from.size(); ++i) Convert(from[i], to.items[i]);
     } else if (from.is_object()) {
         to.kind = DataValue::Kind::Record;
         for (const auto& [key, value] : from.items()) {
-            to.fields.emplace_back(key, DataValue{});
-            if (!Convert(value, to.fields.back().second, depth + 1)) return false;
+            to.fields.push_back({key, DataValue{}});
+            Convert(value, to.fields.back().value);
         }
     }
-    return true;
 }
 
 }  // namespace
@@ -39,15 +37,10 @@ bool Convert(const nlohmann::json& from, DataValue& to, int depth) {
 DataFile::DataFile(const std::filesystem::path& bundle, std::string path)
     : bundle_(bundle), path_(std::move(path)) {
     std::vector<std::string> errors;
-    const auto document = ReadJsonFile(bundle_ / path_, path_, errors);
+    const auto document = ReadJsonFile(bundle_ / path_, path_, errors, kMaxDepth);
     problems_ = errors;
     unreadable_ = !document;
-    if (document && !Convert(*document, root_, 0)) {
-        root_ = {};
-        unreadable_ = true;
-        problems_.push_back(path_ + ": nested deeper than " + std::to_string(kMaxDepth) +
-                            " levels");
-    }
+    if (document) Convert(*document, root_);
 }
 
 bool DataFile::AssetExists(std::string_view path) const {

@@ -1,15 +1,25 @@
 #include "engine/scene/JsonFile.h"
 
 #include "engine/core/JsonText.h"
+#include "platform/Text.h"
 
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace arbook {
 
 std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file,
                                            const std::string& name,
-                                           std::vector<std::string>& errors) {
+                                           std::vector<std::string>& errors, int maxDepth,
+                                           Quoting quoting) {
+    // A folder would read as no bytes at all, and a pipe might never end.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        errors.push_back(name + ": cannot be read (" + (error ? error.message() : "not a file") +
+                         ")");
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         errors.push_back(name + ": cannot be read");
@@ -18,12 +28,15 @@ std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file,
     std::ostringstream bytes;
     bytes << in.rdbuf();
     const std::string text = bytes.str();
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
-        errors.push_back(name + ": not valid JSON: " + ParseProblem(text, error));
+    std::string problem;
+    auto document = ParseJson(text, problem, quoting);
+    if (!document) {
+        errors.push_back(name + ": not valid JSON: " + problem);
+    } else if (auto deep = DepthProblem(text, maxDepth)) {
+        errors.push_back(name + ": " + *deep);
         return std::nullopt;
     }
+    return document;
 }
 
 std::optional<std::string> BundleAssetProblem(const std::filesystem::path& bundle,
@@ -31,13 +44,16 @@ std::optional<std::string> BundleAssetProblem(const std::filesystem::path& bundl
     const std::filesystem::path asset(path);
     bool inside = !asset.empty() && asset.is_relative();
     for (const auto& part : asset) inside = inside && part != "..";
-    if (!inside) return "asset path \"" + path + "\" must stay inside the bundle";
-    if (!std::filesystem::is_regular_file(bundle / asset)) return "missing asset \"" + path + "\"";
+    if (!inside) return "asset path " + Quoted(path) + " must stay inside the bundle";
+    // A name too long for the file system is as missing as any other.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(bundle / asset, error))
+        return "missing asset " + Quoted(path);
     return std::nullopt;
 }
 
 std::string Describe(const nlohmann::json& value) {
-    if (value.is_string()) return "text \"" + value.get<std::string>() + "\"";
+    if (value.is_string()) return "text " + Quoted(value.get<std::string>());
     if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
     if (value.is_number()) return "the number " + value.dump();
     if (value.is_null()) return "null";

@@ -1,19 +1,24 @@
 #pragma once
 // Reading a JSON file of the bundle, with errors that say where.
 
+#include <climits>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/JsonText.h"
+
 namespace arbook {
 
 // The parsed document, or none with one error "NAME: REASON" appended; NAME is how the file is
-// named in messages.
+// named in messages. A document nested deeper than `maxDepth` is refused. With Quoting::Never the
+// error says where the file is broken and never what was read there.
 std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file,
                                            const std::string& name,
-                                           std::vector<std::string>& errors);
+                                           std::vector<std::string>& errors, int maxDepth = INT_MAX,
+                                           Quoting quoting = Quoting::Input);
 
 // Why `path` does not name a file of the bundle (it leaves the bundle, or is missing), or none
 // when it does.

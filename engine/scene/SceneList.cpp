@@ -1,6 +1,9 @@
 #include "engine/scene/SceneList.h"
 
 #include "engine/scene/JsonFile.h"
+#include "platform/Text.h"
+
+#include <system_error>
 
 namespace arbook {
 
@@ -31,26 +34,34 @@ std::optional<SceneList> SceneList::Read(const std::filesystem::path& bundle,
         SceneEntry entry{item["name"].get<std::string>(), item["file"].get<std::string>(), {}};
         for (const auto& [key, value] : item.items()) {
             if (key == "name" || key == "file") continue;
-            if (key != "aliases" || !value.is_array()) {
-                errors.push_back(where + " (" + entry.name + "): unknown key \"" + key + "\"");
+            if (key != "aliases") {
+                errors.push_back(where + " (" + Quoted(entry.name) + "): unknown key " +
+                                 Quoted(key));
+                continue;
+            }
+            if (!value.is_array()) {
+                errors.push_back(where + " (" + Quoted(entry.name) + "): \"aliases\" is " +
+                                 Describe(value) + ", expected a list of texts");
                 continue;
             }
             for (const auto& alias : value) {
                 if (alias.is_string())
                     entry.aliases.push_back(alias.get<std::string>());
                 else
-                    errors.push_back(where + " (" + entry.name + "): alias is " + Describe(alias) +
-                                     ", expected text");
+                    errors.push_back(where + " (" + Quoted(entry.name) + "): alias is " +
+                                     Describe(alias) + ", expected text");
             }
         }
         std::vector<std::string> names = entry.aliases;
         names.push_back(entry.name);
         for (const auto& name : names)
             if (list.IndexOf(name) >= 0)
-                errors.push_back(where + ": the name \"" + name +
-                                 "\" is taken by an earlier scene");
-        if (!std::filesystem::is_regular_file(bundle / entry.file))
-            errors.push_back(where + " (" + entry.name + "): missing file \"" + entry.file + "\"");
+                errors.push_back(where + ": the name " + Quoted(name) +
+                                 " is taken by an earlier scene");
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(bundle / entry.file, error))
+            errors.push_back(where + " (" + Quoted(entry.name) + "): missing file " +
+                             Quoted(entry.file));
         list.entries_.push_back(std::move(entry));
     }
     return list;

@@ -10,12 +10,17 @@
 #include "engine/core/SceneGraph.h"
 #include "engine/scene/DataFile.h"
 #include "engine/scene/JsonFile.h"
+#include "platform/Text.h"
 
 namespace arbook {
 namespace {
 
 using nlohmann::json;
 using Problem = std::optional<std::string>;
+
+// Authored scenes nest a few levels; a deeper one is broken, not a reason to exhaust the stack
+// (reading, installing and destroying a tree all walk it by recursion).
+constexpr int kMaxObjectDepth = 32;
 
 Component* FindComponentOfType(const Object& object, std::string_view type) {
     for (std::size_t i = 0; i < object.ComponentCount(); ++i)
@@ -34,14 +39,20 @@ Problem Expected(const char* what, const json& value) {
     return std::string("expected ") + what + ", got " + Describe(value);
 }
 
-bool IsNumber(const json& value) {
-    return value.is_number() && std::isfinite(value.get<double>());
+// Numbers of scene data end up in floats: one beyond their range would turn infinite.
+Problem CheckNumber(const json& value, const char* what) {
+    if (!value.is_number()) return Expected(what, value);
+    if (std::fabs(value.get<double>()) > std::numeric_limits<float>::max())
+        return "the number " + value.dump() + " is out of range";
+    return std::nullopt;
 }
 
 Problem CheckNumbers(const json& value, std::size_t count, const char* what) {
     if (!value.is_array() || value.size() != count) return Expected(what, value);
-    for (const auto& item : value)
-        if (!IsNumber(item)) return Expected(what, value);
+    for (const auto& item : value) {
+        if (!item.is_number()) return Expected(what, value);
+        if (auto problem = CheckNumber(item, what)) return problem;
+    }
     return std::nullopt;
 }
 
@@ -49,16 +60,16 @@ Problem CheckPath(const json& value, const Context& context, bool nullable) {
     if (value.is_null() && nullable) return std::nullopt;
     if (!value.is_string()) return Expected("an object path", value);
     if (context.root.Find(value.get<std::string>()) == nullptr)
-        return "no object at \"" + value.get<std::string>() + "\"";
+        return "no object at " + Quoted(value.get<std::string>());
     return std::nullopt;
 }
 
 Problem CheckValue(const FieldInfo& field, const json& value, const Context& context) {
     switch (field.kind) {
         case FieldKind::Number:
-            return IsNumber(value) ? Problem{} : Expected("a number", value);
+            return CheckNumber(value, "a number");
         case FieldKind::Integer: {
-            if (!IsNumber(value)) return Expected("an integer", value);
+            if (!value.is_number()) return Expected("an integer", value);
             const double number = value.get<double>();
             if (number != std::floor(number) || number < std::numeric_limits<int>::min() ||
                 number > std::numeric_limits<int>::max())
@@ -91,7 +102,7 @@ Problem CheckValue(const FieldInfo& field, const json& value, const Context& con
             if (value.is_null()) return std::nullopt;
             const Object* target = context.root.Find(value.get<std::string>());
             if (FindComponentOfType(*target, field.componentType) == nullptr)
-                return "\"" + value.get<std::string>() + "\" has no " + field.componentType +
+                return Quoted(value.get<std::string>()) + " has no " + field.componentType +
                        " component";
             return std::nullopt;
         }
@@ -104,10 +115,12 @@ Problem CheckValue(const FieldInfo& field, const json& value, const Context& con
             if (auto problem = CheckPath(value["object"], context, false)) return problem;
             const std::string path = value["object"].get<std::string>();
             const std::string type = value["component"].get<std::string>();
+            if (context.registry.Find(type) == nullptr)
+                return "unknown component type " + Quoted(type);
             const Component* target = FindComponentOfType(*context.root.Find(path), type);
-            if (target == nullptr) return "\"" + path + "\" has no " + type + " component";
+            if (target == nullptr) return Quoted(path) + " has no " + type + " component";
             if (target->Type().Op(value["op"].get<std::string>()) == nullptr)
-                return "no operation \"" + value["op"].get<std::string>() + "\" on " + type;
+                return "no operation " + Quoted(value["op"].get<std::string>()) + " on " + type;
             return std::nullopt;
         }
     }
@@ -199,8 +212,8 @@ class Reading {
             return nullptr;
         }
         for (const auto& [key, value] : document.items())
-            if (key != "objects") Fail({}, "unknown key \"" + key + "\"");
-        MakeObjects(*root, document["objects"], "");
+            if (key != "objects") Fail({}, "unknown key " + Quoted(key));
+        MakeObjects(*root, document["objects"], "", 1);
         const Context context{*root, registry_, bundle_};
         for (const auto& pending : components_) FillFields(pending, context);
         // Checks across components need every field in place, and only make sense if they are.
@@ -230,9 +243,9 @@ class Reading {
         failed_ = true;
     }
 
-    static std::string ObjectWhere(const std::string& path) { return "object \"" + path + "\""; }
+    static std::string ObjectWhere(const std::string& path) { return "object " + Quoted(path); }
 
-    void MakeObjects(Object& parent, const json& list, const std::string& parentPath) {
+    void MakeObjects(Object& parent, const json& list, const std::string& parentPath, int depth) {
         std::set<std::string> siblingNames;
         for (std::size_t i = 0; i < list.size(); ++i) {
             const json& data = list[i];
@@ -272,12 +285,15 @@ class Reading {
                 } else if (key == "components") {
                     MakeComponents(object, value, path);
                 } else if (key == "children") {
-                    if (value.is_array())
-                        MakeObjects(object, value, path);
-                    else
+                    if (!value.is_array())
                         Fail(ObjectWhere(path), "\"children\": " + *Expected("a list", value));
+                    else if (depth == kMaxObjectDepth && !value.empty())
+                        Fail(ObjectWhere(path), "\"children\": objects nest deeper than " +
+                                                    std::to_string(kMaxObjectDepth) + " levels");
+                    else
+                        MakeObjects(object, value, path, depth + 1);
                 } else {
-                    Fail(ObjectWhere(path), "unknown key \"" + key + "\"");
+                    Fail(ObjectWhere(path), "unknown key " + Quoted(key));
                 }
             }
         }
@@ -298,7 +314,7 @@ class Reading {
             for (const auto& [name, target] : corners)
                 if (key == name) corner = target;
             if (corner == nullptr) {
-                Fail(ObjectWhere(path), "\"rect\": unknown key \"" + key + "\"");
+                Fail(ObjectWhere(path), "\"rect\": unknown key " + Quoted(key));
             } else if (auto problem = CheckNumbers(value, 2, "a point [x, y]")) {
                 Fail(ObjectWhere(path), "\"rect\" \"" + key + "\": " + *problem);
             } else {
@@ -321,7 +337,7 @@ class Reading {
             const std::string type = data["type"].get<std::string>();
             const TypeInfo* info = registry_.Find(type);
             if (info == nullptr) {
-                Fail(ObjectWhere(path), "unknown component type \"" + type + "\"");
+                Fail(ObjectWhere(path), "unknown component type " + Quoted(type));
                 continue;
             }
             if (FindComponentOfType(object, type) != nullptr) {
@@ -340,7 +356,7 @@ class Reading {
             if (key == "type") continue;
             const FieldInfo* field = type.Field(key);
             if (field == nullptr) {
-                Fail(where, "unknown field \"" + key + "\"");
+                Fail(where, "unknown field " + Quoted(key));
                 continue;
             }
             if (value.is_null() && field->required) continue;  // reported below as not set

@@ -1,8 +1,6 @@
 #include "engine/settings/SettingsFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <time.h>
 
 #include <cerrno>
 #include <climits>
@@ -50,83 +48,67 @@ bool Fail(IoError& error, std::string action, const fs::path& path, int err) {
     return false;
 }
 
-bool ReadWhole(const fs::path& path, std::string& bytes, IoError& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Fail(error, "open", path, errno);
-    bytes.clear();
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            return Fail(error, "read", path, err);
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return true;
+bool ReadWhole(FileLayer& files, const fs::path& path, std::string& bytes, IoError& error) {
+    const int err = files.Read(path, bytes);
+    return err == 0 || Fail(error, "read", path, err);
 }
 
 // Creates or truncates the file and forces the bytes to disk before returning.
-bool WriteDurably(const fs::path& path, std::string_view bytes, IoError& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return Fail(error, "create", path, errno);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            return Fail(error, "write", path, err);
-        }
-        done += static_cast<std::size_t>(n);
+bool WriteDurably(FileLayer& files, const fs::path& path, std::string_view bytes, IoError& error) {
+    int handle = -1;
+    if (const int err = files.Create(path, handle)) return Fail(error, "create", path, err);
+    int err = files.Write(handle, bytes);
+    const char* action = "write";
+    if (err == 0) {
+        err = files.Sync(handle);
+        action = "sync";
     }
-    if (::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return Fail(error, "sync", path, err);
+    if (err != 0) {
+        files.Close(handle);
+        return Fail(error, action, path, err);
     }
-    if (::close(fd) != 0) return Fail(error, "write", path, errno);
+    if (const int closed = files.Close(handle)) return Fail(error, "write", path, closed);
     return true;
 }
 
 // Makes the renames in the folder durable.
-bool SyncFolder(const fs::path& folder, IoError& error) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return Fail(error, "open", folder, errno);
-    // Some file systems cannot sync a folder; their renames are as durable as they get.
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
-    const int err = errno;
-    ::close(fd);
-    return ok || Fail(error, "sync", folder, err);
+bool SyncFolder(FileLayer& files, const fs::path& folder, IoError& error) {
+    const int err = files.SyncFolder(folder);
+    return err == 0 || Fail(error, "sync", folder, err);
+}
+
+// Makes the folder and those above it that are missing. A new folder's name is synced in its
+// parent like any other: until then a power cut may take the folder, and the settings saved in it.
+bool MakeFolders(FileLayer& files, const fs::path& folder, IoError& error) {
+    const int looked = files.Look(folder);
+    if (looked == 0) return true;
+    if (looked != ENOENT) return Fail(error, "examine", folder, looked);
+    const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
+    if (parent != folder && !MakeFolders(files, parent, error)) return false;
+    const int err = files.MakeFolder(folder);
+    if (err != 0 && err != EEXIST) return Fail(error, "create", folder, err);
+    return SyncFolder(files, parent, error);
 }
 
 // Keeps the current settings file as the backup. Without a current file the old backup is still
 // the last good copy, so it stays.
-bool KeepBackup(const fs::path& file, const fs::path& backup, IoError& error) {
-    struct stat info {};
-    if (::lstat(file.c_str(), &info) != 0) {
-        return errno == ENOENT || Fail(error, "examine", file, errno);
+bool KeepBackup(FileLayer& files, const fs::path& file, const fs::path& backup, IoError& error) {
+    if (const int err = files.Look(file)) return err == ENOENT || Fail(error, "examine", file, err);
+    if (const int err = files.Remove(backup); err != 0 && err != ENOENT) {
+        return Fail(error, "remove", backup, err);
     }
-    if (::unlink(backup.c_str()) != 0 && errno != ENOENT) {
-        return Fail(error, "remove", backup, errno);
-    }
-    if (::link(file.c_str(), backup.c_str()) == 0 || errno == ENOENT) return true;
+    const int linked = files.Link(file, backup);
+    if (linked == 0 || linked == ENOENT) return true;
     // No hard links here: copy the bytes instead, through a temporary of its own.
     std::string bytes;
-    if (!ReadWhole(file, bytes, error)) return false;
+    if (!ReadWhole(files, file, bytes, error)) return false;
     const fs::path tmp = WithSuffix(backup, ".tmp");
-    if (!WriteDurably(tmp, bytes, error)) {
-        ::unlink(tmp.c_str());
+    if (!WriteDurably(files, tmp, bytes, error)) {
+        files.Remove(tmp);
         return false;
     }
-    if (::rename(tmp.c_str(), backup.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
+    if (const int err = files.Rename(tmp, backup)) {
+        files.Remove(tmp);
         return Fail(error, "rename " + tmp.string() + " to", backup, err);
     }
     return true;
@@ -161,13 +143,9 @@ std::optional<SettingsMap> Parse(const std::string& bytes, std::string& problem)
         problem = "the file holds only zero bytes";
         return std::nullopt;
     }
-    json doc;
-    try {
-        doc = json::parse(bytes);
-    } catch (const json::parse_error& e) {
-        problem = ParseProblem(bytes, e);
-        return std::nullopt;
-    }
+    const std::optional<json> parsed = ParseJson(bytes, problem);
+    if (!parsed) return std::nullopt;
+    const json& doc = *parsed;
     if (!doc.is_object()) {
         problem = std::string("the top level is a JSON ") + doc.type_name() + ", not an object";
         return std::nullopt;
@@ -192,7 +170,7 @@ std::string Serialize(const SettingsMap& values) {
 }
 
 // A name next to the file that nothing has yet: stamped with the UTC time, numbered on a clash.
-fs::path SetAsideName(const fs::path& file) {
+fs::path SetAsideName(FileLayer& files, const fs::path& file) {
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
     ::gmtime_r(&now, &utc);
@@ -200,8 +178,7 @@ fs::path SetAsideName(const fs::path& file) {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
     const std::string base = file.string() + ".broken-" + stamp;
     fs::path name = base;
-    struct stat info {};
-    for (int n = 2; ::lstat(name.c_str(), &info) == 0; ++n) name = base + '-' + std::to_string(n);
+    for (int n = 2; files.Look(name) == 0; ++n) name = base + '-' + std::to_string(n);
     return name;
 }
 
@@ -211,11 +188,11 @@ struct Candidate {
     std::string problem;  // when present but not usable
 };
 
-Candidate Examine(const fs::path& path) {
+Candidate Examine(FileLayer& files, const fs::path& path) {
     Candidate candidate;
     std::string bytes;
     IoError error;
-    if (ReadWhole(path, bytes, error)) {
+    if (ReadWhole(files, path, bytes, error)) {
         candidate.present = true;
         candidate.values = Parse(bytes, candidate.problem);
     } else if (error.err != ENOENT) {
@@ -227,8 +204,8 @@ Candidate Examine(const fs::path& path) {
 
 }  // namespace
 
-SettingsFile::SettingsFile(std::filesystem::path folder)
-    : folder_(folder.empty() ? fs::path(".") : std::move(folder)) {}
+SettingsFile::SettingsFile(std::filesystem::path folder, FileLayer& files)
+    : folder_(folder.empty() ? fs::path(".") : std::move(folder)), files_(files) {}
 
 std::filesystem::path SettingsFile::FilePath() const {
     return folder_ / "settings.json";
@@ -242,21 +219,21 @@ SettingsMap SettingsFile::Load(Logger& log) {
     const fs::path file = FilePath();
     const fs::path backup = BackupPath();
     // Left by a save that stopped before its rename; never the settings themselves.
-    ::unlink(WithSuffix(file, ".tmp").c_str());
-    ::unlink(WithSuffix(backup, ".tmp").c_str());
+    files_.Remove(WithSuffix(file, ".tmp"));
+    files_.Remove(WithSuffix(backup, ".tmp"));
 
-    Candidate current = Examine(file);
+    Candidate current = Examine(files_, file);
     if (current.values) return *std::move(current.values);
 
-    Candidate previous = Examine(backup);
+    Candidate previous = Examine(files_, backup);
     if (current.present) {
         std::string line = "settings: " + file.string() + " is not a valid settings file (" +
                            current.problem + "); ";
-        const fs::path aside = SetAsideName(file);
-        if (::rename(file.c_str(), aside.c_str()) == 0) {
-            line += "set aside as " + aside.string();
+        const fs::path aside = SetAsideName(files_, file);
+        if (const int err = files_.Rename(file, aside)) {
+            line += "could not set it aside as " + aside.string() + " (" + ErrnoText(err) + ")";
         } else {
-            line += "could not set it aside as " + aside.string() + " (" + ErrnoText(errno) + ")";
+            line += "set aside as " + aside.string();
         }
         line += previous.values ? "; using the last good copy" : "; starting from empty settings";
         log.Error(line);
@@ -279,20 +256,20 @@ bool SettingsFile::Save(const SettingsMap& values, Logger& log) {
     const fs::path file = FilePath();
     const fs::path tmp = WithSuffix(file, ".tmp");
     IoError error;
-    std::error_code ec;
-    fs::create_directories(folder_, ec);
-    bool ok = !ec || Fail(error, "create", folder_, ec.value());
-    ok = ok && WriteDurably(tmp, Serialize(values), error);
-    ok = ok && KeepBackup(file, BackupPath(), error);
-    if (ok && ::rename(tmp.c_str(), file.c_str()) != 0) {
-        ok = Fail(error, "rename " + tmp.string() + " to", file, errno);
+    bool ok = MakeFolders(files_, folder_, error);
+    ok = ok && WriteDurably(files_, tmp, Serialize(values), error);
+    ok = ok && KeepBackup(files_, file, BackupPath(), error);
+    if (ok) {
+        if (const int err = files_.Rename(tmp, file)) {
+            ok = Fail(error, "rename " + tmp.string() + " to", file, err);
+        }
     }
     if (!ok) {
-        ::unlink(tmp.c_str());
+        files_.Remove(tmp);
         log.Error(Describe(error));
         return false;
     }
-    if (!SyncFolder(folder_, error)) {
+    if (!SyncFolder(files_, folder_, error)) {
         log.Error(Describe(error));
         return false;
     }

@@ -5,13 +5,15 @@
 
 #include <filesystem>
 
+#include "engine/settings/FileLayer.h"
 #include "engine/settings/SettingsBackend.h"
 
 namespace arbook {
 
 class SettingsFile final : public SettingsBackend {
   public:
-    explicit SettingsFile(std::filesystem::path folder);
+    // The file operations go through `files`; tests put a disk of their own there.
+    explicit SettingsFile(std::filesystem::path folder, FileLayer& files = SystemFiles());
 
     SettingsMap Load(Logger& log) override;
     bool Save(const SettingsMap& values, Logger& log) override;
@@ -24,6 +26,7 @@ class SettingsFile final : public SettingsBackend {
 
   private:
     std::filesystem::path folder_;
+    FileLayer& files_;
 };
 
 }  // namespace arbook

@@ -7,6 +7,7 @@
 
 #include "app/Commands.h"
 #include "tests/Quiz/QuizScene.h"
+#include "tests/support/BadInput.h"
 #include "tests/support/Wav.h"
 
 namespace arbook {
@@ -141,6 +142,52 @@ TEST(QuizData, EachBadCategoryFileGivesOneClearError) {
                   "\"quizDataList\": quiz/body.json: " +
                       std::string(c.error));
         EXPECT_EQ(errors[1], "scene load: \"Game\" was refused; staying in the current scene");
+        EXPECT_EQ(game.app->ActiveScene(), "Boot");
+    }
+}
+
+TEST(QuizData, ABrokenCategoryFileGivesOneErrorAndTheAppStaysWhereItWas) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string error;  // after "quiz/body.json: "
+    } cases[] = {
+        {"truncated", test::Truncated(BodyParts().dump(2)),
+         "not valid JSON: parse error at line 26, column 3: syntax error while parsing object - "
+         "unexpected end of input; expected '}'"},
+        {"zeros", test::Zeros(), "not valid JSON: parse error at line 1, column 1: syntax error"},
+        {"deeply nested, open", test::DeepOpen(),
+         "not valid JSON: parse error at line 1, column 100001: syntax error"},
+        {"deeply nested, closed", test::DeepClosed(),
+         "nested deeper than 32 levels at line 1, column 33"},
+        {"nested inside a question",
+         R"({"categoryName": "Deep", "questions": [)" + std::string(40, '[') +
+             std::string(40, ']') + "]}",
+         "nested deeper than 32 levels at line 1, column 70"},
+        {"number beyond a double", R"({"categoryName": 1e400, "questions": []})",
+         "not valid JSON: parse error at line 1, column 22: number overflow parsing '1e400'"},
+        {"long integer as a name",
+         R"({"categoryName": 99999999999999999999, "questions": [{"questionInfo": "Q",
+            "questionType": "TEXT", "options": ["A"], "correctAns": "A"}]})",
+         "category (no name): \"categoryName\": expected text, got a number"},
+        {"wrong type", R"({"categoryName": "Bones", "questions": {"questionInfo": "Q"}})",
+         "category \"Bones\": \"questions\": expected a list, got an object"},
+        {"not UTF-8", std::string(R"({"categoryName": ")") + test::kNotUtf8 + "\"}",
+         "not valid JSON: parse error at line 1, column 20: syntax error while parsing value - "
+         "invalid string: ill-formed UTF-8 byte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckedGame game({{"quiz/body.json", BodyParts()}}, {});
+        test::WriteFile(game.bundle.Path() / "quiz/body.json", c.bytes);
+        const auto errors = game.TryLoad();
+        ASSERT_EQ(errors.size(), 2u) << game.app->Lines();
+        EXPECT_EQ(errors[0].rfind("scenes/Game.json: object \"Quiz\", component QuizManager, "
+                                  "field \"quizDataList\": quiz/body.json: " +
+                                      c.error,
+                                  0),
+                  0u)
+            << errors[0];
         EXPECT_EQ(game.app->ActiveScene(), "Boot");
     }
 }

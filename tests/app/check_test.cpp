@@ -36,7 +36,7 @@ TEST(Check, ABrokenCopyFailsNamingFileObjectComponentAndField) {
                              "field \"loginPanel\": no object at \"Canvas/LogInPanel\""),
               std::string::npos)
         << out.str();
-    EXPECT_NE(out.str().find("(BookC): missing file \"scenes/BookC.json\""), std::string::npos)
+    EXPECT_NE(out.str().find("(\"BookC\"): missing file \"scenes/BookC.json\""), std::string::npos)
         << out.str();
 }
 

@@ -57,6 +57,12 @@ TEST(SceneReader, NamesWhatIsWrongAndWhere) {
                 {"onClick",
                  {{{"object", "Panel"}, {"component", "SceneLoader"}, {"op", "Homepage"}}}}}}),
          "field \"onClick\": item 0: \"Panel\" has no SceneLoader component"},
+        {"binding to an unknown component type",
+         With({{{"type", "Button"},
+                {"onClick", {{{"object", "Panel"}, {"component", "Loader\n"}, {"op", "Go"}}}}}}),
+         "field \"onClick\": item 0: unknown component type \"Loader\\n\""},
+        {"odd characters in a name are quoted", json::array({{{"name", "A\"\x7F"}, {"x", 1}}}),
+         "object \"A\\\"\\u007f\": unknown key \"x\""},
         {"twin siblings", json::array({{{"name", "A"}}, {{"name", "A"}}}),
          "object \"A\": another object under the same parent has this name"},
         {"object without a name", json::array({{{"active", true}}}),
@@ -93,7 +99,8 @@ TEST(SceneReader, ReportsEveryProblemAndLineAndColumnOfBadJson) {
     errors.clear();
     reader.Read("scenes/Main.json", errors);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].starts_with("scenes/Main.json: not valid JSON: parse error at line 2, column 15: "))
+    EXPECT_TRUE(errors[0].starts_with(
+        "scenes/Main.json: not valid JSON: parse error at line 2, column 15: "))
         << errors[0];
 }
 

@@ -1,4 +1,5 @@
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
@@ -15,6 +16,7 @@
 
 #include "engine/settings/SettingsFile.h"
 #include "platform/Services.h"
+#include "tests/support/BadInput.h"
 #include "tests/support/RecordingLogger.h"
 #include "tests/support/TempFolder.h"
 
@@ -146,6 +148,15 @@ TEST_F(SettingsFileTest, FailedSaveReportsOnceAndLeavesTheOldFiles) {
     EXPECT_EQ(ReadBytes(Backup()), backup);
 }
 
+TEST_F(SettingsFileTest, APipeUnderTheNameIsSetAsideWithoutWaitingForAWriter) {
+    ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
+
+    EXPECT_TRUE(LoadFresh().empty());
+    ASSERT_EQ(log_.errors.size(), 1u);
+    EXPECT_NE(log_.errors[0].find("the file is empty"), std::string::npos) << log_.errors[0];
+    EXPECT_EQ(BrokenFiles(folder_).size(), 1u);
+}
+
 TEST_F(SettingsFileTest, EachBrokenFileIsSetAsideUnderItsOwnName) {
     const std::string firstBytes = "[1]";
     const std::string secondBytes = "{\"a\": true}";
@@ -181,6 +192,15 @@ const BrokenCase kBrokenCases[] = {
     {"HugeNumber", "{\"a\": 99999999999999999999}", "value of \"a\" is out of range"},
     {"JustAboveIntMax", "{\"a\": 2147483648}", "value of \"a\" is out of range"},
     {"JustBelowIntMin", "{\"a\": -2147483649}", "value of \"a\" is out of range"},
+    {"BeyondADouble", "{\"a\": 1e400}",
+     "parse error at line 1, column 11: number overflow parsing '1e400'"},
+    {"DeeplyNestedOpen", test::DeepOpen(), "parse error at line 1, column 100001"},
+    {"DeeplyNestedClosed", test::DeepClosed(), "top level is a JSON array"},
+    {"NestedValue", "{\"a\": [[[[1]]]]}", "value of \"a\" is not an integer"},
+    {"KeyNotUtf8", std::string("{\"") + test::kNotUtf8 + "\": 1}",
+     "parse error at line 1, column 4: syntax error while parsing object key - invalid string: "
+     "ill-formed UTF-8 byte"},
+    {"OddKey", "{\"a\\n\\u001b\": true}", "value of \"a\\n\\u001b\" is not an integer"},
 };
 
 class SettingsFileBrokenTest : public SettingsFileTest,

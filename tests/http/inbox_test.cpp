@@ -10,6 +10,7 @@
 #include "app/Inbox.h"
 #include "engine/http/CurlHttp.h"
 #include "tests/http/RunFrames.h"
+#include "tests/support/BadInput.h"
 
 namespace arbook {
 namespace {
@@ -32,9 +33,9 @@ TEST(DecodeFormTest, UndoesEncodeForm) {
     }
 }
 
-TEST(DecodeFormTest, ReadsWhatOtherEncodersWriteAndRefusesBrokenBodies) {
+TEST(DecodeFormTest, ReadsWhatOtherEncodersWriteAndRefusesBrokenBodiesNamingThePair) {
     struct Case {
-        std::string_view body;
+        std::string body;
         FormFields fields;
         std::string error;
     };
@@ -46,6 +47,13 @@ TEST(DecodeFormTest, ReadsWhatOtherEncodersWriteAndRefusesBrokenBodies) {
         {"a=%G1", {}, "pair 1: broken escape \"%G1\""},
         {"a=1&b=%4", {}, "pair 2: broken escape \"%4\""},
         {"a=%FF", {}, "pair 1 is not UTF-8 text"},
+        {"a=%E0%A4", {}, "pair 1 is not UTF-8 text"},
+        {"a=%\xFF\n", {}, "pair 1: broken escape \"%\xEF\xBF\xBD\\n\""},
+        {std::string(3, '\0'), {}, "pair 1 has no \"=\""},
+        {test::DeepOpen(), {}, "pair 1 has no \"=\""},
+        {"a=1e400&b=99999999999999999999", {{u"a", u"1e400"}, {u"b", u"99999999999999999999"}}, ""},
+        {"{\"a\": 1}", {}, "pair 1 has no \"=\""},
+        {std::string("a=") + test::kNotUtf8, {}, "pair 1 is not UTF-8 text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);

@@ -41,5 +41,24 @@ TEST(Text, ReplacesIllFormedInput) {
     EXPECT_EQ(ToUtf8(std::u16string(1, char16_t{0xD800})), "\xEF\xBF\xBD");
 }
 
+TEST(Text, QuotesOutsideTextOnOneReadableLine) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string quoted;
+    } cases[] = {
+        {"plain", "Canvas/Title", "\"Canvas/Title\""},
+        {"devanagari stays as it is", "\xE0\xA4\xB9", "\"\xE0\xA4\xB9\""},
+        {"quote and backslash", "a\"b\\c", "\"a\\\"b\\\\c\""},
+        {"line breaks and tab", "a\nb\r\tc", "\"a\\nb\\r\\tc\""},
+        {"other controls", std::string("\0\x1B[2J\x7F", 6), "\"\\u0000\\u001b[2J\\u007f\""},
+        {"ill-formed UTF-8", "a\xFFz", "\"a\xEF\xBF\xBDz\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Quoted(c.text), c.quoted);
+    }
+}
+
 }  // namespace
 }  // namespace arbook

@@ -1,0 +1,94 @@
+#include "engine/settings/FileLayer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace arbook {
+namespace {
+
+class PosixFiles final : public FileLayer {
+  public:
+    int Read(const std::filesystem::path& file, std::string& bytes) override {
+        // Without O_NONBLOCK a pipe under the name would keep the open waiting for a writer.
+        const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return errno;
+        bytes.clear();
+        char buffer[16384];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n == 0) break;
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                const int err = errno;
+                ::close(fd);
+                return err;
+            }
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(fd);
+        return 0;
+    }
+
+    int Create(const std::filesystem::path& file, int& handle) override {
+        handle = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        return handle < 0 ? errno : 0;
+    }
+
+    int Write(int handle, std::string_view bytes) override {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(handle, bytes.data() + done, bytes.size() - done);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return errno;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return 0;
+    }
+
+    int Sync(int handle) override { return ::fsync(handle) == 0 ? 0 : errno; }
+    int Close(int handle) override { return ::close(handle) == 0 ? 0 : errno; }
+
+    int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    }
+
+    int Link(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    }
+
+    int Remove(const std::filesystem::path& file) override {
+        return ::unlink(file.c_str()) == 0 ? 0 : errno;
+    }
+
+    int Look(const std::filesystem::path& path) override {
+        struct stat info {};
+        return ::lstat(path.c_str(), &info) == 0 ? 0 : errno;
+    }
+
+    int MakeFolder(const std::filesystem::path& folder) override {
+        return ::mkdir(folder.c_str(), 0755) == 0 ? 0 : errno;
+    }
+
+    int SyncFolder(const std::filesystem::path& folder) override {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return errno;
+        // Some file systems cannot sync a folder; their renames are as durable as they get.
+        const int err = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+        ::close(fd);
+        return err;
+    }
+};
+
+}  // namespace
+
+FileLayer& SystemFiles() {
+    static PosixFiles files;
+    return files;
+}
+
+}  // namespace arbook
