@@ -12,6 +12,7 @@
 #include "platform/Widgets.h"
 #include "tests/http/PictureServer.h"
 #include "tests/http/RunFrames.h"
+#include "tests/identity/SignInPanelScene.h"
 #include "tests/signin/AuthorizationServer.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/TestApp.h"
@@ -23,37 +24,11 @@ using nlohmann::json;
 using test::AuthorizationServer;
 using test::TestBrowser;
 
-test::TestBundle PanelBundle() {
-    const auto label = [](const char* name) {
-        return json{{"name", name}, {"components", {{{"type", "Label"}, {"text", "?"}}}}};
-    };
-    const json panel{
-        {"type", "GoogleAuthentication"},          {"userNameTxt", "Canvas/SignedIn/Name"},
-        {"userEmailTxt", "Canvas/SignedIn/Email"}, {"profilePic", "Canvas/SignedIn/Picture"},
-        {"loginPanel", "Canvas/SignedOut"},        {"profilePanel", "Canvas/SignedIn"},
-        {"webClientId", test::kClientId}};
-    const json objects = json::array({
-        {{"name", "Canvas"},
-         {"children",
-          {{{"name", "SignedOut"}},
-           {{"name", "SignedIn"},
-            {"active", false},
-            {"children",
-             {label("Name"),
-              label("Email"),
-              {{"name", "Picture"}, {"components", {{{"type", "Image"}}}}}}}}}}},
-        {{"name", "Panel"}, {"components", {panel}}},
-    });
-    test::TestBundle bundle;
-    bundle.Scene("SignIn", objects);
-    return bundle;
-}
-
 class BrowserSignIn : public ::testing::Test {
   protected:
     explicit BrowserSignIn(TestBrowser::Mode mode = TestBrowser::Mode::Visit)
         : browser(mode),
-          bundle(PanelBundle()),
+          bundle(test::SignInPanelBundle(test::SignInPanelComponent(test::kClientId))),
           app(bundle.Path(),
               test::TestAppOptions{
                   {},

@@ -10,48 +10,17 @@
 #include "platform/Widgets.h"
 #include "tests/http/PictureServer.h"
 #include "tests/http/RunFrames.h"
+#include "tests/identity/SignInPanelScene.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/TestApp.h"
 
 namespace arbook {
 namespace {
 
-using nlohmann::json;
-
-json Panel(const char* webClientId = nullptr) {
-    json panel{{"type", "GoogleAuthentication"},          {"userNameTxt", "Canvas/SignedIn/Name"},
-               {"userEmailTxt", "Canvas/SignedIn/Email"}, {"profilePic", "Canvas/SignedIn/Picture"},
-               {"loginPanel", "Canvas/SignedOut"},        {"profilePanel", "Canvas/SignedIn"}};
-    if (webClientId != nullptr) panel["webClientId"] = webClientId;
-    return panel;
-}
-
-// The panel on its own scene, signed out; a second scene to load instead.
-test::TestBundle PanelBundle(const json& panel = Panel()) {
-    const auto label = [](const char* name) {
-        return json{{"name", name}, {"components", {{{"type", "Label"}, {"text", "?"}}}}};
-    };
-    const json objects = json::array({
-        {{"name", "Canvas"},
-         {"children",
-          {{{"name", "SignedOut"}},
-           {{"name", "SignedIn"},
-            {"active", false},
-            {"children",
-             {label("Name"),
-              label("Email"),
-              {{"name", "Picture"}, {"components", {{{"type", "Image"}}}}}}}}}}},
-        {{"name", "Panel"}, {"components", {panel}}},
-    });
-    test::TestBundle bundle;
-    bundle.Scene("SignIn", objects).Scene("Elsewhere", json::array({{{"name", "Empty"}}}));
-    return bundle;
-}
-
 class SignInPanel : public ::testing::Test {
   protected:
     explicit SignInPanel(test::TestAppOptions options = {})
-        : bundle(PanelBundle()), app(bundle.Path(), std::move(options)) {
+        : bundle(test::SignInPanelBundle()), app(bundle.Path(), std::move(options)) {
         app.Frames();
     }
 
@@ -129,7 +98,8 @@ TEST_F(SignInPanel, ConfigurationIsBuiltAtCreationAndHandedOverOnEveryPress) {
 }
 
 TEST(SignInPanelClientId, TheSceneMaySetTheClientId) {
-    const test::TestBundle bundle = PanelBundle(Panel("1234-abc.apps.googleusercontent.com"));
+    const test::TestBundle bundle =
+        test::SignInPanelBundle(test::SignInPanelComponent("1234-abc.apps.googleusercontent.com"));
     test::TestApp app(bundle.Path());
     app.Frames();
     app.Call("Panel", "OnSignIn");

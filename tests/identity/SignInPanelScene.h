@@ -1,0 +1,43 @@
+#pragma once
+// A sign-in panel on a scene of its own, signed out: the two faces, the labels that show name and
+// e-mail address, and the image of the picture.
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/TestBundle.h"
+
+namespace arbook::test {
+
+inline nlohmann::json SignInPanelComponent(const char* webClientId = nullptr) {
+    nlohmann::json panel{
+        {"type", "GoogleAuthentication"},          {"userNameTxt", "Canvas/SignedIn/Name"},
+        {"userEmailTxt", "Canvas/SignedIn/Email"}, {"profilePic", "Canvas/SignedIn/Picture"},
+        {"loginPanel", "Canvas/SignedOut"},        {"profilePanel", "Canvas/SignedIn"}};
+    if (webClientId != nullptr) panel["webClientId"] = webClientId;
+    return panel;
+}
+
+// The panel's scene "SignIn", and a scene "Elsewhere" to load instead.
+inline TestBundle SignInPanelBundle(const nlohmann::json& panel = SignInPanelComponent()) {
+    using nlohmann::json;
+    const auto label = [](const char* name) {
+        return json{{"name", name}, {"components", {{{"type", "Label"}, {"text", "?"}}}}};
+    };
+    const json objects = json::array({
+        {{"name", "Canvas"},
+         {"children",
+          {{{"name", "SignedOut"}},
+           {{"name", "SignedIn"},
+            {"active", false},
+            {"children",
+             {label("Name"),
+              label("Email"),
+              {{"name", "Picture"}, {"components", {{{"type", "Image"}}}}}}}}}}},
+        {{"name", "Panel"}, {"components", {panel}}},
+    });
+    TestBundle bundle;
+    bundle.Scene("SignIn", objects).Scene("Elsewhere", json::array({{{"name", "Empty"}}}));
+    return bundle;
+}
+
+}  // namespace arbook::test
