@@ -5,40 +5,25 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <thread>
+
+#include "engine/http/FormEncoding.h"
 
 namespace arbook {
 namespace {
 
 constexpr std::size_t kLargestBody = 1 << 20;
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // Undoes the escapes of one key or value; false with the reason on a broken escape.
 bool Unescape(std::string_view escaped, std::string& out, std::string& error) {
-    out.clear();
-    for (std::size_t i = 0; i < escaped.size(); ++i) {
-        const char c = escaped[i];
-        if (c == '+') {
-            out.push_back(' ');
-        } else if (c != '%') {
-            out.push_back(c);
-        } else {
-            const int high = i + 1 < escaped.size() ? HexDigit(escaped[i + 1]) : -1;
-            const int low = i + 2 < escaped.size() ? HexDigit(escaped[i + 2]) : -1;
-            if (high < 0 || low < 0) {
-                error = "broken escape " + Quoted(escaped.substr(i, 3));
-                return false;
-            }
-            out.push_back(static_cast<char>(high * 16 + low));
-            i += 2;
-        }
+    std::size_t brokenAt = 0;
+    std::optional<std::string> text = UnescapeFormText(escaped, &brokenAt);
+    if (!text) {
+        error = "broken escape " + Quoted(escaped.substr(brokenAt, 3));
+        return false;
     }
+    out = std::move(*text);
     return true;
 }
 

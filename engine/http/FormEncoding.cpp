@@ -1,4 +1,6 @@
-// The form body, as a browser writes it for an HTML form.
+// The form body, as a browser writes it for an HTML form, and the reading of it.
+#include "engine/http/FormEncoding.h"
+
 #include "platform/Http.h"
 
 namespace arbook {
@@ -31,7 +33,37 @@ void AppendEscaped(std::string& body, const Text& text) {
     body.resize(static_cast<std::size_t>(out - body.data()));
 }
 
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
 }  // namespace
+
+std::optional<std::string> UnescapeFormText(std::string_view escaped, std::size_t* brokenAt) {
+    std::string out;
+    out.reserve(escaped.size());
+    for (std::size_t i = 0; i < escaped.size(); ++i) {
+        const char c = escaped[i];
+        if (c == '+') {
+            out.push_back(' ');
+        } else if (c != '%') {
+            out.push_back(c);
+        } else {
+            const int high = i + 1 < escaped.size() ? HexDigit(escaped[i + 1]) : -1;
+            const int low = i + 2 < escaped.size() ? HexDigit(escaped[i + 2]) : -1;
+            if (high < 0 || low < 0) {
+                if (brokenAt != nullptr) *brokenAt = i;
+                return std::nullopt;
+            }
+            out.push_back(static_cast<char>(high * 16 + low));
+            i += 2;
+        }
+    }
+    return out;
+}
 
 std::string EncodeForm(const FormFields& fields) {
     std::string body;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/http/FormEncoding.h"
 #include "engine/signin/Base64Url.h"
 
 namespace arbook {
@@ -15,33 +16,6 @@ std::string Quotable(std::string_view text) {
     std::string out;
     for (const char c : text.substr(0, kLongest)) out.push_back(c >= 0x20 && c < 0x7F ? c : '?');
     if (text.size() > kLongest) out += "...";
-    return out;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-// A query's key or value with "+" as a space and %XX as a byte; none on a broken escape.
-std::optional<std::string> Unescape(std::string_view escaped) {
-    std::string out;
-    out.reserve(escaped.size());
-    for (std::size_t i = 0; i < escaped.size(); ++i) {
-        if (escaped[i] == '+') {
-            out.push_back(' ');
-        } else if (escaped[i] != '%') {
-            out.push_back(escaped[i]);
-        } else {
-            const int high = i + 1 < escaped.size() ? HexDigit(escaped[i + 1]) : -1;
-            const int low = i + 2 < escaped.size() ? HexDigit(escaped[i + 2]) : -1;
-            if (high < 0 || low < 0) return std::nullopt;
-            out.push_back(static_cast<char>(high * 16 + low));
-            i += 2;
-        }
-    }
     return out;
 }
 
@@ -145,9 +119,9 @@ RedirectAnswer ReadRedirect(std::string_view query, std::string_view expectedSta
         query = end == std::string_view::npos ? std::string_view{} : query.substr(end + 1);
         if (pair.empty()) continue;
         const std::size_t equals = pair.find('=');
-        const auto key = Unescape(pair.substr(0, equals));
-        const auto value = Unescape(equals == std::string_view::npos ? std::string_view{}
-                                                                     : pair.substr(equals + 1));
+        const auto key = UnescapeFormText(pair.substr(0, equals));
+        const auto value = UnescapeFormText(
+            equals == std::string_view::npos ? std::string_view{} : pair.substr(equals + 1));
         if (!key || !value) return failed("the sign-in answer is malformed (a broken %-escape)");
         for (Field& field : fields) {
             if (field.key != *key) continue;
