@@ -10,8 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Services.h"
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace arbook::fuzz {
@@ -37,13 +35,5 @@ void Require(bool holds, std::string_view what, std::string_view detail = {});
 // UTF-8 without control characters, whatever the input held.
 void RequireErrorLine(std::string_view error, std::string_view where);
 void RequireErrorLines(const std::vector<std::string>& errors, std::string_view where);
-
-// A log that keeps its lines.
-struct KeptLog final : Logger {
-    void Info(std::string_view line) override { infos.emplace_back(line); }
-    void Error(std::string_view line) override { errors.emplace_back(line); }
-    std::vector<std::string> infos;
-    std::vector<std::string> errors;
-};
 
 }  // namespace arbook::fuzz

@@ -5,13 +5,14 @@
 
 #include "engine/core/HeadlessMedia.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/support/RecordingLogger.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace arbook;
     using namespace arbook::fuzz;
     WriteBytes(Scratch() / "clip.wav", Bytes(data, size));
     Transcript silent;
-    KeptLog log;
+    test::RecordingLogger log;
     HeadlessMedia media(Scratch(), silent, log);
     const double seconds = media.ClipSeconds({"clip.wav"});
     Require(std::isfinite(seconds) && seconds >= 0, "a clip length that is not a length");

@@ -13,6 +13,7 @@
 #include "engine/settings/MemorySettings.h"
 #include "engine/signin/ScriptedSignIn.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/support/RecordingLogger.h"
 
 namespace arbook::fuzz {
 namespace {
@@ -40,7 +41,7 @@ struct Run {
         : engine(app.registry, app.scenes,
                  {settings, log, random, media, media, http, config, urls, signin, transcript}) {}
     Transcript transcript;
-    KeptLog log;
+    test::RecordingLogger log;
     MemorySettings memory;
     SettingsStore settings{memory, log, transcript};
     Rng random{1};

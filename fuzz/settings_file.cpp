@@ -6,6 +6,7 @@
 
 #include "engine/settings/SettingsFile.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/support/RecordingLogger.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace arbook;
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes = Bytes(data, size);
     WriteBytes(folder / "settings.json", bytes);
 
-    KeptLog log;
+    test::RecordingLogger log;
     const SettingsMap values = SettingsFile(folder).Load(log);
     Require(log.errors.size() <= 1, "a load reports more than one error");
     RequireErrorLines(log.errors, "settings: ");
