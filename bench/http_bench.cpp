@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +12,7 @@
 
 #include "bench/AllocationCounter.h"
 #include "engine/http/CurlHttp.h"
+#include "tests/support/LoopbackHttp.h"
 
 namespace arbook {
 namespace {
@@ -47,39 +47,19 @@ BENCHMARK(BM_EncodeSixteenHindiAnswers)->Unit(benchmark::kMicrosecond);
 class LateEndpoint {
   public:
     explicit LateEndpoint(std::chrono::milliseconds delay) {
-        server_.set_keep_alive_max_count(1);
-        server_.new_task_queue = [] { return new httplib::ThreadPool(64); };
-        server_.set_socket_options([this](int sock) {
-            int yes = 1;
-            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-            socket_ = sock;
-        });
-        server_.Post(".*", [delay](const httplib::Request&, httplib::Response& response) {
+        httplib::Server& server = http_.Server();
+        server.set_keep_alive_max_count(1);
+        server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+        server.Post(".*", [delay](const httplib::Request&, httplib::Response& response) {
             std::this_thread::sleep_for(delay);
             response.set_content("thanks", "text/plain");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        ::listen(socket_, 1024);  // httplib's backlog of 5 is too short for 500 connections
-        thread_ = std::thread([this] {
-            server_.listen_after_bind();
-            finished_ = true;
-        });
+        http_.Start(1024);  // 500 connections wait at once
     }
-    ~LateEndpoint() {
-        while (!server_.is_running() && !finished_) std::this_thread::yield();
-        server_.stop();
-        thread_.join();
-    }
-    std::string Url() const {
-        return "http://127.0.0.1:" + std::to_string(port_) + "/formResponse";
-    }
+    std::string Url() const { return http_.Origin() + "/formResponse"; }
 
   private:
-    httplib::Server server_;
-    int socket_ = -1;
-    int port_ = -1;
-    std::atomic<bool> finished_ = false;
-    std::thread thread_;
+    test::LoopbackHttp http_;
 };
 
 void BM_FrameWith500InFlight(benchmark::State& state) {

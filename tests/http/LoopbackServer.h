@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +12,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/LoopbackHttp.h"
 
 namespace arbook::test {
 
@@ -27,38 +28,27 @@ class LoopbackServer {
   public:
     explicit LoopbackServer(int status = 200, std::chrono::milliseconds delay = {})
         : status_(status), delay_(delay) {
-        server_.set_keep_alive_max_count(1);
+        httplib::Server& server = http_.Server();
+        server.set_keep_alive_max_count(1);
         // Enough threads for the delayed answers of many requests at once.
-        server_.new_task_queue = [] { return new httplib::ThreadPool(64); };
-        server_.set_socket_options([this](int sock) {
-            int yes = 1;
-            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-            socket_ = sock;
+        server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+        server.set_expect_100_continue_handler([this](const httplib::Request&, httplib::Response&) {
+            ++expects_;
+            return 100;
         });
-        server_.set_expect_100_continue_handler(
-            [this](const httplib::Request&, httplib::Response&) {
-                ++expects_;
-                return 100;
-            });
-        server_.Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        server.Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
             Answer(request, response);
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        EXPECT_GT(port_, 0);
-        // httplib listens with a backlog of 5; hundreds of simultaneous connections need more.
-        ::listen(socket_, 1024);
-        thread_ = std::thread([this] {
-            server_.listen_after_bind();
-            finished_ = true;
-        });
+        // Hundreds of simultaneous connections.
+        EXPECT_GT(http_.Start(1024), 0);
     }
     ~LoopbackServer() { Stop(); }
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-    int Port() const { return port_; }
+    int Port() const { return http_.Port(); }
     std::string Url(const std::string& path = "/formResponse") const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
+        return http_.Origin() + path;
     }
 
     // Answers wait until Release().
@@ -75,12 +65,8 @@ class LoopbackServer {
     }
 
     void Stop() {
-        if (!thread_.joinable()) return;
         Release();
-        // A stop that comes before httplib's loop runs would be lost.
-        while (!server_.is_running() && !finished_) std::this_thread::yield();
-        server_.stop();
-        thread_.join();
+        http_.Stop();
     }
 
     std::vector<ReceivedRequest> Requests() const {
@@ -105,18 +91,15 @@ class LoopbackServer {
         response.set_content("thanks", "text/plain");
     }
 
-    httplib::Server server_;
     const int status_;
     const std::chrono::milliseconds delay_;
-    int socket_ = -1;
-    int port_ = -1;
-    std::atomic<bool> finished_ = false;
     std::atomic<int> expects_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable released_;
     bool held_ = false;
     std::vector<ReceivedRequest> received_;
-    std::thread thread_;
+    // Last: its handlers use everything above.
+    LoopbackHttp http_;
 };
 
 }  // namespace arbook::test

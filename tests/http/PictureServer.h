@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
+
+#include "tests/support/LoopbackHttp.h"
 
 namespace arbook::test {
 
@@ -17,8 +17,9 @@ class PictureServer {
   public:
     PictureServer() {
         // One request a connection, so a client that outlives the server never holds it up.
-        server_.set_keep_alive_max_count(1);
-        server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        httplib::Server& server = http_.Server();
+        server.set_keep_alive_max_count(1);
+        server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
             const std::lock_guard lock(mutex_);
             const auto found = answers_.find(request.path);
             if (found == answers_.end()) {
@@ -30,25 +31,13 @@ class PictureServer {
             if (!answer.location.empty()) response.set_header("Location", answer.location);
             response.set_content(answer.body, answer.type);
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        EXPECT_GT(port_, 0);
-        thread_ = std::thread([this] {
-            server_.listen_after_bind();
-            finished_ = true;
-        });
+        EXPECT_GT(http_.Start(), 0);
     }
-    ~PictureServer() {
-        // A stop that comes before httplib's loop runs would be lost.
-        while (!server_.is_running() && !finished_) std::this_thread::yield();
-        server_.stop();
-        thread_.join();
-    }
+    ~PictureServer() { http_.Stop(); }
     PictureServer(const PictureServer&) = delete;
     PictureServer& operator=(const PictureServer&) = delete;
 
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string Url(const std::string& path) const { return http_.Origin() + path; }
     void Serve(const std::string& path, std::string body, std::string type = "image/png",
                int status = 200) {
         const std::lock_guard lock(mutex_);
@@ -67,12 +56,9 @@ class PictureServer {
         std::string location;
     };
 
-    httplib::Server server_;
-    int port_ = -1;
-    std::atomic<bool> finished_ = false;
     std::mutex mutex_;
     std::map<std::string, Answer> answers_;
-    std::thread thread_;
+    LoopbackHttp http_;
 };
 
 }  // namespace arbook::test

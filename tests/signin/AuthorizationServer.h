@@ -20,6 +20,7 @@
 #include "engine/http/CurlGlobal.h"
 #include "engine/signin/OAuthClient.h"
 #include "tests/signin/Tokens.h"
+#include "tests/support/LoopbackHttp.h"
 
 namespace arbook::test {
 
@@ -48,8 +49,9 @@ class AuthorizationServer {
                                               const httplib::Request& request)>;
 
     AuthorizationServer() {
-        server_.set_keep_alive_max_count(1);
-        server_.Get("/auth", [this](const httplib::Request& request, httplib::Response& response) {
+        httplib::Server& server = http_.Server();
+        server.set_keep_alive_max_count(1);
+        server.Get("/auth", [this](const httplib::Request& request, httplib::Response& response) {
             Redirect redirect;
             {
                 const std::lock_guard lock(mutex_);
@@ -80,41 +82,32 @@ class AuthorizationServer {
                                 request.get_param_value("redirect_uri") + "?" + query + "&scope=" +
                                     Escaped(request.get_param_value("scope")) + "&authuser=0");
         });
-        server_.Post("/token",
-                     [this](const httplib::Request& request, httplib::Response& response) {
-                         std::unique_lock lock(mutex_);
-                         tokenRequests_.push_back(request.params);
-                         changed_.notify_all();
-                         changed_.wait(lock, [this] { return !held_; });
-                         const httplib::Params authorization =
-                             authorizations_.empty() ? httplib::Params{} : authorizations_.back();
-                         const Answerer answerer = answerer_;
-                         lock.unlock();
-                         const TokenReply reply = answerer(authorization, request);
-                         lock.lock();
-                         replies_.push_back(reply);
-                         lock.unlock();
-                         response.status = reply.status;
-                         response.set_content(reply.body, "application/json");
-                     });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        EXPECT_GT(port_, 0);
-        thread_ = std::thread([this] {
-            server_.listen_after_bind();
-            finished_ = true;
+        server.Post("/token", [this](const httplib::Request& request, httplib::Response& response) {
+            std::unique_lock lock(mutex_);
+            tokenRequests_.push_back(request.params);
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return !held_; });
+            const httplib::Params authorization =
+                authorizations_.empty() ? httplib::Params{} : authorizations_.back();
+            const Answerer answerer = answerer_;
+            lock.unlock();
+            const TokenReply reply = answerer(authorization, request);
+            lock.lock();
+            replies_.push_back(reply);
+            lock.unlock();
+            response.status = reply.status;
+            response.set_content(reply.body, "application/json");
         });
+        EXPECT_GT(http_.Start(), 0);
     }
     ~AuthorizationServer() {
         Release();
-        // A stop that comes before httplib's loop runs would be lost.
-        while (!server_.is_running() && !finished_) std::this_thread::yield();
-        server_.stop();
-        thread_.join();
+        http_.Stop();
     }
     AuthorizationServer(const AuthorizationServer&) = delete;
     AuthorizationServer& operator=(const AuthorizationServer&) = delete;
 
-    std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string Origin() const { return http_.Origin(); }
     OAuthSettings Settings(std::chrono::seconds timeout = std::chrono::seconds(30)) const {
         return {Origin() + "/auth", Origin() + "/token", kIssuer, "", timeout};
     }
@@ -164,9 +157,6 @@ class AuthorizationServer {
         return httplib::detail::encode_query_param(value);
     }
 
-    httplib::Server server_;
-    int port_ = -1;
-    std::atomic<bool> finished_ = false;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     Redirect redirect_ = Redirect::Code;
@@ -177,7 +167,8 @@ class AuthorizationServer {
     std::vector<httplib::Params> authorizations_;
     std::vector<httplib::Params> tokenRequests_;
     std::vector<TokenReply> replies_;
-    std::thread thread_;
+    // Last: its handlers use everything above.
+    LoopbackHttp http_;
 };
 
 // What the browser saw of one visit.
