@@ -3,7 +3,12 @@
 // e-mail address, and the image of the picture.
 
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 
+#include "platform/Picture.h"
+#include "platform/Widgets.h"
+#include "tests/support/TestApp.h"
 #include "tests/support/TestBundle.h"
 
 namespace arbook::test {
@@ -38,6 +43,20 @@ inline TestBundle SignInPanelBundle(const nlohmann::json& panel = SignInPanelCom
     TestBundle bundle;
     bundle.Scene("SignIn", objects).Scene("Elsewhere", json::array({{{"name", "Empty"}}}));
     return bundle;
+}
+
+// What the panel's scene shows.
+inline std::string LabelText(const TestApp& app, const std::string& path) {
+    return ToUtf8(app.Find(path)->GetComponent<Label>()->GetText());
+}
+inline const std::optional<Sprite>& ProfilePicture(const TestApp& app) {
+    return app.Find("Canvas/SignedIn/Picture")->GetComponent<Image>()->GetSprite();
+}
+inline bool SignedInFace(const TestApp& app) {
+    return app.Shown("Canvas/SignedIn") && !app.Shown("Canvas/SignedOut");
+}
+inline bool SignedOutFace(const TestApp& app) {
+    return app.Shown("Canvas/SignedOut") && !app.Shown("Canvas/SignedIn");
 }
 
 }  // namespace arbook::test

@@ -63,13 +63,6 @@ class BrowserSignIn : public ::testing::Test {
             << app.Lines();
         app.Frames();
     }
-    std::string LabelText(const std::string& path) {
-        return ToUtf8(app.Find(path)->GetComponent<Label>()->GetText());
-    }
-    const std::optional<Sprite>& Picture() {
-        return app.Find("Canvas/SignedIn/Picture")->GetComponent<Image>()->GetSprite();
-    }
-    bool SignedIn() { return app.Shown("Canvas/SignedIn") && !app.Shown("Canvas/SignedOut"); }
 
     // Servers first: they outlive the app, whose client and listener go first.
     AuthorizationServer provider;
@@ -82,24 +75,24 @@ class BrowserSignIn : public ::testing::Test {
 TEST_F(BrowserSignIn, SuccessShowsTheAccountAndItsPictureAndAFailedPictureKeepsTheOldOne) {
     Account("Asha Rao", "/asha.png");
     PressAndWait("http done " + pictures.Url("/asha.png"));
-    EXPECT_TRUE(SignedIn());
-    EXPECT_EQ(LabelText("Canvas/SignedIn/Name"), "Asha Rao");
-    EXPECT_EQ(LabelText("Canvas/SignedIn/Email"), "asha@example.com");
-    ASSERT_TRUE(Picture());
-    EXPECT_EQ(Picture()->Pixels().rgba, test::Gradient(10, 7));
+    EXPECT_TRUE(test::SignedInFace(app));
+    EXPECT_EQ(test::LabelText(app, "Canvas/SignedIn/Name"), "Asha Rao");
+    EXPECT_EQ(test::LabelText(app, "Canvas/SignedIn/Email"), "asha@example.com");
+    ASSERT_TRUE(test::ProfilePicture(app));
+    EXPECT_EQ(test::ProfilePicture(app)->Pixels().rgba, test::Gradient(10, 7));
     EXPECT_NE(app.Lines().find("log info Sign-in successful. Welcome: Asha Rao\n"),
               std::string::npos);
 
     app.Call("Panel", "OnSignOut");
     Account("Ravi Kumar", "/ravi.png");
     PressAndWait("Failed to load profile picture: ");
-    EXPECT_TRUE(SignedIn());
-    EXPECT_EQ(LabelText("Canvas/SignedIn/Name"), "Ravi Kumar");
+    EXPECT_TRUE(test::SignedInFace(app));
+    EXPECT_EQ(test::LabelText(app, "Canvas/SignedIn/Name"), "Ravi Kumar");
     EXPECT_NE(app.Lines().find(
                   "log error Failed to load profile picture: the server answered HTTP 404\n"),
               std::string::npos);
-    ASSERT_TRUE(Picture());
-    EXPECT_EQ(Picture()->Pixels().width, 10);
+    ASSERT_TRUE(test::ProfilePicture(app));
+    EXPECT_EQ(test::ProfilePicture(app)->Pixels().width, 10);
 
     // Nothing secret reaches the log or the transcript.
     for (const char* secret : {test::kCode, test::kAccessToken})
@@ -149,7 +142,7 @@ TEST_F(BrowserSignIn, EveryWayASignInGoesWrongIsOneErrorLineAndTheFacesStay) {
         provider.SetAnswer(each.answer);
         app.out.str("");
         PressAndWait(each.line);
-        EXPECT_FALSE(SignedIn()) << each.what;
+        EXPECT_FALSE(test::SignedInFace(app)) << each.what;
         EXPECT_EQ(app.Lines().find("Welcome"), std::string::npos) << each.what;
     }
 }

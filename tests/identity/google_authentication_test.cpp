@@ -36,14 +36,6 @@ class SignInPanel : public ::testing::Test {
         complete(*task);
         app.Frames();
     }
-    std::string LabelText(const std::string& path) {
-        return ToUtf8(app.Find(path)->GetComponent<Label>()->GetText());
-    }
-    const std::optional<Sprite>& Picture() {
-        return app.Find("Canvas/SignedIn/Picture")->GetComponent<Image>()->GetSprite();
-    }
-    bool SignedIn() { return app.Shown("Canvas/SignedIn") && !app.Shown("Canvas/SignedOut"); }
-    bool SignedOut() { return app.Shown("Canvas/SignedOut") && !app.Shown("Canvas/SignedIn"); }
 
     test::TestBundle bundle;
     test::TestApp app;
@@ -64,11 +56,11 @@ TEST_F(SignInPanel, FailuresAreLoggedAndLeaveTheSignedOutFace) {
     for (const auto& each : cases) {
         Press();
         EXPECT_NE(app.Lines().find("signin request"), std::string::npos);
-        EXPECT_TRUE(SignedOut()) << each.what;
+        EXPECT_TRUE(test::SignedOutFace(app)) << each.what;
         app.out.str("");
         Finish(each.complete);
         EXPECT_EQ(app.Lines().substr(app.Lines().find(' ') + 1), each.line) << each.what;
-        EXPECT_TRUE(SignedOut()) << each.what;
+        EXPECT_TRUE(test::SignedOutFace(app)) << each.what;
     }
 }
 
@@ -136,17 +128,17 @@ class SignInPanelWithPictures : public SignInPanel {
 TEST_F(SignInPanelWithPictures, SuccessShowsTheAccountAndItsPicture) {
     pictures.Serve("/asha.png", test::EncodePng(12, 9));
     SignInAs("Asha Rao", "asha@example.com", "/asha.png");
-    EXPECT_TRUE(SignedIn());
-    EXPECT_EQ(LabelText("Canvas/SignedIn/Name"), "Asha Rao");
-    EXPECT_EQ(LabelText("Canvas/SignedIn/Email"), "asha@example.com");
+    EXPECT_TRUE(test::SignedInFace(app));
+    EXPECT_EQ(test::LabelText(app, "Canvas/SignedIn/Name"), "Asha Rao");
+    EXPECT_EQ(test::LabelText(app, "Canvas/SignedIn/Email"), "asha@example.com");
     // The welcome names the account and never its address.
     EXPECT_NE(app.Lines().find("log info Sign-in successful. Welcome: Asha Rao\n"),
               std::string::npos);
     EXPECT_EQ(app.Lines().find("asha@example.com"), std::string::npos);
-    ASSERT_TRUE(Picture());
-    EXPECT_EQ(Picture()->Rect(), (PixelRect{0, 0, 12, 9}));
-    EXPECT_EQ(Picture()->Pivot(), (Vec2{0, 0}));
-    EXPECT_EQ(Picture()->Pixels().rgba, test::Gradient(12, 9));
+    ASSERT_TRUE(test::ProfilePicture(app));
+    EXPECT_EQ(test::ProfilePicture(app)->Rect(), (PixelRect{0, 0, 12, 9}));
+    EXPECT_EQ(test::ProfilePicture(app)->Pivot(), (Vec2{0, 0}));
+    EXPECT_EQ(test::ProfilePicture(app)->Pixels().rgba, test::Gradient(12, 9));
 }
 
 TEST_F(SignInPanelWithPictures, AFailedDownloadKeepsThePreviousPicture) {
@@ -154,22 +146,22 @@ TEST_F(SignInPanelWithPictures, AFailedDownloadKeepsThePreviousPicture) {
     pictures.Serve("/ravi.png", "gone", "text/plain", 404);
     SignInAs("Asha Rao", "asha@example.com", "/asha.png");
     app.Call("Panel", "OnSignOut");
-    EXPECT_TRUE(SignedOut());
-    EXPECT_EQ(LabelText("Canvas/SignedIn/Name"), "");
-    EXPECT_EQ(LabelText("Canvas/SignedIn/Email"), "");
+    EXPECT_TRUE(test::SignedOutFace(app));
+    EXPECT_EQ(test::LabelText(app, "Canvas/SignedIn/Name"), "");
+    EXPECT_EQ(test::LabelText(app, "Canvas/SignedIn/Email"), "");
     EXPECT_NE(app.Lines().find("signin signout"), std::string::npos);
 
     app.out.str("");
     SignInAs("Ravi Kumar", "ravi@example.com", "/ravi.png");
-    EXPECT_TRUE(SignedIn());
-    EXPECT_EQ(LabelText("Canvas/SignedIn/Name"), "Ravi Kumar");
-    EXPECT_EQ(LabelText("Canvas/SignedIn/Email"), "ravi@example.com");
+    EXPECT_TRUE(test::SignedInFace(app));
+    EXPECT_EQ(test::LabelText(app, "Canvas/SignedIn/Name"), "Ravi Kumar");
+    EXPECT_EQ(test::LabelText(app, "Canvas/SignedIn/Email"), "ravi@example.com");
     EXPECT_NE(app.Lines().find("log error Failed to load profile picture: the server answered "
                                "HTTP 404\n"),
               std::string::npos)
         << app.Lines();
-    ASSERT_TRUE(Picture());
-    EXPECT_EQ(Picture()->Rect(), (PixelRect{0, 0, 12, 9}));
+    ASSERT_TRUE(test::ProfilePicture(app));
+    EXPECT_EQ(test::ProfilePicture(app)->Rect(), (PixelRect{0, 0, 12, 9}));
 }
 
 TEST_F(SignInPanel, EveryPressAttachesAContinuationOfItsOwn) {
@@ -185,7 +177,7 @@ TEST_F(SignInPanel, EveryPressAttachesAContinuationOfItsOwn) {
     app.Frames();
     EXPECT_NE(app.Lines().find("log info Sign-in successful. Welcome: Asha\n"), std::string::npos);
     EXPECT_NE(app.Lines().find("log error Sign-in task was canceled.\n"), std::string::npos);
-    EXPECT_TRUE(SignedIn());
+    EXPECT_TRUE(test::SignedInFace(app));
 }
 
 }  // namespace
