@@ -154,8 +154,7 @@ void CurlHttp::Work() {
             done.push_back({job.id, 0, "out of memory"});
             return;
         }
-        curl_easy_setopt(easy, CURLOPT_URL, job.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        SetTransferOptions(easy, job.url, ReceiveBody, transfer.get(), transfer->error);
         if (job.download) {
             curl_easy_setopt(easy, CURLOPT_HTTPHEADER, accept);
             // Picture hosts answer with redirects; each hop stays on http or https.
@@ -163,18 +162,8 @@ void CurlHttp::Work() {
             curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
             curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         } else {
-            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(transfer->body.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->body.data());
+            SetPostOptions(easy, transfer->body, headers);
         }
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, ReceiveBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
-        // Signals would reach whichever thread happens to run; the shutdown must not wait for
-        // a name lookup still in progress.
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
         const CURLMcode added = curl_multi_add_handle(multi_, easy);
         if (added != CURLM_OK) {
             done.push_back({job.id, 0, curl_multi_strerror(added)});

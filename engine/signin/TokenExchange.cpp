@@ -97,22 +97,12 @@ HttpAnswer TokenExchange::PostForm(const std::string& address, const std::string
     Received received;
     char error[CURL_ERROR_SIZE] = {};
     CURL* handle = easy.get();
-    curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    SetTransferOptions(handle, address, Receive, &received, error);
+    SetPostOptions(handle, body, headers.get());
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, Receive);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &received);
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, 15000L);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, 30000L);
-    // Signals would reach whichever thread happens to run; an abort must not wait for a name
-    // lookup still in progress.
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L);
 
     if (const CURLMcode added = curl_multi_add_handle(multi_, handle); added != CURLM_OK)
         return {0, {}, curl_multi_strerror(added)};
