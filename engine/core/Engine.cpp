@@ -32,7 +32,10 @@ void Engine::RunFrame() {
     deltaTime_ = nextDeltaTime_;
     time_ += deltaTime_;
 
-    // 2. Input, in arrival order; what a handler posts waits for the next frame.
+    // 2. Start steps, so that no input reaches a component before its own start step.
+    graph_.RunStartSteps();
+
+    // 3. Input, in arrival order; what a handler posts waits for the next frame.
     keysDown_ = keysPending_;
     keysPending_.reset();
     // Requests that finished before this frame come back first, so a request posted by this
@@ -42,9 +45,10 @@ void Engine::RunFrame() {
     for (auto& input : delivering_) input();
     delivering_.clear();
     services_.signin.RunPosted();
-
-    // 3. and 4.
+    // What input showed (or made) starts in this frame too, before any per-frame step.
     graph_.RunStartSteps();
+
+    // 4.
     graph_.RunFrameSteps();
 
     // 5.

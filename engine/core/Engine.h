@@ -1,7 +1,7 @@
 #pragma once
 // The runtime: services, the scene list and the frame loop. Each frame runs, in this order:
-//   1. time  2. finished web requests, then input in arrival order, then sign-in results
-//   3. start steps
+//   1. time  2. start steps  3. finished web requests, then input in arrival order, then sign-in
+//   results, then the start steps of what input made active
 //   4. per-frame steps
 //   5. routines and delayed calls whose wait is over  6. a requested scene load, then the flush of
 //   stored settings written since the last save
@@ -53,7 +53,7 @@ class Engine final : public Runtime, private SceneManager, private KeyInput, pri
 
     // Headless runs set the frame time; the window measures it.
     void SetFrameTime(float seconds) { nextDeltaTime_ = seconds; }
-    // Input is delivered in step 2 of the next frame, in the order it was posted.
+    // Input is delivered in step 3 of the next frame, in the order it was posted.
     void PostInput(std::function<void()> input);
     void PressKey(Key key);
 

@@ -100,14 +100,21 @@ void SceneGraph::Collect(Object& object) {
 
 void SceneGraph::RunStartSteps() {
     if (orderDirty_) RebuildOrder();
-    // Components added during these steps wait for the next frame's start steps.
+    // Components added during these steps wait for the next frame's start steps. A start step
+    // may show an object that comes earlier in scene order: passes repeat until none starts
+    // anything, so what was shown starts in this frame too.
     const std::size_t count = unstarted_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* component = unstarted_[i];
-        if (!component->Alive() || component->started_ || !component->owner_->ActiveInHierarchy())
-            continue;
-        component->started_ = true;
-        component->Start();
+    for (bool startedAny = true; startedAny;) {
+        startedAny = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* component = unstarted_[i];
+            if (!component->Alive() || component->started_ ||
+                !component->owner_->ActiveInHierarchy())
+                continue;
+            component->started_ = true;
+            component->Start();
+            startedAny = true;
+        }
     }
     if (!orderDirty_)
         std::erase_if(unstarted_, [](const Component* c) { return c->started_ || !c->Alive(); });

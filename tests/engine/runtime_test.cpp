@@ -86,15 +86,21 @@ TEST_F(RuntimeTest, StepsRunInTheContractsOrder) {
     EXPECT_EQ(journal, (std::vector<std::string>{"A awake", "B awake"}))
         << "creation steps run for inactive objects too, start steps wait for the first frame";
 
+    // Input in the scene's first frame finds A started; B, shown by that input, starts before
+    // any per-frame step of the frame.
     journal.clear();
-    app.engine->PostInput([] { journal.push_back("input"); });
+    app.engine->PostInput([&app] {
+        journal.push_back("input");
+        app.Find("B")->Show();
+    });
     app.Frames();
-    EXPECT_EQ(journal, (std::vector<std::string>{"input", "A start", "A update"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"A start", "input", "B start", "A update", "B update"}));
 
     journal.clear();
-    app.Find("B")->Show();
+    app.Find("A")->Hide();
     app.Frames();
-    EXPECT_EQ(journal, (std::vector<std::string>{"B start", "A update", "B update"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"B update"}));
 }
 
 TEST_F(RuntimeTest, ARoutineRunsToItsFirstWaitBeforeStartingReturns) {
