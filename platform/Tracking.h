@@ -29,6 +29,9 @@ class VirtualButton final : public Component {
     // nothing calls no handler.
     void Press();
     void Release();
+    bool IsPressed() const { return pressed_; }
+    // Where the button is printed: x, y and width on the page, as fractions of the page's width.
+    Vec3 Area() const { return area; }
 
   private:
     void Notify(const std::deque<Handler>& handlers);
@@ -51,6 +54,8 @@ class ImageTarget final : public Component {
     using StatusHandler = std::function<void(ImageTarget&, TargetStatus)>;
     void Subscribe(StatusHandler handler) { subscribers_.push_back(std::move(handler)); }
     TargetStatus Status() const { return status_; }
+    // The printed page's picture, which the tracker looks for and the virtual page shows.
+    const AssetPath& Page() const { return page; }
 
     void Report(TargetStatus status);
 

@@ -13,7 +13,8 @@ class VideoPlayer;
 class VideoOutput {
   public:
     virtual ~VideoOutput() = default;
-    virtual void Play(const VideoPlayer& player, const AssetPath& clip) = 0;
+    // A looping clip starts again from its beginning whenever it ends.
+    virtual void Play(const VideoPlayer& player, const AssetPath& clip, bool loop) = 0;
     virtual void Stop(const VideoPlayer& player) = 0;
 };
 
@@ -28,6 +29,7 @@ class VideoPlayer final : public Component {
     void Play();
     void Stop();
     bool IsPlaying() const { return playing_; }
+    bool Loops() const { return loop; }
 
   private:
     AssetPath clip;
@@ -41,6 +43,8 @@ class ScrollList final : public Component {
   public:
     static constexpr std::string_view TypeName = "ScrollList";
     static void Register(TypeBuilder<ScrollList>& type);
+
+    float Spacing() const { return spacing; }
 
   private:
     float spacing = 24;  // reference pixels between two children

@@ -22,6 +22,8 @@ class Label final : public Component {
     void SetText(Text value) { text = std::move(value); }
     Color GetColor() const { return color; }
     void SetColor(Color value) { color = value; }
+    // The text's height in reference pixels of the 1080x1920 canvas.
+    float FontSize() const { return fontSize; }
 
   private:
     Text text;

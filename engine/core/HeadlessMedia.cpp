@@ -23,7 +23,8 @@ void HeadlessMedia::Stop(const AudioSource& source) {
     if (transcript_.Enabled()) transcript_.Emit("audio stop", source.Owner().Path());
 }
 
-void HeadlessMedia::Play(const VideoPlayer& player, const AssetPath& clip) {
+// The transcript keeps its fixed form; whether the clip loops shows only in the window.
+void HeadlessMedia::Play(const VideoPlayer& player, const AssetPath& clip, bool /*loop*/) {
     if (transcript_.Enabled())
         transcript_.Emit("video play", player.Owner().Path() + " " + clip.path);
 }

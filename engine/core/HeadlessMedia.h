@@ -22,7 +22,7 @@ class HeadlessMedia final : public AudioOutput, public VideoOutput {
     void PlayOneShot(const AudioSource& source, const AssetPath& clip) override;
     void Stop(const AudioSource& source) override;
     double ClipSeconds(const AssetPath& clip) override;
-    void Play(const VideoPlayer& player, const AssetPath& clip) override;
+    void Play(const VideoPlayer& player, const AssetPath& clip, bool loop) override;
     void Stop(const VideoPlayer& player) override;
 
   private:

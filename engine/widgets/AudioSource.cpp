@@ -41,6 +41,8 @@ bool AudioSource::IsPlaying() const {
     return playing_ && (loop || Rt().Time() - startedAt_ < ClipLength());
 }
 
-double AudioSource::ClipLength() const { return clip.path.empty() ? 0 : Rt().Audio().ClipSeconds(clip); }
+double AudioSource::ClipLength() const {
+    return clip.path.empty() ? 0 : Rt().Audio().ClipSeconds(clip);
+}
 
 }  // namespace arbook

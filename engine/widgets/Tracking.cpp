@@ -2,7 +2,9 @@
 
 namespace arbook {
 
-void VirtualButton::Register(TypeBuilder<VirtualButton>& type) { type.Field("area", &VirtualButton::area); }
+void VirtualButton::Register(TypeBuilder<VirtualButton>& type) {
+    type.Field("area", &VirtualButton::area);
+}
 
 void VirtualButton::Press() {
     if (pressed_) return;

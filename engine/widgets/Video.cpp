@@ -11,7 +11,7 @@ void VideoPlayer::Register(TypeBuilder<VideoPlayer>& type) {
 void VideoPlayer::Play() {
     if (clip.path.empty()) return;
     playing_ = true;
-    Rt().Video().Play(*this, clip);
+    Rt().Video().Play(*this, clip, loop);
 }
 
 void VideoPlayer::Stop() {

@@ -2,6 +2,7 @@
 
 #include "platform/Audio.h"
 #include "platform/InputField.h"
+#include "platform/Model.h"
 #include "platform/Tracking.h"
 #include "platform/Video.h"
 
@@ -40,6 +41,10 @@ void Button::Click() {
         if (Alive()) handler();
 }
 
+void Model::Register(TypeBuilder<Model>& type) {
+    type.Field("model", &Model::model);
+}
+
 void RegisterEngineTypes(ComponentRegistry& registry) {
     registry.Add<Label>();
     registry.Add<Image>();
@@ -50,6 +55,7 @@ void RegisterEngineTypes(ComponentRegistry& registry) {
     registry.Add<AudioSource>();
     registry.Add<VideoPlayer>();
     registry.Add<ScrollList>();
+    registry.Add<Model>();
 }
 
 }  // namespace arbook
