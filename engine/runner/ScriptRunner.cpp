@@ -138,110 +138,164 @@ void ScriptRunner::RunFor(double seconds) {
     }
 }
 
+// The script's commands: the first word of a line, and what runs the rest of it.
+const ScriptRunner::Command ScriptRunner::kCommands[] = {
+    {"frames", &ScriptRunner::Frames},       {"dt", &ScriptRunner::FrameTime},
+    {"wait", &ScriptRunner::Wait},           {"click", &ScriptRunner::ClickButton},
+    {"type", &ScriptRunner::TypeText},       {"backspace", &ScriptRunner::Backspace},
+    {"cover", &ScriptRunner::Cover},         {"uncover", &ScriptRunner::Uncover},
+    {"target", &ScriptRunner::ReportTarget}, {"key", &ScriptRunner::PressKey},
+    {"signin", &ScriptRunner::SignIn},       {"dump", &ScriptRunner::Dump},
+};
+
 bool ScriptRunner::RunLine(const std::string& line) {
     const auto space = line.find(' ');
     const std::string verb = line.substr(0, space);
     const std::string rest = space == std::string::npos ? "" : Trim(line.substr(space + 1));
+    for (const Command& command : kCommands)
+        if (command.verb == verb) return (this->*command.run)(rest);
+    return Refuse("unknown command \"" + verb + "\"");
+}
 
-    if (verb == "frames") {
-        long count = 0;
-        if (!ParseNumber(rest, count) || count < 0)
-            return Refuse("frames needs a count of 0 or more, got \"" + rest + "\"");
-        RunFrames(count);
-    } else if (verb == "dt" || verb == "wait") {
-        double seconds = 0;
-        if (!ParseNumber(rest, seconds) || !std::isfinite(seconds) || seconds <= 0)
-            return Refuse(verb + " needs a number of seconds above 0, got \"" + rest + "\"");
-        if (verb == "dt")
-            frameTime_ = static_cast<float>(seconds);
-        else
-            RunFor(seconds);
-    } else if (verb == "click") {
-        Button* button = ComponentAt<Button>(engine_, rest);
-        if (button == nullptr) return Refuse("no button at \"" + rest + "\"");
-        engine_.PostInput([target = Ref<Button>(button)] {
-            if (Button* live = target.Get()) live->Click();
-        });
-        RunFrames(1);
-    } else if (verb == "type") {
-        // The path ends at the first space; the text is all the rest, spaces included.
-        const auto space2 = rest.find(' ');
-        const std::string path = rest.substr(0, space2);
-        const Text typed = space2 == std::string::npos ? Text() : FromUtf8(rest.substr(space2 + 1));
-        if (typed.empty()) return Refuse("type needs a path and a text");
-        InputField* field = ComponentAt<InputField>(engine_, path);
-        if (field == nullptr) return Refuse("no input field at \"" + path + "\"");
-        engine_.PostInput([target = Ref<InputField>(field), typed] {
-            for (const char16_t unit : typed)
-                if (InputField* live = target.Get()) live->TypeUnit(unit);
-        });
-        RunFrames(1);
-    } else if (verb == "backspace") {
-        // An optional count after the path: "backspace Canvas/Name 3".
-        std::string path = rest;
-        long count = 1;
-        if (const auto space2 = rest.rfind(' '); space2 != std::string::npos) {
-            const std::string last = rest.substr(space2 + 1);
-            if (ParseNumber(last, count)) {
-                path = rest.substr(0, space2);
-                if (count < 1)
-                    return Refuse("backspace needs a count of 1 or more, got \"" + last + "\"");
-            }
+bool ScriptRunner::Frames(const std::string& rest) {
+    long count = 0;
+    if (!ParseNumber(rest, count) || count < 0)
+        return Refuse("frames needs a count of 0 or more, got \"" + rest + "\"");
+    RunFrames(count);
+    return true;
+}
+
+bool ScriptRunner::ParseSeconds(const char* verb, const std::string& rest, double& seconds) {
+    if (ParseNumber(rest, seconds) && std::isfinite(seconds) && seconds > 0) return true;
+    return Refuse(std::string(verb) + " needs a number of seconds above 0, got \"" + rest + "\"");
+}
+
+bool ScriptRunner::FrameTime(const std::string& rest) {
+    double seconds = 0;
+    if (!ParseSeconds("dt", rest, seconds)) return false;
+    frameTime_ = static_cast<float>(seconds);
+    return true;
+}
+
+bool ScriptRunner::Wait(const std::string& rest) {
+    double seconds = 0;
+    if (!ParseSeconds("wait", rest, seconds)) return false;
+    RunFor(seconds);
+    return true;
+}
+
+// Each input goes in for the next frame, which runs at once.
+void ScriptRunner::Deliver(std::function<void()> input) {
+    engine_.PostInput(std::move(input));
+    RunFrames(1);
+}
+
+bool ScriptRunner::ClickButton(const std::string& rest) {
+    Button* button = ComponentAt<Button>(engine_, rest);
+    if (button == nullptr) return Refuse("no button at \"" + rest + "\"");
+    Deliver([target = Ref<Button>(button)] {
+        if (Button* live = target.Get()) live->Click();
+    });
+    return true;
+}
+
+bool ScriptRunner::TypeText(const std::string& rest) {
+    // The path ends at the first space; the text is all the rest, spaces included.
+    const auto space = rest.find(' ');
+    const std::string path = rest.substr(0, space);
+    const Text typed = space == std::string::npos ? Text() : FromUtf8(rest.substr(space + 1));
+    if (typed.empty()) return Refuse("type needs a path and a text");
+    InputField* field = ComponentAt<InputField>(engine_, path);
+    if (field == nullptr) return Refuse("no input field at \"" + path + "\"");
+    Deliver([target = Ref<InputField>(field), typed] {
+        for (const char16_t unit : typed)
+            if (InputField* live = target.Get()) live->TypeUnit(unit);
+    });
+    return true;
+}
+
+bool ScriptRunner::Backspace(const std::string& rest) {
+    // An optional count after the path: "backspace Canvas/Name 3".
+    std::string path = rest;
+    long count = 1;
+    if (const auto space = rest.rfind(' '); space != std::string::npos) {
+        const std::string last = rest.substr(space + 1);
+        if (ParseNumber(last, count)) {
+            path = rest.substr(0, space);
+            if (count < 1)
+                return Refuse("backspace needs a count of 1 or more, got \"" + last + "\"");
         }
-        InputField* field = ComponentAt<InputField>(engine_, path);
-        if (field == nullptr) return Refuse("no input field at \"" + path + "\"");
-        const int units = static_cast<int>(std::min<long>(count, std::numeric_limits<int>::max()));
-        engine_.PostInput([target = Ref<InputField>(field), units] {
-            if (InputField* live = target.Get()) live->Backspace(units);
-        });
-        RunFrames(1);
-    } else if (verb == "cover" || verb == "uncover") {
-        VirtualButton* button = ComponentAt<VirtualButton>(engine_, rest);
-        if (button == nullptr) return Refuse("no virtual button at \"" + rest + "\"");
-        const bool cover = verb == "cover";
-        engine_.PostInput([target = Ref<VirtualButton>(button), cover] {
-            if (VirtualButton* live = target.Get()) cover ? live->Press() : live->Release();
-        });
-        RunFrames(1);
-    } else if (verb == "target") {
-        const auto space2 = rest.rfind(' ');
-        const std::string path = space2 == std::string::npos ? rest : rest.substr(0, space2);
-        const std::string name = space2 == std::string::npos ? "" : rest.substr(space2 + 1);
-        ImageTarget* target = ComponentAt<ImageTarget>(engine_, path);
-        if (target == nullptr) return Refuse("no image target at \"" + path + "\"");
-        const StatusName* status = nullptr;
-        for (const auto& known : kStatusNames)
-            if (known.name == name) status = &known;
-        if (status == nullptr)
-            return Refuse("unknown status \"" + name +
-                          "\" (no_pose, limited, tracked, extended_tracked)");
-        engine_.PostInput([live = Ref<ImageTarget>(target), report = status->status] {
-            if (ImageTarget* t = live.Get()) t->Report(report);
-        });
-        RunFrames(1);
-    } else if (verb == "key") {
-        if (rest == "space")
-            engine_.PressKey(Key::Space);
-        else if (rest == "escape")
-            engine_.PressKey(Key::Escape);
-        else
-            return Refuse("unknown key \"" + rest + "\" (space, escape)");
-        RunFrames(1);
-    } else if (verb == "signin") {
-        if (!CompleteSignIn(rest)) return false;
-        RunFrames(1);
-    } else if (verb == "dump") {
-        if (rest.empty()) {
-            engine_.Graph().ForEachObject([this](const Object& object) { DumpObject(object); });
-        } else {
-            Object* subtree = engine_.Graph().Find(rest);
-            if (subtree == nullptr) return Refuse("no object at \"" + rest + "\"");
-            DumpObject(*subtree);
-            subtree->ForEachDescendant([this](const Object& object) { DumpObject(object); });
-        }
-    } else {
-        return Refuse("unknown command \"" + verb + "\"");
     }
+    InputField* field = ComponentAt<InputField>(engine_, path);
+    if (field == nullptr) return Refuse("no input field at \"" + path + "\"");
+    const int units = static_cast<int>(std::min<long>(count, std::numeric_limits<int>::max()));
+    Deliver([target = Ref<InputField>(field), units] {
+        if (InputField* live = target.Get()) live->Backspace(units);
+    });
+    return true;
+}
+
+bool ScriptRunner::Cover(const std::string& rest) {
+    return CoverOrUncover(rest, true);
+}
+
+bool ScriptRunner::Uncover(const std::string& rest) {
+    return CoverOrUncover(rest, false);
+}
+
+bool ScriptRunner::CoverOrUncover(const std::string& path, bool cover) {
+    VirtualButton* button = ComponentAt<VirtualButton>(engine_, path);
+    if (button == nullptr) return Refuse("no virtual button at \"" + path + "\"");
+    Deliver([target = Ref<VirtualButton>(button), cover] {
+        if (VirtualButton* live = target.Get()) cover ? live->Press() : live->Release();
+    });
+    return true;
+}
+
+bool ScriptRunner::ReportTarget(const std::string& rest) {
+    const auto space = rest.rfind(' ');
+    const std::string path = space == std::string::npos ? rest : rest.substr(0, space);
+    const std::string name = space == std::string::npos ? "" : rest.substr(space + 1);
+    ImageTarget* target = ComponentAt<ImageTarget>(engine_, path);
+    if (target == nullptr) return Refuse("no image target at \"" + path + "\"");
+    const StatusName* status = nullptr;
+    for (const auto& known : kStatusNames)
+        if (known.name == name) status = &known;
+    if (status == nullptr)
+        return Refuse("unknown status \"" + name +
+                      "\" (no_pose, limited, tracked, extended_tracked)");
+    Deliver([live = Ref<ImageTarget>(target), report = status->status] {
+        if (ImageTarget* t = live.Get()) t->Report(report);
+    });
+    return true;
+}
+
+bool ScriptRunner::PressKey(const std::string& rest) {
+    if (rest == "space")
+        engine_.PressKey(Key::Space);
+    else if (rest == "escape")
+        engine_.PressKey(Key::Escape);
+    else
+        return Refuse("unknown key \"" + rest + "\" (space, escape)");
+    RunFrames(1);
+    return true;
+}
+
+bool ScriptRunner::SignIn(const std::string& rest) {
+    if (!CompleteSignIn(rest)) return false;
+    RunFrames(1);
+    return true;
+}
+
+bool ScriptRunner::Dump(const std::string& rest) {
+    if (rest.empty()) {
+        engine_.Graph().ForEachObject([this](const Object& object) { DumpObject(object); });
+        return true;
+    }
+    Object* subtree = engine_.Graph().Find(rest);
+    if (subtree == nullptr) return Refuse("no object at \"" + rest + "\"");
+    DumpObject(*subtree);
+    subtree->ForEachDescendant([this](const Object& object) { DumpObject(object); });
     return true;
 }
 

@@ -2,8 +2,10 @@
 // Drives the engine from a script, one command a line, for headless runs and tests. Everything
 // the app does shows up in the transcript; `dump` adds the active scene's state.
 
+#include <functional>
 #include <istream>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Transcript.h"
@@ -18,7 +20,29 @@ class ScriptRunner {
     int Run(std::istream& script);
 
   private:
+    // A command gets the rest of its line; false when the line was refused.
+    struct Command {
+        std::string_view verb;
+        bool (ScriptRunner::*run)(const std::string& rest);
+    };
+    static const Command kCommands[];
+
     bool RunLine(const std::string& line);
+    bool Frames(const std::string& rest);
+    bool FrameTime(const std::string& rest);
+    bool Wait(const std::string& rest);
+    bool ClickButton(const std::string& rest);
+    bool TypeText(const std::string& rest);
+    bool Backspace(const std::string& rest);
+    bool Cover(const std::string& rest);
+    bool Uncover(const std::string& rest);
+    bool CoverOrUncover(const std::string& path, bool cover);
+    bool ReportTarget(const std::string& rest);
+    bool PressKey(const std::string& rest);
+    bool SignIn(const std::string& rest);
+    bool Dump(const std::string& rest);
+    bool ParseSeconds(const char* verb, const std::string& rest, double& seconds);
+    void Deliver(std::function<void()> input);
     void RunFrames(long count);
     void RunFor(double seconds);
     void DumpObject(const Object& object);
