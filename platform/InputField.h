@@ -4,11 +4,11 @@
 // handlers, in the order they were added, with the new text; a handler added while they run is
 // called from the next change on.
 
-#include <deque>
 #include <functional>
 #include <string_view>
 #include <utility>
 
+#include "platform/Event.h"
 #include "platform/Object.h"
 #include "platform/Reflection.h"
 
@@ -27,12 +27,12 @@ class InputField final : public Component {
     // Gets the text before the insertion (any replaced selection already taken out), the position
     // of the insertion and the unit; returns the unit to let in, or 0 to refuse it.
     using Filter = std::function<char16_t(const Text& before, int position, char16_t added)>;
-    using ChangeHandler = std::function<void(const Text& value)>;
+    using ChangeHandler = Event<const Text&>::Handler;
 
     const Text& GetText() const { return text; }
     // Replaces the text as a program does; change handlers run when it differs.
     void SetText(Text value);
-    void AddChangeHandler(ChangeHandler handler) { changeHandlers_.push_back(std::move(handler)); }
+    void AddChangeHandler(ChangeHandler handler) { changed_.Add(std::move(handler)); }
     void SetFilter(Filter filter) { filter_ = std::move(filter); }
     ContentType GetContentType() const { return contentType_; }
     void SetContentType(ContentType type) { contentType_ = type; }
@@ -49,7 +49,7 @@ class InputField final : public Component {
     Text text;
     ContentType contentType_ = ContentType::Standard;
     Filter filter_;
-    std::deque<ChangeHandler> changeHandlers_;
+    Event<const Text&> changed_;
 };
 
 }  // namespace arbook

@@ -2,11 +2,10 @@
 // What the camera tracker reports about printed pages: each page is an image target with a
 // status, and each printed button beside a model is a virtual button, pressed while covered.
 
-#include <deque>
-#include <functional>
 #include <string_view>
 #include <vector>
 
+#include "platform/Event.h"
 #include "platform/Object.h"
 #include "platform/Reflection.h"
 
@@ -21,26 +20,23 @@ class VirtualButton final : public Component {
     static constexpr std::string_view TypeName = "VirtualButton";
     static void Register(TypeBuilder<VirtualButton>& type);
 
-    using Handler = std::function<void(VirtualButton&)>;
-    void AddPressHandler(Handler handler) { pressHandlers_.push_back(std::move(handler)); }
-    void AddReleaseHandler(Handler handler) { releaseHandlers_.push_back(std::move(handler)); }
+    using Handler = Event<VirtualButton&>::Handler;
+    void AddPressHandler(Handler handler) { pressed_.Add(std::move(handler)); }
+    void AddReleaseHandler(Handler handler) { released_.Add(std::move(handler)); }
 
     // The tracker's reports: the button became covered, or uncovered. A report that changes
     // nothing calls no handler.
     void Press();
     void Release();
-    bool IsPressed() const { return pressed_; }
+    bool IsPressed() const { return covered_; }
     // Where the button is printed: x, y and width on the page, as fractions of the page's width.
     Vec3 Area() const { return area; }
 
   private:
-    void Notify(const std::deque<Handler>& handlers);
-
     Vec3 area;  // x, y, width on the page, as fractions of the page's width
-    // Deques: a handler may add handlers while it runs without moving the one running.
-    std::deque<Handler> pressHandlers_;
-    std::deque<Handler> releaseHandlers_;
-    bool pressed_ = false;
+    Event<VirtualButton&> pressed_;
+    Event<VirtualButton&> released_;
+    bool covered_ = false;
 };
 
 // A printed page the tracker looks for. Every status report reaches the subscribers; the page is
@@ -51,8 +47,8 @@ class ImageTarget final : public Component {
     static constexpr std::string_view TypeName = "ImageTarget";
     static void Register(TypeBuilder<ImageTarget>& type);
 
-    using StatusHandler = std::function<void(ImageTarget&, TargetStatus)>;
-    void Subscribe(StatusHandler handler) { subscribers_.push_back(std::move(handler)); }
+    using StatusHandler = Event<ImageTarget&, TargetStatus>::Handler;
+    void Subscribe(StatusHandler handler) { reported_.Add(std::move(handler)); }
     TargetStatus Status() const { return status_; }
     // The printed page's picture, which the tracker looks for and the virtual page shows.
     const AssetPath& Page() const { return page; }
@@ -63,7 +59,7 @@ class ImageTarget final : public Component {
     AssetPath page;
     std::vector<Binding> onFound;
     std::vector<Binding> onLost;
-    std::deque<StatusHandler> subscribers_;
+    Event<ImageTarget&, TargetStatus> reported_;
     TargetStatus status_ = TargetStatus::NoPose;
 };
 

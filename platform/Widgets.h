@@ -2,11 +2,11 @@
 // The user-interface widgets the app drives. They are engine components declared in scene data
 // like any other; the window draws them.
 
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/Event.h"
 #include "platform/Object.h"
 #include "platform/Picture.h"
 #include "platform/Reflection.h"
@@ -61,7 +61,7 @@ class Button final : public Component {
     void SetInteractable(bool value) { interactable = value; }
     // The image the button draws with; none when the scene gives it none.
     Image* ButtonImage() const { return image.Get(); }
-    void AddClickHandler(std::function<void()> handler);
+    void AddClickHandler(Event<>::Handler handler) { clicked_.Add(std::move(handler)); }
 
     // A click as the user makes it; ignored while not interactable or inactive.
     void Click();
@@ -70,7 +70,7 @@ class Button final : public Component {
     bool interactable = true;
     Ref<Image> image;
     std::vector<Binding> onClick;
-    std::vector<std::function<void()>> handlers_;
+    Event<> clicked_;
 };
 
 }  // namespace arbook

@@ -37,11 +37,9 @@ void InputField::Backspace(int count) {
 }
 
 void InputField::Changed() {
-    // Handlers get their own copy: one may set this field's text again. Those added meanwhile
-    // wait for the next change, and a handler that destroys the field ends the round.
+    // Handlers get their own copy: one may set this field's text again.
     const Text value = text;
-    const std::size_t count = changeHandlers_.size();
-    for (std::size_t i = 0; i < count && Alive(); ++i) changeHandlers_[i](value);
+    changed_.Fire(*this, value);
 }
 
 }  // namespace arbook

@@ -7,21 +7,15 @@ void VirtualButton::Register(TypeBuilder<VirtualButton>& type) {
 }
 
 void VirtualButton::Press() {
-    if (pressed_) return;
-    pressed_ = true;
-    Notify(pressHandlers_);
+    if (covered_) return;
+    covered_ = true;
+    pressed_.Fire(*this, *this);
 }
 
 void VirtualButton::Release() {
-    if (!pressed_) return;
-    pressed_ = false;
-    Notify(releaseHandlers_);
-}
-
-void VirtualButton::Notify(const std::deque<Handler>& handlers) {
-    // Handlers added meanwhile wait for the next report.
-    const std::size_t count = handlers.size();
-    for (std::size_t i = 0; i < count && Alive(); ++i) handlers[i](*this);
+    if (!covered_) return;
+    covered_ = false;
+    released_.Fire(*this, *this);
 }
 
 void ImageTarget::Register(TypeBuilder<ImageTarget>& type) {
@@ -39,8 +33,7 @@ bool Found(TargetStatus status) {
 void ImageTarget::Report(TargetStatus status) {
     const bool wasFound = Found(status_);
     status_ = status;
-    const std::size_t count = subscribers_.size();
-    for (std::size_t i = 0; i < count && Alive(); ++i) subscribers_[i](*this, status);
+    reported_.Fire(*this, *this, status);
     if (!Alive() || wasFound == Found(status)) return;
     const auto bindings = Found(status) ? onFound : onLost;
     for (const auto& binding : bindings)

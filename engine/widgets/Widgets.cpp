@@ -26,19 +26,13 @@ void Button::Register(TypeBuilder<Button>& type) {
         .Field("onClick", &Button::onClick);
 }
 
-void Button::AddClickHandler(std::function<void()> handler) {
-    handlers_.push_back(std::move(handler));
-}
-
 void Button::Click() {
     if (!interactable || !Owner().ActiveInHierarchy()) return;
     // A handler may load a scene or destroy this button: run from a copy, and stop once gone.
     const auto bindings = onClick;
     for (const auto& binding : bindings)
         if (Component* target = binding.target.Get()) binding.op->call(*target);
-    const auto handlers = handlers_;
-    for (const auto& handler : handlers)
-        if (Alive()) handler();
+    clicked_.Fire(*this);
 }
 
 void Model::Register(TypeBuilder<Model>& type) {
