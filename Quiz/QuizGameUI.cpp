@@ -1,5 +1,7 @@
 #include "Quiz/QuizGameUI.h"
 
+#include <algorithm>
+
 #include "Quiz/CategoryBtnScript.h"
 #include "Quiz/QuizManager.h"
 #include "Quiz/ShuffleList.h"
@@ -12,6 +14,13 @@ constexpr Color White{1, 1, 1, 1};
 constexpr Color Red{1, 0, 0, 1};
 constexpr double BlinkSeconds = 0.1;
 constexpr double PauseAfterClip = 0.5;  // seconds of silence before the clip plays again
+
+// Paths split at "/", so a button named "Radius/Ulna" could never be reached by one: its name
+// takes "_" there instead, while its label shows the option as written.
+Text ButtonName(Text option) {
+    std::replace(option.begin(), option.end(), u'/', u'_');
+    return option;
+}
 
 }  // namespace
 
@@ -112,9 +121,8 @@ void QuizGameUI::SetQuestion(const Question& shown) {
     const std::vector<Text> shuffled = ShuffleList::ShuffleListItems(question.options, Random());
     for (std::size_t k = 0; k < options.size(); ++k) {
         Object& button = options[k]->Owner();
-        // The answer is judged by the button's name, so name and label always agree.
         button.GetComponentInChildren<Label>()->SetText(shuffled[k]);
-        button.SetName(shuffled[k]);
+        button.SetName(ButtonName(shuffled[k]));
         options[k]->ButtonImage()->SetColor(normalCol);
     }
     answered = false;
@@ -131,8 +139,9 @@ Routine QuizGameUI::PlayAudio() {
 void QuizGameUI::OnClick(Button& btn) {
     if (quizManager->GameStatus() != GameStatus::PLAYING || answered) return;
     answered = true;
+    // The answer is the text the player saw on the button: its name may differ (see ButtonName).
     // Answer first: a game that ends here shows its game-over piece before the button changes.
-    if (quizManager->Answer(btn.Owner().Name()))
+    if (quizManager->Answer(btn.Owner().GetComponentInChildren<Label>()->GetText()))
         StartRoutine(BlinkImg(btn.ButtonImage()));
     else
         btn.ButtonImage()->SetColor(wrongCol);

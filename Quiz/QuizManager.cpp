@@ -31,7 +31,7 @@ void QuizManager::StartGame(int categoryIndex, const Text& category) {
     currentCategory = category;
     correctAnswerCount = 0;
     gameScore = 0;
-    lifesRemaining = StartingLives;
+    livesRemaining = StartingLives;
     currentTime = timeInSeconds;
     dataScriptable = quizDataList[static_cast<std::size_t>(categoryIndex)];
     questions = dataScriptable->questions;  // the game's own copy; the category stays as authored
@@ -43,8 +43,8 @@ void QuizManager::SelectQuestion() {
     // Categories are refused at load without questions; nothing to draw is nothing to show.
     if (questions.empty()) return;
     const auto index = static_cast<std::size_t>(Random().Range(static_cast<int>(questions.size())));
-    selectedQuetion = questions[index];
-    quizGameUI->SetQuestion(selectedQuetion);
+    selectedQuestion = questions[index];
+    quizGameUI->SetQuestion(selectedQuestion);
     questions.erase(questions.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
@@ -61,15 +61,15 @@ void QuizManager::SetTime(float value) {
 
 bool QuizManager::Answer(const Text& selectedOption) {
     bool right = false;
-    if (selectedOption == selectedQuetion.correctAns) {
+    if (selectedOption == selectedQuestion.correctAns) {
         gameScore += PointsPerAnswer;
         correctAnswerCount += 1;
         quizGameUI->ScoreText()->SetText(u"Score:" + FromUtf8(std::to_string(gameScore)));
         right = true;
     } else {
-        lifesRemaining -= 1;
-        quizGameUI->ReduceLife(lifesRemaining);
-        if (lifesRemaining == 0) GameEnd();
+        livesRemaining -= 1;
+        quizGameUI->ReduceLife(livesRemaining);
+        if (livesRemaining == 0) GameEnd();
     }
     // A game that just ended on its last life must not end a second time below.
     if (gameStatus != arbook::GameStatus::PLAYING) return right;

@@ -53,9 +53,9 @@ class QuizManager final : public Component {
     Text currentCategory;
     int correctAnswerCount = 0;
     std::vector<Question> questions;  // not yet shown in this game
-    Question selectedQuetion;
+    Question selectedQuestion;
     int gameScore = 0;
-    int lifesRemaining = 0;
+    int livesRemaining = 0;
     float currentTime = 0;
     DataRef<QuizDataScriptable> dataScriptable;
     arbook::GameStatus gameStatus = arbook::GameStatus::NEXT;

@@ -31,7 +31,7 @@ struct OrganConfiguration {
     std::span<const OrganRow> rows;
 };
 
-// The thirteen organ controllers.
+// Every organ controller, in catalogue order.
 std::span<const OrganConfiguration> OrganCatalogue();
 
 }  // namespace arbook

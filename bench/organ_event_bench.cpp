@@ -1,5 +1,5 @@
-// One virtual-button event on the skeleton, the catalogue's largest organ (22 pieces, 10
-// narrations): time per event and heap allocations per event (there should be none).
+// One virtual-button event on the skeleton, the catalogue's largest organ in pieces and
+// narrations: time per event and heap allocations per event (there should be none).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -73,7 +73,7 @@ void BM_SkeletonEvent(benchmark::State& state) {
     engine.Boot();
     engine.RunFrame();  // the start step registers the handlers
 
-    // Covering and uncovering the radius button: rows that hide 20 pieces and show all 22.
+    // Covering and uncovering the radius button: rows that hide nearly every piece, then show all.
     VirtualButton& button = *engine.Graph().Find("RadiusButton")->GetComponent<VirtualButton>();
     button.Press();
     button.Release();  // clip lengths are read once, on the first events

@@ -1,7 +1,7 @@
 #pragma once
 // The feedback forms: a panel's answer boxes and a send button. Every press posts what the boxes
 // hold at that moment, each answer under the one key of the shared feedback web form, and
-// forgets it. The eighteen classes differ only in their name and in having one box or sixteen.
+// forgets it. The classes differ only in their name and in having one box or sixteen.
 
 #include <span>
 #include <string_view>

@@ -1,5 +1,4 @@
-// The eighteen feedback forms, named after the scenes that carry them.
-#include <iterator>
+// The feedback forms, named after the scenes that carry them.
 
 #include "forms/FeedbackForm.h"
 
@@ -41,7 +40,6 @@ constexpr bool BoxesMatchAnswers() {
         if (form.boxes.size() != (form.answers == Answers::One ? 1u : 16u)) return false;
     return true;
 }
-static_assert(std::size(kForms) == 18);
 static_assert(BoxesMatchAnswers());
 
 }  // namespace

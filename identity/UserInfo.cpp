@@ -27,6 +27,13 @@ bool IsLetter(char16_t unit) {
     }
 }
 
+// Vowel signs, virama, nukta and anusvara: Devanagari spells a syllable with them, so a name
+// without them is a different name.
+bool IsCombiningMark(char16_t unit) {
+    const auto category = u_charType(unit);
+    return category == U_NON_SPACING_MARK || category == U_COMBINING_SPACING_MARK;
+}
+
 void ShowStatus(Label* label, std::u16string_view text, Color color) {
     if (label == nullptr) return;
     label->SetText(Text(text));
@@ -75,8 +82,14 @@ char16_t UserInfo::ValidateMobileNumber(const Text& text, int /*charIndex*/,
     return IsDecimalDigit(addedChar) && text.size() < MobileNumberLength ? addedChar : u'\0';
 }
 
-char16_t UserInfo::ValidateTextInput(const Text& /*text*/, int /*charIndex*/,
-                                     char16_t addedChar) const {
+char16_t UserInfo::ValidateTextInput(const Text& text, int charIndex, char16_t addedChar) const {
+    if (IsCombiningMark(addedChar)) {
+        // A mark belongs to the letter before it (or to that letter's marks); alone it means
+        // nothing.
+        if (charIndex <= 0 || static_cast<std::size_t>(charIndex) > text.size()) return u'\0';
+        const char16_t before = text[static_cast<std::size_t>(charIndex) - 1];
+        return IsLetter(before) || IsCombiningMark(before) ? addedChar : u'\0';
+    }
     const bool allowed =
         IsLetter(addedChar) || addedChar == u' ' || addedChar == u'\'' || addedChar == u'-';
     return allowed ? addedChar : u'\0';

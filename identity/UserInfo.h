@@ -24,6 +24,8 @@ class UserInfo final : public Component {
     void Start() override;
 
     char16_t ValidateMobileNumber(const Text& text, int charIndex, char16_t addedChar) const;
+    // Letters, spaces, apostrophes and hyphens; a combining mark (a vowel sign, virama, nukta or
+    // anusvara) only right after a letter or another mark.
     char16_t ValidateTextInput(const Text& text, int charIndex, char16_t addedChar) const;
     void ValidateInputs(const Text& value);
     void Send();

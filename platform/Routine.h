@@ -19,7 +19,7 @@ class Component;
 class WebRequest;
 
 // What a suspended routine waits for.
-struct WaitSpec {
+struct WaitCondition {
     enum class Kind { NextFrame, Seconds, Request };
     Kind kind = Kind::NextFrame;
     double seconds = 0;
@@ -28,7 +28,7 @@ struct WaitSpec {
 
 namespace detail {
 // Hands a suspended routine to its owner's scheduler (defined by the runtime).
-void ScheduleWait(Component& owner, std::coroutine_handle<> routine, WaitSpec wait);
+void ScheduleWait(Component& owner, std::coroutine_handle<> routine, WaitCondition wait);
 }  // namespace detail
 
 class [[nodiscard]] Routine {
@@ -78,7 +78,7 @@ class [[nodiscard]] Routine {
 // The waits a routine can co_await.
 class Wait {
   public:
-    explicit Wait(WaitSpec condition) : condition_(std::move(condition)) {}
+    explicit Wait(WaitCondition condition) : condition_(std::move(condition)) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Routine::promise_type> routine) const {
         detail::ScheduleWait(*routine.promise().owner, routine, condition_);
@@ -86,18 +86,18 @@ class Wait {
     void await_resume() const noexcept {}
 
   private:
-    WaitSpec condition_;
+    WaitCondition condition_;
 };
 
 inline Wait NextFrame() {
-    return Wait({WaitSpec::Kind::NextFrame, 0, nullptr});
+    return Wait({WaitCondition::Kind::NextFrame, 0, nullptr});
 }
 inline Wait Seconds(double seconds) {
-    return Wait({WaitSpec::Kind::Seconds, seconds, nullptr});
+    return Wait({WaitCondition::Kind::Seconds, seconds, nullptr});
 }
 // Ends in the frame in which the request's completion reaches the main thread.
 inline Wait WebRequestDone(std::shared_ptr<const WebRequest> request) {
-    return Wait({WaitSpec::Kind::Request, 0, std::move(request)});
+    return Wait({WaitCondition::Kind::Request, 0, std::move(request)});
 }
 
 }  // namespace arbook

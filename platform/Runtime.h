@@ -20,7 +20,7 @@ class Component;
 class RoutineScheduler {
   public:
     virtual ~RoutineScheduler() = default;
-    virtual void Wait(Component& owner, std::coroutine_handle<> routine, WaitSpec wait) = 0;
+    virtual void Wait(Component& owner, std::coroutine_handle<> routine, WaitCondition wait) = 0;
     virtual void CallLater(Component& owner, const OpInfo& op, double seconds) = 0;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// The scenes the app loads by name, with the scene loader's operation for each: three books of
-// eleven kinds each, and the home scene. Every name is a fixed literal.
+// The scenes the app loads by name, with the scene loader's operation for each: every kind of
+// scene of each book, and the home scene. Every name is a fixed literal.
 
 #include <array>
 #include <string_view>
@@ -13,7 +13,7 @@ struct CatalogueEntry {
 };
 
 // clang-format off
-inline constexpr std::array<CatalogueEntry, 34> kSceneCatalogue{{
+inline constexpr auto kSceneCatalogue = std::to_array<CatalogueEntry>({
     // operation                       scene
     {"LoadLanguageSelection",          u"LanguageSelection"},
     {"LoadARSceneEnglish",             u"ARSceneEnglish"},
@@ -52,7 +52,7 @@ inline constexpr std::array<CatalogueEntry, 34> kSceneCatalogue{{
     {"LoadDinoBookC",                  u"DinoBookC"},
 
     {"Homepage",                       u"Homepage"},
-}};
+});
 // clang-format on
 
 }  // namespace arbook

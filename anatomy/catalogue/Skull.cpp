@@ -1,4 +1,4 @@
-// The skull: eight pieces, seven buttons; SP has no button and shows only with the whole model.
+// The skull: SP has no button and shows only with the whole model.
 #include "anatomy/catalogue/Organs.h"
 
 namespace arbook::organs {

@@ -50,7 +50,7 @@ void Component::Invoke(std::string_view operation, double seconds) {
 }
 
 namespace detail {
-void ScheduleWait(Component& owner, std::coroutine_handle<> routine, WaitSpec wait) {
+void ScheduleWait(Component& owner, std::coroutine_handle<> routine, WaitCondition wait) {
     // A routine whose owner was destroyed mid-step stays suspended and goes with its owner.
     if (owner.Alive()) owner.Rt().Scheduler().Wait(owner, routine, wait);
 }

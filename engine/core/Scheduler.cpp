@@ -9,7 +9,7 @@ namespace {
 constexpr double kTimeTolerance = 1e-6;
 }  // namespace
 
-void Scheduler::Wait(Component& owner, std::coroutine_handle<> routine, WaitSpec wait) {
+void Scheduler::Wait(Component& owner, std::coroutine_handle<> routine, WaitCondition wait) {
     entries_.push_back(
         {Ref<Component>(owner), routine, nullptr, std::move(wait), 0, frame_, false});
 }
@@ -18,7 +18,7 @@ void Scheduler::CallLater(Component& owner, const OpInfo& op, double seconds) {
     entries_.push_back({Ref<Component>(owner),
                         {},
                         &op,
-                        {WaitSpec::Kind::Seconds, seconds, nullptr},
+                        {WaitCondition::Kind::Seconds, seconds, nullptr},
                         0,
                         frame_,
                         false});
@@ -35,13 +35,13 @@ void Scheduler::RunDue(float deltaTime) {
             continue;
         }
         if (entry.done) continue;
-        if (entry.wait.kind == WaitSpec::Kind::Request) {
+        if (entry.wait.kind == WaitCondition::Kind::Request) {
             // Completions are handed to the main thread in step 2, so this is their frame.
             if (!entry.wait.request->Done()) continue;
         } else {
             if (entry.beganFrame >= frame_) continue;
             entry.elapsed += deltaTime;
-            if (entry.wait.kind == WaitSpec::Kind::Seconds &&
+            if (entry.wait.kind == WaitCondition::Kind::Seconds &&
                 entry.elapsed + kTimeTolerance < entry.wait.seconds)
                 continue;
         }

@@ -16,7 +16,7 @@ namespace arbook {
 class Scheduler final : public RoutineScheduler {
   public:
     void BeginFrame(std::uint64_t frame) { frame_ = frame; }
-    void Wait(Component& owner, std::coroutine_handle<> routine, WaitSpec wait) override;
+    void Wait(Component& owner, std::coroutine_handle<> routine, WaitCondition wait) override;
     void CallLater(Component& owner, const OpInfo& op, double seconds) override;
     void RunDue(float deltaTime);
 
@@ -25,7 +25,7 @@ class Scheduler final : public RoutineScheduler {
         Ref<Component> owner;
         std::coroutine_handle<> routine;  // either a routine to resume
         const OpInfo* op = nullptr;       // or an operation to call
-        WaitSpec wait;
+        WaitCondition wait;
         double elapsed = 0;
         std::uint64_t beganFrame = 0;
         bool done = false;

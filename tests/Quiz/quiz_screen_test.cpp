@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <set>
+#include <sstream>
 
+#include "engine/runner/ScriptRunner.h"
 #include "tests/Quiz/QuizScene.h"
 #include "tests/support/Wav.h"
 
@@ -140,6 +142,40 @@ TEST(QuizGameUI, ShufflesTheOptionsAnewEachTimeAQuestionIsShown) {
     }
     EXPECT_GT(orders.size(), 1u);
     EXPECT_EQ(question.options, (std::vector<Text>{u"Heart", u"Lungs", u"Liver", u"Brain"}));
+}
+
+TEST(QuizGameUI, OptionsWithASlashStayReachableByPath) {
+    const json bones = {{"categoryName", "Bones"},
+                        {"questions",
+                         {{{"questionInfo", "Which pair is in the forearm?"},
+                           {"questionType", "TEXT"},
+                           {"options", {"Tibia/Fibula", "Radius/Ulna", "Femur", "Skull/Jaw/Teeth"}},
+                           {"correctAns", "Radius/Ulna"}}}}};
+    const struct {
+        const char* name;
+        const char* button;  // under Canvas/GamePanel/Options
+        const char* label;
+        bool right;
+    } cases[] = {
+        {"right answer with a slash", "Radius_Ulna", "Radius/Ulna", true},
+        {"wrong answer with two slashes", "Skull_Jaw_Teeth", "Skull/Jaw/Teeth", false},
+        {"option without a slash", "Femur", "Femur", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuizGame game({{"quiz/body.json", bones}});
+        game.Load();
+        game.ChooseCategory(0);
+        const std::string path = std::string("Canvas/GamePanel/Options/") + c.button;
+        std::istringstream script("click " + path + "\n");
+        ScriptRunner runner(*game.app->engine, game.app->transcript);
+        ASSERT_EQ(runner.Run(script), 0) << game.app->Lines();
+        EXPECT_EQ(game.LabelText(path + "/Label"), c.label);
+        EXPECT_TRUE(game.GameOver());
+        EXPECT_EQ(game.LabelText("Canvas/GamePanel/Score"), c.right ? "Score:10" : "Score:0");
+        EXPECT_EQ(game.LifeColor(2), c.right ? test::White : test::Red);
+        EXPECT_EQ(game.Stored(u"Bones"), c.right ? 1 : 0);
+    }
 }
 
 TEST(QuizGameUI, IgnoresClicksThatCannotAnswer) {

@@ -31,7 +31,7 @@ struct ExpectedOrgan {
     std::vector<ExpectedRow> rows;  // Start, Press/Release per button in handler order, Stop
 };
 
-// The thirteen controllers, in the order of the catalogue sections.
+// Every controller, in the order of the catalogue sections.
 inline const std::vector<ExpectedOrgan>& ExpectedOrgans() {
     static const std::vector<ExpectedOrgan> organs = {
         // Handlers are numbered 3 to 6. RightBrain and LeftBrain have no button, so they only

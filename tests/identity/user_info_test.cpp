@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "identity/UserInfo.h"
+#include "tests/http/LoopbackServer.h"
+#include "tests/http/RunFrames.h"
 #include "tests/support/TestApp.h"
 
 namespace arbook {
@@ -57,7 +59,10 @@ test::TestBundle FormBundle(Labels labels = {}, const char* url = nullptr) {
 
 class Form {
   public:
-    explicit Form(const test::TestBundle& bundle) : app(bundle.Path()) { app.Frames(); }
+    explicit Form(const test::TestBundle& bundle, test::TestAppOptions options = {})
+        : app(bundle.Path(), std::move(options)) {
+        app.Frames();
+    }
 
     InputField& Field(const std::string& name) const {
         return *app.Find("Canvas/" + name)->GetComponent<InputField>();
@@ -95,6 +100,7 @@ struct FilterCase {
     std::u16string_view before;
     char16_t unit;
     bool accepted;
+    int at = -1;  // where the unit goes in; -1: at the end
 };
 
 TEST(UserInfo, FiltersLetInDigitsOrLettersOneUnitAtATime) {
@@ -120,8 +126,18 @@ TEST(UserInfo, FiltersLetInDigitsOrLettersOneUnitAtATime) {
         {"apostrophe", "Name", u"O", u'\'', true},
         {"hyphen-minus", "Name", u"Mary", u'-', true},
         {"Devanagari letter", "Name", u"", u'\u0915', true},
-        {"Devanagari vowel sign (Mc)", "Name", u"\u0915", u'\u093E', false},
-        {"Devanagari virama (Mn)", "Name", u"\u0915", u'\u094D', false},
+        {"Devanagari vowel sign (Mc) after a letter", "Name", u"\u0915", u'\u093E', true},
+        {"Devanagari virama (Mn) after a letter", "Name", u"\u092A", u'\u094D', true},
+        {"nukta after a letter", "Name", u"\u091C", u'\u093C', true},
+        {"anusvara after a vowel sign", "City", u"\u092E\u0941", u'\u0902', true},
+        {"Latin combining acute after a letter", "Name", u"Rene", u'\u0301', true},
+        {"vowel sign at the start", "Name", u"", u'\u093F', false},
+        {"virama after a space", "Name", u"\u0930\u093E\u092E ", u'\u094D', false},
+        {"vowel sign after a hyphen", "City", u"\u0917\u093E\u0901\u0935-", u'\u093E', false},
+        {"vowel sign after an apostrophe", "Name", u"O'", u'\u093E', false},
+        {"enclosing mark (Me) after a letter", "Name", u"A", u'\u20DD', false},
+        {"inserted at the start, before a letter", "Name", u"\u0930\u092E", u'\u093E', false, 0},
+        {"inserted after the first letter", "Name", u"\u0930\u092E", u'\u093E', true, 1},
         {"high surrogate", "Name", u"", u'\xD83D', false},
         {"low surrogate", "Name", u"", u'\xDE00', false},
         {"digit in name", "Name", u"", u'1', false},
@@ -140,8 +156,42 @@ TEST(UserInfo, FiltersLetInDigitsOrLettersOneUnitAtATime) {
         SCOPED_TRACE(c.name);
         InputField& field = form.Field(c.field);
         field.SetText(Text(c.before));
-        field.TypeUnit(c.unit);
-        EXPECT_EQ(field.GetText(), c.accepted ? Text(c.before) + c.unit : Text(c.before));
+        const int at = c.at < 0 ? static_cast<int>(c.before.size()) : c.at;
+        field.TypeUnitAt(c.unit, at);
+        Text after(c.before);
+        if (c.accepted) after.insert(static_cast<std::size_t>(at), 1, c.unit);
+        EXPECT_EQ(field.GetText(), after);
+    }
+}
+
+struct TypedCase {
+    const char* name;
+    const char* field;
+    std::u16string_view typed;  // one unit at a time, at the end
+    std::u16string_view kept;
+};
+
+TEST(UserInfo, HindiNamesAndCitiesKeepTheirVowelSigns) {
+    const TypedCase cases[] = {
+        {"conjunct, vowel signs and a space", "Name", u"प्रिया शर्मा", u"प्रिया शर्मा"},
+        {"virama across a space", "City", u"नई दिल्ली", u"नई दिल्ली"},
+        {"anusvara after a vowel sign", "City", u"मुंबई", u"मुंबई"},
+        {"nukta, then a vowel sign", "Name", u"ज़ैनब", u"ज़ैनब"},
+        {"candrabindu and visarga", "City", u"गाँव दुःख", u"गाँव दुःख"},
+        {"Latin letters with combining accents", "Name", u"Rene\u0301e O'Brien",
+         u"Rene\u0301e O'Brien"},
+        {"a vowel sign first", "Name", u"\u093Eअनु", u"अनु"},
+        {"a virama after a space", "Name", u"राम \u094Dसिंह", u"राम सिंह"},
+        {"a vowel sign after a hyphen", "City", u"पुणे-\u093Fनगर", u"पुणे-नगर"},
+        {"digits and punctuation still out", "City", u"दिल्ली-6, भारत.", u"दिल्ली- भारत"},
+    };
+    const auto bundle = FormBundle();
+    const Form form(bundle);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.Field(c.field).SetText(Text());
+        form.Type(c.field, c.typed);
+        EXPECT_EQ(form.Field(c.field).GetText(), c.kept);
     }
 }
 
@@ -182,8 +232,8 @@ TEST(UserInfo, EveryChangeRefreshesAllThreeStatusLinesAndTheProceedButton) {
          GoodName, GoodCity, Green, Green, Green, true},
         {"name erased, more than it holds", "Name", u"", 5, u"", GoodMobile, NoName, GoodCity,
          Green, Red, Green, false},
-        {"Hindi name, vowel sign refused", "Name", u"\u0915\u092E\u0932\u093E", 0,
-         u"\u0915\u092E\u0932", GoodMobile, GoodName, GoodCity, Green, Green, Green, true},
+        {"Hindi name keeps its vowel sign", "Name", u"\u0915\u092E\u0932\u093E", 0,
+         u"\u0915\u092E\u0932\u093E", GoodMobile, GoodName, GoodCity, Green, Green, Green, true},
         {"city erased", "City", u"", 2, u"", GoodMobile, GoodName, NoCity, Green, Green, Red,
          false},
         {"mobile erased", "MobileNumber", u"", 10, u"", NoMobile, GoodName, NoCity, Red, Green, Red,
@@ -277,6 +327,47 @@ TEST(UserInfo, SendPostsTheThreeFieldsInOrderAsTheyStand) {
                                         " failed\n2 http done " + url + " failed\n")
             << "each press posts once, and nothing follows the outcome";
     }
+}
+
+// Over a real connection: the status lines and the body a web form receives carry the names whole.
+TEST(UserInfo, AWholeHindiNameReachesTheStatusLineAndTheWebForm) {
+    test::LoopbackServer server;
+    const std::string url = server.Url();
+    const auto bundle = FormBundle({}, url.c_str());
+    test::TestAppOptions options;
+    options.network = true;
+    Form form(bundle, std::move(options));
+    form.Type("Name", u"प्रिया शर्मा");
+    form.Type("MobileNumber", u"9876543210");
+    form.Type("City", u"मुंबई");
+    EXPECT_EQ(form.Status("Name").GetText(), GoodName);
+    EXPECT_EQ(form.Status("Name").GetColor(), Green);
+    EXPECT_EQ(form.Status("City").GetText(), GoodCity);
+    EXPECT_EQ(form.Status("City").GetColor(), Green);
+    EXPECT_TRUE(form.Proceed());
+
+    form.app.Call("Form", "Send");
+    ASSERT_GT(test::RunFramesUntil([&] { form.app.Frames(); },
+                                   [&] { return form.app.http.InFlight() == 0; }),
+              0);
+    server.Stop();
+    const auto received = server.Requests();
+    ASSERT_EQ(received.size(), 1u);
+    const std::string body =
+        "entry.1727867207=%E0%A4%AA%E0%A5%8D%E0%A4%B0%E0%A4%BF%E0%A4%AF%E0%A4%BE+"
+        "%E0%A4%B6%E0%A4%B0%E0%A5%8D%E0%A4%AE%E0%A4%BE&entry.366137117=9876543210"
+        "&entry.1220370527=%E0%A4%AE%E0%A5%81%E0%A4%82%E0%A4%AC%E0%A4%88";
+    EXPECT_EQ(received[0].body, body);
+    const auto param = [&](const char* key) {
+        const auto found = received[0].params.find(key);
+        return found == received[0].params.end() ? std::string("(none)") : found->second;
+    };
+    EXPECT_EQ(param("entry.1727867207"), "प्रिया शर्मा");
+    EXPECT_EQ(param("entry.1220370527"), "मुंबई");
+    EXPECT_NE(form.app.Lines().find("http post " + url + " " + body + "\n"), std::string::npos)
+        << form.app.Lines();
+    EXPECT_NE(form.app.Lines().find("http done " + url + " 200\n"), std::string::npos)
+        << form.app.Lines();
 }
 
 }  // namespace
