@@ -60,7 +60,7 @@ int RunSignIn(const RunOptions& options, std::ostream& out, std::atomic<bool>* s
     EngineLog log(silent, {}, true);
     ConfigTable config(kConfigDefaults);
     if (!Configure(options, config, log)) return 1;
-    UrlOpener opener(config.Get("url-opener"), silent, log);
+    SystemOpener opener(config.Get("url-opener"), silent, log);
     // The address is no secret, and the way in when no browser opens.
     const Browser browser = [&out, &opener](const std::string& address) {
         out << "signing in at " << address << '\n' << std::flush;
@@ -124,7 +124,7 @@ int RunHeadless(const RunOptions& options, std::istream& script, std::ostream& o
     ConfigTable config(kConfigDefaults);
     if (!Configure(options, config, log)) return 1;
     // Offline runs only report the addresses they would open.
-    UrlOpener urls(options.offline ? std::string{} : config.Get("url-opener"), transcript, log);
+    SystemOpener urls(options.offline ? std::string{} : config.Get("url-opener"), transcript, log);
     // A headless run has nobody at a browser: the script completes each sign-in.
     SignInPlatform signin(ScriptedClients(transcript));
     Engine engine(registry, std::move(*scenes),
@@ -151,7 +151,7 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out) {
         HeadlessMedia media(content, silent, log);
         OfflineHttp http(silent);
         const ConfigTable config(kConfigDefaults);
-        UrlOpener urls({}, silent, log);
+        SystemOpener urls({}, silent, log);
         SignInPlatform signin(ScriptedClients(silent));
         Engine engine(registry, *scenes,
                       {settings, log, random, media, media, http, config, urls, signin, silent});

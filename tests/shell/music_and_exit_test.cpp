@@ -179,7 +179,7 @@ TEST(ExitAndLink, AnAddressReachesTheOpenerAsOneUntouchedArgument) {
     Transcript transcript;
     test::RecordingLogger log;
     const std::string address = "https://example.org/a b;touch \"$HOME/x\"`id`$(id)|&<>'";
-    UrlOpener(opener.string(), transcript, log).Open(address);
+    SystemOpener(opener.string(), transcript, log).Open(address);
     std::ifstream in(record);
     std::string count;
     std::string argument;
@@ -189,7 +189,7 @@ TEST(ExitAndLink, AnAddressReachesTheOpenerAsOneUntouchedArgument) {
     EXPECT_EQ(argument, address);
     EXPECT_TRUE(log.errors.empty());
 
-    UrlOpener((folder.Path() / "missing").string(), transcript, log).Open(address);
+    SystemOpener((folder.Path() / "missing").string(), transcript, log).Open(address);
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_NE(log.errors[0].find("open-url: cannot start"), std::string::npos);
 }

@@ -91,7 +91,7 @@ class TestApp {
     std::unique_ptr<CurlHttp> curl;
     HttpBackend& http;
     ConfigTable config{kConfigDefaults};
-    UrlOpener urls{{}, transcript, log};
+    SystemOpener urls{{}, transcript, log};
     SignInPlatform signin;
     ComponentRegistry registry;
     std::unique_ptr<Engine> engine;

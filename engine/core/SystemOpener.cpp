@@ -1,4 +1,4 @@
-#include "engine/core/UrlOpener.h"
+#include "engine/core/SystemOpener.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,10 +12,10 @@ extern char** environ;
 
 namespace arbook {
 
-UrlOpener::UrlOpener(std::string program, Transcript& transcript, Logger& log)
+SystemOpener::SystemOpener(std::string program, Transcript& transcript, Logger& log)
     : program_(std::move(program)), transcript_(transcript), log_(log) {}
 
-void UrlOpener::Open(const std::string& url) {
+void SystemOpener::Open(const std::string& url) {
     transcript_.Emit("open-url", url);
     if (program_.empty()) return;
     std::string program = program_;

@@ -11,10 +11,10 @@ namespace arbook {
 
 class Logger;
 
-class UrlOpener {
+class SystemOpener {
   public:
     // With an empty program the address is only reported (headless, reproducible runs).
-    UrlOpener(std::string program, Transcript& transcript, Logger& log);
+    SystemOpener(std::string program, Transcript& transcript, Logger& log);
     void Open(const std::string& url);
 
   private:
