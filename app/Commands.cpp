@@ -91,6 +91,7 @@ int RunSignIn(const RunOptions& options, std::ostream& out, std::atomic<bool>* s
     while (exitCode < 0) {
         if (stop != nullptr && *stop) signin.DefaultInstance().SignOut();
         signin.RunPosted();
+        opener.Reap();
         if (exitCode < 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     out << std::flush;

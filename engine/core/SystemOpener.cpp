@@ -3,8 +3,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstring>
-#include <vector>
+#include <thread>
 
 #include "platform/Services.h"
 
@@ -14,6 +15,18 @@ namespace arbook {
 
 SystemOpener::SystemOpener(std::string program, Transcript& transcript, Logger& log)
     : program_(std::move(program)), transcript_(transcript), log_(log) {}
+
+SystemOpener::~SystemOpener() {
+    Reap();
+    if (running_.empty()) return;
+    std::vector<pid_t> pids;
+    for (const Started& started : running_) pids.push_back(started.pid);
+    std::thread([pids = std::move(pids)] {
+        for (const pid_t pid : pids)
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+    }).detach();
+}
 
 void SystemOpener::Open(const std::string& url) {
     transcript_.Emit("open-url", url);
@@ -28,9 +41,25 @@ void SystemOpener::Open(const std::string& url) {
         log_.Error("open-url: cannot start " + program_ + " (" + std::strerror(error) + ")");
         return;
     }
-    // The opener hands the address on and exits; reap it so it leaves no zombie behind.
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    running_.push_back({child, url});
+}
+
+void SystemOpener::Reap() {
+    std::erase_if(running_, [this](const Started& started) {
+        int status = 0;
+        const pid_t ended = ::waitpid(started.pid, &status, WNOHANG);
+        if (ended == 0 || (ended < 0 && errno == EINTR)) return false;
+        if (ended < 0) return true;  // nobody's child any more: nothing left to collect
+        const std::string opening = " opening " + started.url;
+        if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+            log_.Error("open-url: " + program_ + " exited with status " +
+                       std::to_string(WEXITSTATUS(status)) + opening);
+        else if (WIFSIGNALED(status))
+            log_.Error("open-url: " + program_ + " was killed by signal " +
+                       std::to_string(WTERMSIG(status)) + " (" + ::strsignal(WTERMSIG(status)) +
+                       ")" + opening);
+        return true;
+    });
 }
 
 }  // namespace arbook
