@@ -43,6 +43,12 @@ bool Configure(const RunOptions& options, ConfigTable& config, Logger& log) {
     return true;
 }
 
+std::string_view BuiltInDefault(std::string_view key) {
+    for (const ConfigDefault& setting : kConfigDefaults)
+        if (setting.key == key) return setting.value;
+    return {};
+}
+
 }  // namespace
 
 int ListConfiguration(const RunOptions& options, std::ostream& out) {
@@ -60,6 +66,11 @@ int RunSignIn(const RunOptions& options, std::ostream& out, std::atomic<bool>* s
     EngineLog log(silent, {}, true);
     ConfigTable config(kConfigDefaults);
     if (!Configure(options, config, log)) return 1;
+    const std::string clientId = config.Get("oauth-web-client-id");
+    if (clientId == BuiltInDefault("oauth-web-client-id"))
+        out << "warning: oauth-web-client-id is still the placeholder " << clientId
+            << ": set the client ID you registered (--set oauth-web-client-id=ID, or config.json "
+               "in the data folder)\n";
     SystemOpener opener(config.Get("url-opener"), silent, log);
     // The address is no secret, and the way in when no browser opens.
     const Browser browser = [&out, &opener](const std::string& address) {
@@ -67,8 +78,8 @@ int RunSignIn(const RunOptions& options, std::ostream& out, std::atomic<bool>* s
         opener.Open(address);
     };
     SignInPlatform signin(OAuthClients(OAuthSettings::From(config, log), browser));
-    signin.SetConfiguration(std::make_shared<SignInConfiguration>(
-        SignInConfiguration{config.Get("oauth-web-client-id"), true, true, false}));
+    signin.SetConfiguration(
+        std::make_shared<SignInConfiguration>(SignInConfiguration{clientId, true, true, false}));
 
     int exitCode = -1;
     signin.DefaultInstance().SignIn()->ContinueWith(
@@ -82,6 +93,8 @@ int RunSignIn(const RunOptions& options, std::ostream& out, std::atomic<bool>* s
             }
             if (task->IsFaulted())
                 out << "sign-in failed: " << task->Exception() << '\n';
+            else if (const std::string reason = task->CancelReason(); !reason.empty())
+                out << "cancelled: " << reason << '\n';
             else
                 out << "cancelled\n";
             exitCode = 1;
