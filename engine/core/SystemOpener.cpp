@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #include "platform/Services.h"
@@ -21,11 +22,18 @@ SystemOpener::~SystemOpener() {
     if (running_.empty()) return;
     std::vector<pid_t> pids;
     for (const Started& started : running_) pids.push_back(started.pid);
-    std::thread([pids = std::move(pids)] {
-        for (const pid_t pid : pids)
-            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-    }).detach();
+    try {
+        std::thread([pids = std::move(pids)] {
+            for (const pid_t pid : pids)
+                while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+                }
+        }).detach();
+    } catch (const std::system_error& error) {
+        // Without a thread they stay zombies only until this process ends and the system
+        // adopts them.
+        log_.Error(std::string("open-url: cannot wait for the openers still running (") +
+                   error.what() + ")");
+    }
 }
 
 void SystemOpener::Open(const std::string& url) {
