@@ -43,6 +43,12 @@ bool Configure(const RunOptions& options, ConfigTable& config, Logger& log) {
     return true;
 }
 
+std::string_view BuiltInDefault(std::string_view key) {
+    for (const ConfigDefault& setting : kConfigDefaults)
+        if (setting.key == key) return setting.value;
+    return {};
+}
+
 }  // namespace
 
 int ListConfiguration(const RunOptions& options, std::ostream& out) {
@@ -60,15 +66,20 @@ int RunSignIn(const RunOptions& options, std::ostream& out, std::atomic<bool>* s
     EngineLog log(silent, {}, true);
     ConfigTable config(kConfigDefaults);
     if (!Configure(options, config, log)) return 1;
-    UrlOpener opener(config.Get("url-opener"), silent, log);
+    const std::string clientId = config.Get("oauth-web-client-id");
+    if (clientId == BuiltInDefault("oauth-web-client-id"))
+        out << "warning: oauth-web-client-id is still the placeholder " << clientId
+            << ": set the client ID you registered (--set oauth-web-client-id=ID, or config.json "
+               "in the data folder)\n";
+    SystemOpener opener(config.Get("url-opener"), silent, log);
     // The address is no secret, and the way in when no browser opens.
     const Browser browser = [&out, &opener](const std::string& address) {
         out << "signing in at " << address << '\n' << std::flush;
         opener.Open(address);
     };
     SignInPlatform signin(OAuthClients(OAuthSettings::From(config, log), browser));
-    signin.SetConfiguration(std::make_shared<SignInConfiguration>(
-        SignInConfiguration{config.Get("oauth-web-client-id"), true, true, false}));
+    signin.SetConfiguration(
+        std::make_shared<SignInConfiguration>(SignInConfiguration{clientId, true, true, false}));
 
     int exitCode = -1;
     signin.DefaultInstance().SignIn()->ContinueWith(
@@ -82,6 +93,8 @@ int RunSignIn(const RunOptions& options, std::ostream& out, std::atomic<bool>* s
             }
             if (task->IsFaulted())
                 out << "sign-in failed: " << task->Exception() << '\n';
+            else if (const std::string reason = task->CancelReason(); !reason.empty())
+                out << "cancelled: " << reason << '\n';
             else
                 out << "cancelled\n";
             exitCode = 1;
@@ -91,6 +104,7 @@ int RunSignIn(const RunOptions& options, std::ostream& out, std::atomic<bool>* s
     while (exitCode < 0) {
         if (stop != nullptr && *stop) signin.DefaultInstance().SignOut();
         signin.RunPosted();
+        opener.Reap();
         if (exitCode < 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     out << std::flush;
@@ -124,7 +138,7 @@ int RunHeadless(const RunOptions& options, std::istream& script, std::ostream& o
     ConfigTable config(kConfigDefaults);
     if (!Configure(options, config, log)) return 1;
     // Offline runs only report the addresses they would open.
-    UrlOpener urls(options.offline ? std::string{} : config.Get("url-opener"), transcript, log);
+    SystemOpener urls(options.offline ? std::string{} : config.Get("url-opener"), transcript, log);
     // A headless run has nobody at a browser: the script completes each sign-in.
     SignInPlatform signin(ScriptedClients(transcript));
     Engine engine(registry, std::move(*scenes),
@@ -151,7 +165,7 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out) {
         HeadlessMedia media(content, silent, log);
         OfflineHttp http(silent);
         const ConfigTable config(kConfigDefaults);
-        UrlOpener urls({}, silent, log);
+        SystemOpener urls({}, silent, log);
         SignInPlatform signin(ScriptedClients(silent));
         Engine engine(registry, *scenes,
                       {settings, log, random, media, media, http, config, urls, signin, silent});

@@ -30,8 +30,10 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out);
 int ListConfiguration(const RunOptions& options, std::ostream& out);
 
 // Signs in once through the system's browser (the url-opener setting) under the oauth-* settings,
-// after a line with the address it opens, and prints "signed in: NAME <EMAIL>", "sign-in failed:
-// WHY" or "cancelled". A true *stop, looked at a few times a second, cancels the sign-in. Exit
+// after a line with the address it opens (and before it, a warning when the client ID is still
+// the built-in placeholder), and prints "signed in: NAME <EMAIL>", "sign-in failed: WHY",
+// "cancelled: timed out after N s waiting for the browser's answer", or "cancelled" when the user
+// said no or stopped it. A true *stop, looked at a few times a second, cancels the sign-in. Exit
 // code 0 only when signed in.
 int RunSignIn(const RunOptions& options, std::ostream& out, std::atomic<bool>* stop = nullptr);
 

@@ -1,9 +1,18 @@
 #include "app/Inbox.h"
 
+#include <fcntl.h>
 #include <httplib.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -73,6 +82,67 @@ bool SameLetters(std::string_view a, std::string_view b) {
     return true;
 }
 
+// An address and port as the kernel reports a socket's, for comparing.
+using Endpoint = std::string;
+
+Endpoint EndpointOf(const sockaddr_storage& address) {
+    if (address.ss_family == AF_INET) {
+        const auto& ip = reinterpret_cast<const sockaddr_in&>(address);
+        return std::string(reinterpret_cast<const char*>(&ip.sin_addr), sizeof(ip.sin_addr)) +
+               std::to_string(ntohs(ip.sin_port));
+    }
+    if (address.ss_family == AF_INET6) {
+        const auto& ip = reinterpret_cast<const sockaddr_in6&>(address);
+        return std::string(reinterpret_cast<const char*>(&ip.sin6_addr), sizeof(ip.sin6_addr)) +
+               std::to_string(ntohs(ip.sin6_port));
+    }
+    return {};
+}
+
+// Where a server bound to host:port listens, as httplib resolves it: the first address found.
+Endpoint ListeningEndpoint(const std::string& host, int port) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return {};
+    sockaddr_storage address{};
+    std::memcpy(&address, found->ai_addr,
+                std::min<std::size_t>(found->ai_addrlen, sizeof(address)));
+    ::freeaddrinfo(found);
+    return EndpointOf(address);
+}
+
+// The local end of a socket that is connected to a peer; empty for any other descriptor.
+Endpoint ConnectedEndpoint(int descriptor) {
+    sockaddr_storage local{};
+    socklen_t length = sizeof(local);
+    if (::getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &length) != 0) return {};
+    sockaddr_storage peer{};
+    length = sizeof(peer);
+    if (::getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return {};
+    return EndpointOf(local);
+}
+
+// Ends the connections that the server accepted at `listening`, so that its workers return now
+// and not after httplib's waits for an idle or slow client (five seconds, renewed by every byte).
+// Each descriptor is looked at through a duplicate of our own: one that is closed and reused
+// meanwhile is then seen for what it has become, and shutdown() never reaches the wrong socket.
+void EndConnections(const Endpoint& listening) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const std::string name = entry.path().filename().string();
+        int descriptor = -1;
+        if (std::from_chars(name.data(), name.data() + name.size(), descriptor).ec != std::errc{})
+            continue;
+        const int mine = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+        if (mine < 0) continue;
+        if (ConnectedEndpoint(mine) == listening) ::shutdown(mine, SHUT_RDWR);
+        ::close(mine);
+    }
+}
+
 }  // namespace
 
 FormFields DecodeForm(std::string_view body, std::string& error) {
@@ -116,6 +186,8 @@ struct Inbox::Server {
     std::mutex outMutex;
     std::atomic<bool> serving = false;
     std::atomic<bool> stopRequested = false;
+    Endpoint listening;  // empty until bound
+    std::string bindError;
 
     explicit Server(std::ostream& stream) : out(stream) {}
 
@@ -190,8 +262,20 @@ Inbox::~Inbox() {
 }
 
 int Inbox::Bind(const std::string& host, int port) {
-    if (port == 0) return server_->http.bind_to_any_port(host);
-    return server_->http.bind_to_port(host, port) ? port : -1;
+    Server& server = *server_;
+    errno = 0;
+    const int bound = port == 0 ? server.http.bind_to_any_port(host)
+                                : (server.http.bind_to_port(host, port) ? port : -1);
+    // httplib keeps the errno of the bind() that failed; none when the host did not resolve.
+    server.bindError = bound >= 0   ? std::string{}
+                       : errno != 0 ? std::strerror(errno)
+                                    : "the address does not resolve";
+    if (bound >= 0) server.listening = ListeningEndpoint(host, bound);
+    return bound;
+}
+
+const std::string& Inbox::BindError() const {
+    return server_->bindError;
 }
 
 void Inbox::Serve() {
@@ -208,13 +292,17 @@ void Inbox::Stop() {
     // enters at once after setting `serving`, or for Serve() to have returned.
     while (server.serving && !server.http.is_running()) std::this_thread::yield();
     server.http.stop();
+    if (!server.listening.empty()) EndConnections(server.listening);
 }
 
 int RunInbox(const std::string& host, int port, std::ostream& out, std::atomic<bool>* stop) {
     Inbox inbox(out);
     const int bound = inbox.Bind(host, port);
     if (bound < 0) {
-        out << "inbox: cannot listen on " << host << ":" << port << "\n" << std::flush;
+        out << "inbox: cannot listen on " << host << ":" << port << ": " << inbox.BindError()
+            << " (choose another port with --port N, and point registration-endpoint and "
+               "feedback-endpoint at it)\n"
+            << std::flush;
         return 1;
     }
     out << "inbox: listening on http://" << host << ":" << bound << "/\n" << std::flush;

@@ -32,11 +32,13 @@ class Inbox {
     Inbox& operator=(const Inbox&) = delete;
 
     // Binds the address; port 0 takes any free port. Returns the port, or -1 when the address
-    // cannot be bound.
+    // cannot be bound, and BindError() then says why ("Address already in use").
     int Bind(const std::string& host, int port);
+    const std::string& BindError() const;
     // Answers requests until Stop(); returns at once when Stop() came first.
     void Serve();
-    // Safe from any thread, before, during or after Serve().
+    // Safe from any thread, before, during or after Serve(). Connections still open, idle or
+    // halfway through a request, are ended, so that Serve() returns without waiting for them.
     void Stop();
 
   private:
@@ -46,7 +48,8 @@ class Inbox {
 
 // Runs an inbox on host:port, after a first line "inbox: listening on http://HOST:PORT/", until
 // *stop turns true (looked at a few times a second) or, without `stop`, for ever. Exit code 0, or
-// 1 after one line saying so when the address cannot be bound.
+// 1 after one line saying why when the address cannot be bound, with a hint to choose another
+// port.
 int RunInbox(const std::string& host, int port, std::ostream& out,
              std::atomic<bool>* stop = nullptr);
 

@@ -9,7 +9,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/HeadlessMedia.h"
 #include "engine/core/Rng.h"
-#include "engine/core/UrlOpener.h"
+#include "engine/core/SystemOpener.h"
 #include "engine/http/OfflineHttp.h"
 #include "engine/settings/MemorySettings.h"
 #include "engine/signin/ScriptedSignIn.h"
@@ -49,7 +49,7 @@ void BM_Frame(benchmark::State& state) {
     // The engine needs a scene list; the benchmark installs its own scene instead of loading one.
     auto scenes = SceneList::Read(ARBOOK_CONTENT_DIR, errors);
     OfflineHttp http(transcript);
-    UrlOpener urls({}, transcript, log);
+    SystemOpener urls({}, transcript, log);
     SignInPlatform signin(ScriptedClients(transcript));
     ConfigTable config(kConfigDefaults);
     HeadlessMedia media(ARBOOK_CONTENT_DIR, transcript, log);

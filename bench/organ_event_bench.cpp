@@ -15,7 +15,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/HeadlessMedia.h"
 #include "engine/core/Rng.h"
-#include "engine/core/UrlOpener.h"
+#include "engine/core/SystemOpener.h"
 #include "engine/http/OfflineHttp.h"
 #include "engine/settings/MemorySettings.h"
 #include "engine/signin/ScriptedSignIn.h"
@@ -62,7 +62,7 @@ void BM_SkeletonEvent(benchmark::State& state) {
     SettingsStore settings(memory, log, transcript);
     Rng random(1);
     OfflineHttp http(transcript);
-    UrlOpener urls({}, transcript, log);
+    SystemOpener urls({}, transcript, log);
     SignInPlatform signin(ScriptedClients(transcript));
     ConfigTable config(kConfigDefaults);
     HeadlessMedia media(bundle, transcript, log);

@@ -48,7 +48,7 @@ struct Run {
     HeadlessMedia media{ScratchBundle(), transcript, log};
     OfflineHttp http{transcript};
     ConfigTable config{kConfigDefaults};
-    UrlOpener urls{{}, transcript, log};
+    SystemOpener urls{{}, transcript, log};
     SignInPlatform signin{ScriptedClients(transcript)};
     Engine engine;
 };

@@ -17,6 +17,11 @@ SignInUser SignInTask::Result() const {
     return user_;
 }
 
+std::string SignInTask::CancelReason() const {
+    const std::lock_guard lock(mutex_);
+    return cancelReason_;
+}
+
 void SignInTask::ContinueWith(Continuation continuation, MainThreadScheduler& scheduler) {
     {
         const std::lock_guard lock(mutex_);
@@ -36,18 +41,21 @@ void SignInTask::Fail(std::string exception) {
     Finish(State::Faulted, {}, std::move(exception));
 }
 
-void SignInTask::Cancel() {
-    Finish(State::Canceled, {}, {});
+void SignInTask::Cancel(std::string reason) {
+    Finish(State::Canceled, {}, std::move(reason));
 }
 
-void SignInTask::Finish(State state, SignInUser user, std::string exception) {
+void SignInTask::Finish(State state, SignInUser user, std::string text) {
     std::vector<Waiting> waiting;
     {
         const std::lock_guard lock(mutex_);
         if (state_ != State::Pending) return;
         state_ = state;
         user_ = std::move(user);
-        exception_ = std::move(exception);
+        if (state == State::Canceled)
+            cancelReason_ = std::move(text);
+        else
+            exception_ = std::move(text);
         waiting.swap(waiting_);
     }
     // Outside the lock: a scheduler may run the work at once.

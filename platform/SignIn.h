@@ -53,26 +53,31 @@ class SignInTask : public std::enable_shared_from_this<SignInTask> {
     std::string Exception() const;
     // The user of a completed task.
     SignInUser Result() const;
+    // Why the client cancelled a task when it was not the user's doing, such as a browser that
+    // never came back; empty for a user's refusal or a sign-out.
+    std::string CancelReason() const;
 
     void ContinueWith(Continuation continuation, MainThreadScheduler& scheduler);
 
     // The client's side; the first completion wins, later ones are ignored.
     void Complete(SignInUser user);
     void Fail(std::string exception);
-    void Cancel();
+    void Cancel(std::string reason = {});
 
   private:
     struct Waiting {
         Continuation continuation;
         MainThreadScheduler* scheduler;
     };
-    void Finish(State state, SignInUser user, std::string exception);
+    // `text` is the exception of a failed task and the reason of a cancelled one.
+    void Finish(State state, SignInUser user, std::string text);
     void Schedule(Waiting waiting);
 
     mutable std::mutex mutex_;
     State state_ = State::Pending;
     SignInUser user_;
     std::string exception_;
+    std::string cancelReason_;
     std::vector<Waiting> waiting_;
 };
 

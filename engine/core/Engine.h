@@ -17,8 +17,8 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/SceneGraph.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/SystemOpener.h"
 #include "engine/core/Transcript.h"
-#include "engine/core/UrlOpener.h"
 #include "engine/http/HttpBackend.h"
 #include "engine/scene/SceneList.h"
 #include "engine/settings/SettingsStore.h"
@@ -35,7 +35,7 @@ struct EngineServices {
     VideoOutput& video;
     HttpBackend& http;
     const Configuration& config;
-    UrlOpener& urls;
+    SystemOpener& urls;
     SignInPlatform& signin;
     Transcript& transcript;
 };

@@ -144,8 +144,12 @@ class OAuthClient::Flow {
         std::unique_lock lock(mutex_);
         const auto deadline = std::chrono::steady_clock::now() + settings_.timeout;
         // Past the deadline, a browser that never came back: the user gave up on the page.
-        changed_.wait_until(lock, deadline, [this] { return query_.has_value() || stopping_; });
+        const bool ended =
+            changed_.wait_until(lock, deadline, [this] { return query_.has_value() || stopping_; });
         Outcome outcome{SignInTask::State::Canceled, {}, {}};
+        if (!ended)
+            outcome.reason = "timed out after " + std::to_string(settings_.timeout.count()) +
+                             " s waiting for the browser's answer";
         if (query_ && !stopping_) {
             const std::string query = *query_;
             lock.unlock();
@@ -166,7 +170,7 @@ class OAuthClient::Flow {
                 task_->Fail(std::move(outcome.reason));
                 break;
             default:
-                task_->Cancel();
+                task_->Cancel(std::move(outcome.reason));
         }
     }
 

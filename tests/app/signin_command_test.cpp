@@ -28,19 +28,25 @@ std::string WriteBrowser(const std::filesystem::path& folder) {
 }
 
 TEST(SignInCommand, PrintsWhoSignedInOrWhyNotAndNoSecret) {
+    enum class User { Browses, WalksAway, PressesCtrlC };
     struct Case {
         const char* name;
         Redirect redirect;
-        bool stopped;  // Ctrl-C before the browser comes back
+        User user;
+        bool placeholder;  // the client ID left at its built-in placeholder
         int exitCode;
         std::string printed;
     };
     const Case cases[] = {
-        {"signed in", Redirect::Code, false, 0, "signed in: Asha Rao <asha@example.com>\n"},
-        {"refused by the user", Redirect::Denied, false, 1, "cancelled\n"},
-        {"another state", Redirect::WrongState, false, 1,
+        {"signed in", Redirect::Code, User::Browses, false, 0,
+         "signed in: Asha Rao <asha@example.com>\n"},
+        {"refused by the user", Redirect::Denied, User::Browses, false, 1, "cancelled\n"},
+        {"another state", Redirect::WrongState, User::Browses, false, 1,
          "sign-in failed: the sign-in answer's state does not match the request\n"},
-        {"stopped", Redirect::Code, true, 1, "cancelled\n"},
+        {"stopped", Redirect::Code, User::PressesCtrlC, false, 1, "cancelled\n"},
+        {"no answer in time", Redirect::Code, User::WalksAway, false, 1,
+         "cancelled: timed out after 1 s waiting for the browser's answer\n"},
+        {"the placeholder client ID", Redirect::Code, User::PressesCtrlC, true, 1, "cancelled\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,18 +63,27 @@ TEST(SignInCommand, PrintsWhoSignedInOrWhyNotAndNoSecret) {
         options.content = ARBOOK_CONTENT_DIR;
         options.data = data.Path();
         options.settings = {
-            "url-opener=" + (c.stopped ? std::string("true") : WriteBrowser(data.Path())),
-            std::string("oauth-web-client-id=") + test::kClientId,
+            "url-opener=" +
+                (c.user == User::Browses ? WriteBrowser(data.Path()) : std::string("true")),
             "oauth-authorization-endpoint=" + provider.Origin() + "/auth",
             "oauth-token-endpoint=" + provider.Origin() + "/token",
             std::string("oauth-client-secret=") + test::kClientSecret,
         };
-        std::atomic<bool> stop = c.stopped;
+        if (!c.placeholder)
+            options.settings.push_back(std::string("oauth-web-client-id=") + test::kClientId);
+        if (c.user == User::WalksAway) options.settings.emplace_back("oauth-timeout-seconds=1");
+        std::atomic<bool> stop = c.user == User::PressesCtrlC;
         std::ostringstream out;
         EXPECT_EQ(RunSignIn(options, out, &stop), c.exitCode) << out.str();
 
         const std::string printed = out.str();
-        EXPECT_TRUE(printed.starts_with("signing in at " + provider.Origin() + "/auth?"))
+        const std::string warning =
+            c.placeholder ? "warning: oauth-web-client-id is still the placeholder "
+                            "arbook-placeholder.apps.googleusercontent.com: set the client ID you "
+                            "registered (--set oauth-web-client-id=ID, or config.json in the data "
+                            "folder)\n"
+                          : "";
+        EXPECT_TRUE(printed.starts_with(warning + "signing in at " + provider.Origin() + "/auth?"))
             << printed;
         EXPECT_TRUE(printed.ends_with(c.printed)) << printed;
         std::vector<std::string> secrets = {test::kCode, test::kAccessToken, test::kClientSecret};

@@ -41,14 +41,21 @@ TEST(SignInTask, ContinuationsRunOnceOnTheQueueWhenEverTheyWereAttached) {
 }
 
 TEST(SignInTask, EachOutcomeReadsAsItEnded) {
-    SignInTask failed, cancelled;
+    SignInTask failed, cancelled, timedOut;
     failed.Fail("boom");
     cancelled.Cancel();
+    timedOut.Cancel("timed out");
+    timedOut.Fail("late");
     EXPECT_TRUE(failed.IsFaulted());
     EXPECT_EQ(failed.Exception(), "boom");
+    EXPECT_EQ(failed.CancelReason(), "");
     EXPECT_FALSE(failed.IsCanceled());
     EXPECT_TRUE(cancelled.IsCanceled());
     EXPECT_FALSE(cancelled.IsFaulted());
+    EXPECT_EQ(cancelled.CancelReason(), "");
+    EXPECT_TRUE(timedOut.IsCanceled());
+    EXPECT_EQ(timedOut.CancelReason(), "timed out");
+    EXPECT_EQ(timedOut.Exception(), "");
 }
 
 TEST(MainThreadQueue, WorkPostedWhileRunningWaitsForTheNextTurn) {

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <thread>
@@ -122,7 +126,41 @@ TEST(InboxTest, RunInboxSaysWhereItListensOrThatItCannot) {
     const int port = first.Bind("127.0.0.1", 0);
     std::ostringstream second;
     EXPECT_EQ(RunInbox("127.0.0.1", port, second, &stop), 1);
-    EXPECT_EQ(second.str(), "inbox: cannot listen on 127.0.0.1:" + std::to_string(port) + "\n");
+    EXPECT_EQ(second.str(), "inbox: cannot listen on 127.0.0.1:" + std::to_string(port) +
+                                ": Address already in use (choose another port with --port N, "
+                                "and point registration-endpoint and feedback-endpoint at it)\n");
+}
+
+TEST(InboxTest, AStopEndsTheConnectionsStillOpenRatherThanWaitingForThem) {
+    std::ostringstream out;
+    Inbox inbox(out);
+    const int port = inbox.Bind("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { inbox.Serve(); });
+    // A first post answered: the server is accepting.
+    httplib::Client client("127.0.0.1", port);
+    ASSERT_TRUE(client.Post("/fast", "a=1", "application/x-www-form-urlencoded"));
+
+    // A client that sends its request a byte at a time, each long before the server gives up
+    // waiting for the next: the server would wait on it for as long as the bytes come.
+    const int slow = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(slow, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    const std::string request = "POST /slow HTTP/1.1\r\nX-Slow: " + std::string(400, 'a');
+    bool ended = false;
+    for (std::size_t sent = 0; sent < request.size() && !ended; ++sent) {
+        if (sent == 5) inbox.Stop();
+        ended = ::send(slow, &request[sent], 1, MSG_NOSIGNAL) != 1;
+        pollfd answer{slow, POLLIN, 0};
+        char byte = 0;
+        if (!ended && ::poll(&answer, 1, 20) == 1) ended = ::recv(slow, &byte, 1, 0) <= 0;
+    }
+    EXPECT_TRUE(ended) << "the server held the connection after its stop";
+    serving.join();
+    ::close(slow);
 }
 
 }  // namespace

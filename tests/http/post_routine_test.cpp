@@ -8,7 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessMedia.h"
 #include "engine/core/Rng.h"
-#include "engine/core/UrlOpener.h"
+#include "engine/core/SystemOpener.h"
 #include "engine/http/CurlHttp.h"
 #include "engine/settings/MemorySettings.h"
 #include "engine/signin/ScriptedSignIn.h"
@@ -61,7 +61,7 @@ TEST(PostRoutineTest, EveryOutcomeEndsTheRoutineAndNothingIsLogged) {
     HeadlessMedia media(bundle.Path(), transcript, log);
     CurlHttp http(transcript);
     NoConfiguration config;
-    UrlOpener opener({}, transcript, log);
+    SystemOpener opener({}, transcript, log);
     SignInPlatform signin(ScriptedClients(transcript));
     Engine engine(registry, std::move(*scenes),
                   {settings, log, random, media, media, http, config, opener, signin, transcript});

@@ -7,6 +7,7 @@
 #include "platform/Audio.h"
 #include "platform/Widgets.h"
 #include "shell/URLOpener.h"
+#include "tests/http/RunFrames.h"
 #include "tests/support/RecordingLogger.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/Wav.h"
@@ -179,7 +180,10 @@ TEST(ExitAndLink, AnAddressReachesTheOpenerAsOneUntouchedArgument) {
     Transcript transcript;
     test::RecordingLogger log;
     const std::string address = "https://example.org/a b;touch \"$HOME/x\"`id`$(id)|&<>'";
-    UrlOpener(opener.string(), transcript, log).Open(address);
+    SystemOpener urls(opener.string(), transcript, log);
+    urls.Open(address);
+    ASSERT_GT(
+        test::RunFramesUntil([&urls] { urls.Reap(); }, [&urls] { return urls.Running() == 0; }), 0);
     std::ifstream in(record);
     std::string count;
     std::string argument;
@@ -189,7 +193,7 @@ TEST(ExitAndLink, AnAddressReachesTheOpenerAsOneUntouchedArgument) {
     EXPECT_EQ(argument, address);
     EXPECT_TRUE(log.errors.empty());
 
-    UrlOpener((folder.Path() / "missing").string(), transcript, log).Open(address);
+    SystemOpener((folder.Path() / "missing").string(), transcript, log).Open(address);
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_NE(log.errors[0].find("open-url: cannot start"), std::string::npos);
 }

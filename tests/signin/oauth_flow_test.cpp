@@ -289,6 +289,8 @@ TEST_F(OAuthFlowTest, EachAnswerOfTheProviderEndsTheTaskItsWayWithoutASecretInAn
 
         EXPECT_EQ(task->Status(), c.state) << task->Exception();
         EXPECT_NE(task->Exception().find(c.reason), std::string::npos) << task->Exception();
+        // A refusal is the user's own: no reason of the client's.
+        EXPECT_EQ(task->CancelReason(), "");
         const auto visits = browser.Visits();
         ASSERT_EQ(visits.size(), 1u);
         EXPECT_NE(visits[0].page.find(c.page), std::string::npos) << visits[0].page;
@@ -356,6 +358,7 @@ TEST_F(OAuthFlowTest, ABrowserThatNeverComesBackIsCancelledAfterTheTimeout) {
     const auto task = session.Client().SignIn();
     ASSERT_TRUE(session.RunUntilDone(task));
     EXPECT_EQ(task->Status(), State::Canceled);
+    EXPECT_EQ(task->CancelReason(), "timed out after 1 s waiting for the browser's answer");
     EXPECT_FALSE(Accepts("127.0.0.1", ListenerPort(browser.Addresses()[0])));
     EXPECT_TRUE(provider.TokenRequests().empty());
 }
@@ -374,6 +377,7 @@ TEST_F(OAuthFlowTest, ASignInWhilePendingReopensTheBrowserOnTheSameTaskUntilSign
     first->ContinueWith([&continued](const auto&) { ++continued; }, session.platform.MainThread());
     session.Client().SignOut();
     EXPECT_EQ(first->Status(), State::Canceled);
+    EXPECT_EQ(first->CancelReason(), "");  // the app's own doing, no timeout
     ASSERT_TRUE(session.RunUntilDone(second));
     EXPECT_EQ(continued, 1);
     EXPECT_FALSE(Accepts("127.0.0.1", ListenerPort(addresses[0])));

@@ -30,6 +30,8 @@ struct TestAppOptions {
     bool network = false;
     // The sign-in client; the scripted one of headless runs when none is given.
     SignInPlatform::ClientFactory signInClients;
+    // The program that opens addresses; with none they are only reported.
+    std::string opener{};
 };
 
 class TestApp {
@@ -43,6 +45,7 @@ class TestApp {
           media(std::make_unique<HeadlessMedia>(bundle, transcript, log)),
           curl(options.network ? std::make_unique<CurlHttp>(transcript) : nullptr),
           http(curl ? static_cast<HttpBackend&>(*curl) : offline),
+          urls(options.opener, transcript, log),
           signin(options.signInClients ? std::move(options.signInClients)
                                        : ScriptedClients(transcript)) {
         RegisterAppTypes(registry);
@@ -91,7 +94,7 @@ class TestApp {
     std::unique_ptr<CurlHttp> curl;
     HttpBackend& http;
     ConfigTable config{kConfigDefaults};
-    UrlOpener urls{{}, transcript, log};
+    SystemOpener urls;
     SignInPlatform signin;
     ComponentRegistry registry;
     std::unique_ptr<Engine> engine;
