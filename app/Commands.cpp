@@ -65,7 +65,8 @@ std::vector<std::string> UnlistedScenes(const std::filesystem::path& content,
     std::error_code error;
     for (std::filesystem::recursive_directory_iterator it(content, error), end; !error && it != end;
          it.increment(error)) {
-        if (it->path().extension() != ".json" || !it->is_regular_file(error)) continue;
+        std::error_code looked;
+        if (it->path().extension() != ".json" || !it->is_regular_file(looked)) continue;
         const std::string file = it->path().lexically_relative(content).generic_string();
         if (listed.contains(file)) continue;
         std::vector<std::string> unreadable;
