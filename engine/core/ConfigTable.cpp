@@ -142,16 +142,19 @@ SettingKind ConfigTable::Kind(std::string_view key) const {
     return setting == nullptr ? kText : setting->kind;
 }
 
+std::string ConfigTable::Source(std::string_view key) const {
+    const auto set = values_.find(key);
+    return set == values_.end() ? std::string(kBuiltIn) : set->second.source;
+}
+
 std::vector<ConfigTable::Line> ConfigTable::Describe() const {
     std::vector<Line> lines;
     for (const ConfigDefault& setting : defaults_) {
-        const auto set = values_.find(setting.key);
         std::string value = Get(setting.key);
         std::optional<std::string> problem;
         if (!IsOfKind(value, setting.kind)) problem = "not " + DescribeKind(setting.kind);
         if (setting.shown == Shown::Secret) value = value.empty() ? "(not set)" : "(set)";
-        lines.push_back({std::string(setting.key), std::move(value),
-                         set == values_.end() ? std::string(kBuiltIn) : set->second.source,
+        lines.push_back({std::string(setting.key), std::move(value), Source(setting.key),
                          std::string(setting.meaning), std::move(problem)});
     }
     return lines;
@@ -162,11 +165,8 @@ std::vector<std::string> ConfigTable::Problems() const {
     for (const ConfigDefault& setting : defaults_) {
         const std::string value = Get(setting.key);
         if (IsOfKind(value, setting.kind)) continue;
-        const auto set = values_.find(setting.key);
         const std::string where =
-            "configuration: " +
-            (set == values_.end() ? std::string(kBuiltIn) : set->second.source) + ": " +
-            Quoted(setting.key);
+            "configuration: " + Source(setting.key) + ": " + Quoted(setting.key);
         problems.push_back(setting.shown == Shown::Secret
                                ? where + " is not " + DescribeKind(setting.kind)
                                : where + " is " + Quoted(value) + ", expected " +

@@ -95,6 +95,7 @@ class ConfigTable final : public Configuration {
         std::string source;
     };
     const ConfigDefault* Find(std::string_view key) const;
+    std::string Source(std::string_view key) const;
 
     std::span<const ConfigDefault> defaults_;
     std::map<std::string, Value, std::less<>> values_;
