@@ -69,8 +69,9 @@ class QuestionReading {
                 continue;
             }
             // The other media of a question are ignored, so only its own file must exist.
-            if (type == medium.type && !reader_.AssetExists(path->text))
-                Fail(Quoted(medium.key) + ": no file " + Quoted(path->text) + " in the bundle");
+            if (type == medium.type)
+                if (auto problem = reader_.AssetProblem(path->text))
+                    Fail(Quoted(medium.key) + ": " + *problem);
             question.*medium.field = AssetPath{path->text};
         }
         const bool optionsRead = Options(data, question.options);

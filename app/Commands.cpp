@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "engine/http/CurlHttp.h"
 #include "engine/http/OfflineHttp.h"
 #include "engine/runner/ScriptRunner.h"
+#include "engine/scene/JsonFile.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/settings/MemorySettings.h"
 #include "engine/settings/SettingsFile.h"
@@ -27,6 +30,14 @@
 namespace arbook {
 
 namespace {
+
+// Keeps the error lines of a reading that a command reports in its own output.
+class ErrorList final : public Logger {
+  public:
+    void Info(std::string_view /*line*/) override {}
+    void Error(std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+};
 
 // The settings' layers, lowest first: built-in defaults, the bundle's config.json (the bundled
 // books point the forms at the local inbox), the data folder's config.json, then --set.
@@ -49,16 +60,51 @@ std::string_view BuiltInDefault(std::string_view key) {
     return {};
 }
 
+// Files of the bundle that hold a scene (a JSON object with "objects") but that no entry of the
+// scene list names: a scene added and never listed, or one whose entry names another file.
+std::vector<std::string> UnlistedScenes(const std::filesystem::path& content,
+                                        const SceneList& scenes) {
+    std::set<std::string> listed;
+    for (int i = 0; i < scenes.Count(); ++i)
+        listed.insert(std::filesystem::path(scenes.At(i).file).lexically_normal().generic_string());
+    std::vector<std::string> unlisted;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(content, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code looked;
+        if (it->path().extension() != ".json" || !it->is_regular_file(looked)) continue;
+        const std::string file = it->path().lexically_relative(content).generic_string();
+        if (listed.contains(file)) continue;
+        std::vector<std::string> unreadable;
+        const auto document = ReadJsonFile(it->path(), file, unreadable);
+        if (document && document->is_object() && document->contains("objects"))
+            unlisted.push_back(file);
+    }
+    std::sort(unlisted.begin(), unlisted.end());
+    return unlisted;
+}
+
 }  // namespace
 
 int ListConfiguration(const RunOptions& options, std::ostream& out) {
     Transcript silent;
     EngineLog log(silent, {}, true);
     ConfigTable config(kConfigDefaults);
-    if (!Configure(options, config, log)) return 1;
-    for (const auto& line : config.Describe())
-        out << line.key << " = " << line.value << "    # " << line.meaning << '\n';
-    return 0;
+    // A file's mistakes (unknown keys, values that are not text) are listed with the settings.
+    ErrorList files;
+    if (!Configure(options, config, files)) {
+        for (const auto& line : files.lines) log.Error(line);
+        return 1;
+    }
+    bool problems = !files.lines.empty();
+    for (const auto& line : config.Describe()) {
+        out << line.key << " = " << line.value << "    # " << line.meaning << '\n'
+            << "    from " << line.source << '\n';
+        if (line.problem) out << "    problem: " << *line.problem << '\n';
+        problems = problems || line.problem;
+    }
+    for (const auto& line : files.lines) out << line << '\n';
+    return problems ? 1 : 0;
 }
 
 int RunSignIn(const RunOptions& options, std::ostream& out, std::atomic<bool>* stop) {
@@ -137,13 +183,15 @@ int RunHeadless(const RunOptions& options, std::istream& script, std::ostream& o
         http = std::make_unique<CurlHttp>(transcript);
     ConfigTable config(kConfigDefaults);
     if (!Configure(options, config, log)) return 1;
+    // A form reads its endpoint only when a user sends it: a value it could not use is said now.
+    for (const auto& problem : config.Problems()) log.Error(problem);
     // Offline runs only report the addresses they would open.
     SystemOpener urls(options.offline ? std::string{} : config.Get("url-opener"), transcript, log);
     // A headless run has nobody at a browser: the script completes each sign-in.
     SignInPlatform signin(ScriptedClients(transcript));
     Engine engine(registry, std::move(*scenes),
                   {settings, log, random, media, media, *http, config, urls, signin, transcript});
-    engine.Boot();
+    if (!engine.Boot()) return 1;
     const int refused = ScriptRunner(engine, transcript).Run(script);
     engine.Shutdown();
     return refused == 0 ? 0 : 1;
@@ -153,10 +201,15 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out) {
     ComponentRegistry registry;
     RegisterAppTypes(registry);
     std::vector<std::string> errors;
+    // The bundle's own settings, by their kinds; a data folder's belong to its user.
+    ErrorList settingsFile;
+    ConfigTable config(kConfigDefaults);
+    config.ReadFile(content / "config.json", settingsFile, "config.json");
     const auto scenes = SceneList::Read(content, errors);
     int checked = 0;
     if (scenes) {
-        // Each scene is read as a load would read it, and never installed.
+        // Each scene is read as a load would read it, and never installed; its sounds, pictures
+        // and videos are opened too, as playing or showing them would.
         Transcript silent;
         EngineLog log(silent, {}, false);
         MemorySettings memory;
@@ -164,12 +217,11 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out) {
         Rng random(0);
         HeadlessMedia media(content, silent, log);
         OfflineHttp http(silent);
-        const ConfigTable config(kConfigDefaults);
         SystemOpener urls({}, silent, log);
         SignInPlatform signin(ScriptedClients(silent));
         Engine engine(registry, *scenes,
                       {settings, log, random, media, media, http, config, urls, signin, silent});
-        const SceneReader reader(registry, engine.Graph(), content);
+        const SceneReader reader(registry, engine.Graph(), content, AssetCheck::Opens);
         // Entries whose file is missing were reported with the list.
         for (int i = 0; i < scenes->Count(); ++i) {
             const std::string& file = scenes->At(i).file;
@@ -178,10 +230,16 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out) {
             reader.Read(file, errors);
             ++checked;
         }
+        for (const auto& file : UnlistedScenes(content, *scenes))
+            errors.push_back(file + ": a scene that the scene list does not name");
     }
+    errors.insert(errors.end(), settingsFile.lines.begin(), settingsFile.lines.end());
+    for (auto& problem : config.Problems()) errors.push_back(std::move(problem));
     for (const auto& error : errors) out << error << '\n';
+    const std::string count =
+        errors.size() == 1 ? "1 problem" : std::to_string(errors.size()) + " problems";
     out << "checked " << checked << " scenes of " << content.string() << ": "
-        << (errors.empty() ? "no problems" : std::to_string(errors.size()) + " problems") << '\n';
+        << (errors.empty() ? "no problems" : count) << '\n';
     return errors.empty() ? 0 : 1;
 }
 

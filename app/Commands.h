@@ -20,13 +20,16 @@ struct RunOptions {
 };
 
 // Plays a script headless, writing the transcript to `out`. Exit code: 0, or 1 when the bundle
-// could not be read or a script line was refused.
+// could not be read, the start scene was refused or a script line was refused.
 int RunHeadless(const RunOptions& options, std::istream& script, std::ostream& out);
 
-// Checks a bundle's scene list and every scene; prints each problem. Exit code 0 only when clean.
+// Checks a bundle's scene list, every scene with the sounds, pictures and videos it names, the
+// scene files the list leaves out and the bundle's config.json; prints each problem. Exit code 0
+// only when clean.
 int CheckBundle(const std::filesystem::path& content, std::ostream& out);
 
-// Every setting with its value under these options, one a line.
+// Every setting under these options: its value, where that comes from and any problem with it,
+// then the mistakes of the config files. Exit code 0 only when there is no problem.
 int ListConfiguration(const RunOptions& options, std::ostream& out);
 
 // Signs in once through the system's browser (the url-opener setting) under the oauth-* settings,

@@ -52,7 +52,12 @@ int main(int argc, char** argv) {
     run->add_option("--set", options.settings,
                     "Override a setting, key=value (repeatable; arbook config lists them)");
 
-    auto* config = app.add_subcommand("config", "List the settings and their values");
+    auto* config = app.add_subcommand(
+        "config",
+        "List the settings: each one's value, where it comes from and any problem with it; exits "
+        "non-zero on a problem");
+    config->add_option("--content", options.content, "Content bundle whose config.json applies")
+        ->check(CLI::ExistingDirectory);
     config->add_option("--data", dataFolder, "Data folder whose config.json applies");
     config->add_option("--set", options.settings, "Override a setting, key=value (repeatable)");
 

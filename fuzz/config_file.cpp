@@ -1,5 +1,5 @@
 // A config.json laid over the built-in settings, as the app reads the bundle's and the data
-// folder's at start.
+// folder's at start, and each value it gives judged by its setting's kind.
 
 #include "app/ConfigDefaults.h"
 #include "fuzz/FuzzSupport.h"
@@ -14,5 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ConfigTable config(kConfigDefaults);
     config.ReadFile(file, log);
     RequireErrorLines(log.errors, "configuration: " + file.string() + ": ");
+    // Every value the file gave is judged by its setting's kind, as a run and `arbook check` do.
+    RequireErrorLines(config.Problems(), "configuration: " + file.string() + ": ");
     return 0;
 }

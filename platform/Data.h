@@ -4,6 +4,7 @@
 // problem in its data; a scene whose data has a problem is not loaded.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,7 +67,8 @@ class DataReader {
     virtual const DataValue& Root() const = 0;
     // One problem, in words that name where in the data it is (the file is added).
     virtual void Problem(std::string text) = 0;
-    virtual bool AssetExists(std::string_view path) const = 0;
+    // Why `path` names no usable file of the bundle ("missing asset ..."), or none.
+    virtual std::optional<std::string> AssetProblem(std::string_view path) const = 0;
 };
 
 // A field that names a data asset of type T, which declares

@@ -1,14 +1,69 @@
 #include "engine/core/ConfigTable.h"
 
+#include <charconv>
 #include <climits>
 #include <system_error>
 
 #include "engine/core/JsonText.h"
+#include "engine/http/WebAddress.h"
 #include "engine/scene/JsonFile.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 
 namespace arbook {
+
+namespace {
+
+constexpr std::string_view kBuiltIn = "built-in default";
+constexpr std::string_view kCommandLine = "--set";
+
+}  // namespace
+
+std::string DescribeKind(const SettingKind& kind) {
+    switch (kind.form) {
+        case SettingKind::Form::AnyText:
+            return "text";
+        case SettingKind::Form::WebAddress:
+            return "an http or https address";
+        case SettingKind::Form::SecureAddress:
+            return "an https address (plain http only on this machine's loopback)";
+        case SettingKind::Form::WholeNumber:
+            return "a whole number from " + std::to_string(kind.least) + " to " +
+                   std::to_string(kind.most);
+    }
+    return {};
+}
+
+std::optional<long long> ReadWholeNumber(std::string_view text, const SettingKind& kind) {
+    // Digits alone: no sign, no spaces, no fraction.
+    if (kind.form != SettingKind::Form::WholeNumber || text.empty() || text[0] < '0' ||
+        text[0] > '9')
+        return std::nullopt;
+    long long number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (error != std::errc{} || stop != end || number < kind.least || number > kind.most)
+        return std::nullopt;
+    return number;
+}
+
+bool IsOfKind(std::string_view value, const SettingKind& kind) {
+    switch (kind.form) {
+        case SettingKind::Form::AnyText:
+            return true;
+        case SettingKind::Form::WebAddress: {
+            const auto parts = ReadAddress(std::string(value));
+            return parts && IsWebAddress(*parts);
+        }
+        case SettingKind::Form::SecureAddress: {
+            const auto parts = ReadAddress(std::string(value));
+            return parts && IsSecureOrLoopback(*parts);
+        }
+        case SettingKind::Form::WholeNumber:
+            return ReadWholeNumber(value, kind).has_value();
+    }
+    return false;
+}
 
 ConfigTable::ConfigTable(std::span<const ConfigDefault> defaults) : defaults_(defaults) {}
 
@@ -18,32 +73,33 @@ const ConfigDefault* ConfigTable::Find(std::string_view key) const {
     return nullptr;
 }
 
-void ConfigTable::ReadFile(const std::filesystem::path& file, Logger& log) {
+void ConfigTable::ReadFile(const std::filesystem::path& file, Logger& log, std::string name) {
     // A file that cannot even be looked at is reported by the reading below.
     std::error_code looked;
     if (!std::filesystem::exists(file, looked) && !looked) return;
+    if (name.empty()) name = file.string();
     std::vector<std::string> errors;
     // The file may hold a secret next to the mistake: the error says where, never what was read.
-    const auto document = ReadJsonFile(file, file.string(), errors, INT_MAX, Quoting::Never);
+    const auto document = ReadJsonFile(file, name, errors, INT_MAX, Quoting::Never);
     if (!document) {
         for (const auto& error : errors) log.Error("configuration: " + error);
         return;
     }
     if (!document->is_object()) {
-        log.Error("configuration: " + file.string() + ": expected an object of settings");
+        log.Error("configuration: " + name + ": expected an object of settings");
         return;
     }
     for (const auto& [key, value] : document->items()) {
         const ConfigDefault* setting = Find(key);
         if (setting == nullptr) {
-            log.Error("configuration: " + file.string() + ": unknown setting " + Quoted(key));
+            log.Error("configuration: " + name + ": unknown setting " + Quoted(key));
         } else if (!value.is_string()) {
             const std::string what =
                 setting->shown == Shown::Secret ? "not text" : "is " + arbook::Describe(value);
-            log.Error("configuration: " + file.string() + ": " + Quoted(key) + " " + what +
+            log.Error("configuration: " + name + ": " + Quoted(key) + " " + what +
                       ", expected text");
         } else {
-            values_[key] = value.get<std::string>();
+            values_[key] = {value.get<std::string>(), name};
         }
     }
 }
@@ -66,24 +122,57 @@ bool ConfigTable::Set(std::string_view assignment, std::string& error) {
         error = "unknown setting " + Quoted(key) + " (arbook config lists them)";
         return false;
     }
-    values_[std::string(key)] = std::string(assignment.substr(equals + 1));
+    values_[std::string(key)] = {std::string(assignment.substr(equals + 1)),
+                                 std::string(kCommandLine)};
     return true;
 }
 
 std::string ConfigTable::Get(std::string_view key) const {
-    if (const auto set = values_.find(key); set != values_.end()) return set->second;
+    if (const auto set = values_.find(key); set != values_.end()) return set->second.text;
     const ConfigDefault* setting = Find(key);
     return setting == nullptr ? std::string{} : std::string(setting->value);
+}
+
+std::optional<long long> ConfigTable::GetWholeNumber(std::string_view key) const {
+    return ReadWholeNumber(Get(key), Kind(key));
+}
+
+SettingKind ConfigTable::Kind(std::string_view key) const {
+    const ConfigDefault* setting = Find(key);
+    return setting == nullptr ? kText : setting->kind;
+}
+
+std::string ConfigTable::Source(std::string_view key) const {
+    const auto set = values_.find(key);
+    return set == values_.end() ? std::string(kBuiltIn) : set->second.source;
 }
 
 std::vector<ConfigTable::Line> ConfigTable::Describe() const {
     std::vector<Line> lines;
     for (const ConfigDefault& setting : defaults_) {
         std::string value = Get(setting.key);
+        std::optional<std::string> problem;
+        if (!IsOfKind(value, setting.kind)) problem = "not " + DescribeKind(setting.kind);
         if (setting.shown == Shown::Secret) value = value.empty() ? "(not set)" : "(set)";
-        lines.push_back({std::string(setting.key), std::move(value), std::string(setting.meaning)});
+        lines.push_back({std::string(setting.key), std::move(value), Source(setting.key),
+                         std::string(setting.meaning), std::move(problem)});
     }
     return lines;
+}
+
+std::vector<std::string> ConfigTable::Problems() const {
+    std::vector<std::string> problems;
+    for (const ConfigDefault& setting : defaults_) {
+        const std::string value = Get(setting.key);
+        if (IsOfKind(value, setting.kind)) continue;
+        const std::string where =
+            "configuration: " + Source(setting.key) + ": " + Quoted(setting.key);
+        problems.push_back(setting.shown == Shown::Secret
+                               ? where + " is not " + DescribeKind(setting.kind)
+                               : where + " is " + Quoted(value) + ", expected " +
+                                     DescribeKind(setting.kind));
+    }
+    return problems;
 }
 
 }  // namespace arbook

@@ -10,10 +10,10 @@ Engine::Engine(const ComponentRegistry& registry, SceneList scenes, EngineServic
 // Objects go before the services they may still reach while they are destroyed.
 Engine::~Engine() = default;
 
-void Engine::Boot() {
+bool Engine::Boot() {
     services_.transcript.SetFrame(frame_);
     scheduler_.BeginFrame(frame_);
-    ApplyLoad(0);
+    return ApplyLoad(0);
 }
 
 void Engine::PostInput(std::function<void()> input) {
@@ -98,19 +98,22 @@ Text Engine::ActiveSceneName() const {
     return activeIndex_ < 0 ? Text{} : FromUtf8(scenes_.At(activeIndex_).name);
 }
 
-void Engine::ApplyLoad(int buildIndex) {
+bool Engine::ApplyLoad(int buildIndex) {
     const SceneEntry& entry = scenes_.At(buildIndex);
     std::vector<std::string> errors;
     auto root = SceneReader(registry_, graph_, scenes_.Bundle()).Read(entry.file, errors);
     if (!root) {
         for (const auto& error : errors) Log().Error(error);
-        Log().Error("scene load: \"" + entry.name + "\" was refused; staying in the current scene");
-        return;
+        Log().Error(
+            "scene load: \"" + entry.name + "\" was refused; " +
+            (activeIndex_ < 0 ? "there is no scene to start in" : "staying in the current scene"));
+        return false;
     }
     activeIndex_ = buildIndex;
     services_.transcript.Emit("scene", entry.name + " " + std::to_string(buildIndex));
     graph_.ReplaceScene(std::move(root));
     services_.settings.Flush();
+    return true;
 }
 
 }  // namespace arbook

@@ -45,8 +45,9 @@ class Engine final : public Runtime, private SceneManager, private KeyInput, pri
     Engine(const ComponentRegistry& registry, SceneList scenes, EngineServices services);
     ~Engine() override;
 
-    // Loads the scene at build index 0 as frame 0; its start steps run in frame 1.
-    void Boot();
+    // Loads the scene at build index 0 as frame 0; its start steps run in frame 1. False when that
+    // scene was refused: then there is no scene to run.
+    bool Boot();
     void RunFrame();
     // The app closes: stored settings written since the last save reach the disk.
     void Shutdown();
@@ -87,7 +88,8 @@ class Engine final : public Runtime, private SceneManager, private KeyInput, pri
 
     void Quit() override;
     void OpenUrl(const std::string& url) override { services_.urls.Open(url); }
-    void ApplyLoad(int buildIndex);
+    // False when the scene was refused (each of its problems logged).
+    bool ApplyLoad(int buildIndex);
 
     const ComponentRegistry& registry_;
     SceneList scenes_;

@@ -35,18 +35,21 @@ void HeadlessMedia::Stop(const VideoPlayer& player) {
 
 double HeadlessMedia::ClipSeconds(const AssetPath& clip) {
     if (const auto known = lengths_.find(clip.path); known != lengths_.end()) return known->second;
+    const SoundFile sound = OpenSoundFile(bundle_ / clip.path);
+    if (sound.error) log_.Error("audio: " + clip.path + ": cannot be read (" + *sound.error + ")");
+    lengths_.emplace(clip.path, sound.seconds);
+    return sound.seconds;
+}
+
+SoundFile OpenSoundFile(const std::filesystem::path& file) {
     SF_INFO info{};
-    SNDFILE* file = sf_open((bundle_ / clip.path).c_str(), SFM_READ, &info);
+    SNDFILE* sound = sf_open(file.c_str(), SFM_READ, &info);
+    if (sound == nullptr) return {0, sf_strerror(nullptr)};
     double seconds = 0;
-    if (file == nullptr) {
-        log_.Error("audio: " + clip.path + ": cannot be read (" + sf_strerror(nullptr) + ")");
-    } else {
-        if (info.samplerate > 0)
-            seconds = static_cast<double>(info.frames) / static_cast<double>(info.samplerate);
-        sf_close(file);
-    }
-    lengths_.emplace(clip.path, seconds);
-    return seconds;
+    if (info.samplerate > 0)
+        seconds = static_cast<double>(info.frames) / static_cast<double>(info.samplerate);
+    sf_close(sound);
+    return {seconds, std::nullopt};
 }
 
 }  // namespace arbook

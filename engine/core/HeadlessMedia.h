@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/core/Transcript.h"
@@ -13,6 +14,13 @@
 namespace arbook {
 
 class Logger;
+
+// A sound file as the run opens it, through libsndfile: its length, or why it cannot be read.
+struct SoundFile {
+    double seconds = 0;
+    std::optional<std::string> error;
+};
+SoundFile OpenSoundFile(const std::filesystem::path& file);
 
 class HeadlessMedia final : public AudioOutput, public VideoOutput {
   public:

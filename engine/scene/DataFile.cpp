@@ -34,8 +34,8 @@ void Convert(const nlohmann::json& from, DataValue& to) {
 
 }  // namespace
 
-DataFile::DataFile(const std::filesystem::path& bundle, std::string path)
-    : bundle_(bundle), path_(std::move(path)) {
+DataFile::DataFile(const std::filesystem::path& bundle, std::string path, AssetCheck check)
+    : bundle_(bundle), path_(std::move(path)), check_(check) {
     std::vector<std::string> errors;
     const auto document = ReadJsonFile(bundle_ / path_, path_, errors, kMaxDepth);
     problems_ = errors;
@@ -43,8 +43,8 @@ DataFile::DataFile(const std::filesystem::path& bundle, std::string path)
     if (document) Convert(*document, root_);
 }
 
-bool DataFile::AssetExists(std::string_view path) const {
-    return !BundleAssetProblem(bundle_, std::string(path));
+std::optional<std::string> DataFile::AssetProblem(std::string_view path) const {
+    return BundleAssetProblem(bundle_, std::string(path), check_);
 }
 
 }  // namespace arbook

@@ -1,6 +1,7 @@
 #include "engine/scene/JsonFile.h"
 
 #include "engine/core/JsonText.h"
+#include "engine/scene/MediaFile.h"
 #include "platform/Text.h"
 
 #include <fstream>
@@ -40,7 +41,7 @@ std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file,
 }
 
 std::optional<std::string> BundleAssetProblem(const std::filesystem::path& bundle,
-                                              const std::string& path) {
+                                              const std::string& path, AssetCheck check) {
     const std::filesystem::path asset(path);
     bool inside = !asset.empty() && asset.is_relative();
     for (const auto& part : asset) inside = inside && part != "..";
@@ -49,6 +50,8 @@ std::optional<std::string> BundleAssetProblem(const std::filesystem::path& bundl
     std::error_code error;
     if (!std::filesystem::is_regular_file(bundle / asset, error))
         return "missing asset " + Quoted(path);
+    if (check == AssetCheck::Opens)
+        if (auto problem = MediaProblem(bundle / asset)) return Quoted(path) + " " + *problem;
     return std::nullopt;
 }
 

@@ -20,10 +20,15 @@ std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file,
                                            std::vector<std::string>& errors, int maxDepth = INT_MAX,
                                            Quoting quoting = Quoting::Input);
 
-// Why `path` does not name a file of the bundle (it leaves the bundle, or is missing), or none
-// when it does.
+// How far a reader checks the assets it is given: that each file is there, as a scene load does,
+// or also that each sound, picture and video opens (`arbook check`), which takes longer.
+enum class AssetCheck { Exists, Opens };
+
+// Why `path` does not name a file of the bundle (it leaves the bundle, or is missing, or under
+// AssetCheck::Opens does not open as what its name says), or none when it does.
 std::optional<std::string> BundleAssetProblem(const std::filesystem::path& bundle,
-                                              const std::string& path);
+                                              const std::string& path,
+                                              AssetCheck check = AssetCheck::Exists);
 
 // "a number", "text \"abc\"": a value as messages describe it.
 std::string Describe(const nlohmann::json& value);

@@ -28,11 +28,13 @@ Component* FindComponentOfType(const Object& object, std::string_view type) {
     return nullptr;
 }
 
-// What the reader knows while it checks values: where paths start and which files exist.
+// What the reader knows while it checks values: where paths start, which files exist and how far
+// they are checked.
 struct Context {
     const Object& root;
     const ComponentRegistry& registry;
     const std::filesystem::path& bundle;
+    AssetCheck check;
 };
 
 Problem Expected(const char* what, const json& value) {
@@ -92,7 +94,7 @@ Problem CheckValue(const FieldInfo& field, const json& value, const Context& con
         case FieldKind::Asset:
         case FieldKind::DataAsset: {
             if (!value.is_string()) return Expected("an asset path", value);
-            return BundleAssetProblem(context.bundle, value.get<std::string>());
+            return BundleAssetProblem(context.bundle, value.get<std::string>(), context.check);
         }
         case FieldKind::ObjectRef:
             return CheckPath(value, context, !field.required && !field.list);
@@ -164,7 +166,8 @@ class JsonSource final : public FieldSource {
         return {Ref<Component>(component), component->Type().Op(value_["op"].get<std::string>())};
     }
     DataReader& AsData() const override {
-        data_ = std::make_unique<DataFile>(context_.bundle, value_.get<std::string>());
+        data_ =
+            std::make_unique<DataFile>(context_.bundle, value_.get<std::string>(), context_.check);
         return *data_;
     }
     // What the data asset's type found wrong in its file.
@@ -200,9 +203,14 @@ class JsonSource final : public FieldSource {
 class Reading {
   public:
     Reading(const ComponentRegistry& registry, SceneGraph& graph,
-            const std::filesystem::path& bundle, const std::string& file,
+            const std::filesystem::path& bundle, AssetCheck check, const std::string& file,
             std::vector<std::string>& errors)
-        : registry_(registry), graph_(graph), bundle_(bundle), file_(file), errors_(errors) {}
+        : registry_(registry),
+          graph_(graph),
+          bundle_(bundle),
+          check_(check),
+          file_(file),
+          errors_(errors) {}
 
     std::unique_ptr<Object> Run(const json& document) {
         auto root = graph_.NewObject(u"");
@@ -214,7 +222,7 @@ class Reading {
         for (const auto& [key, value] : document.items())
             if (key != "objects") Fail({}, "unknown key " + Quoted(key));
         MakeObjects(*root, document["objects"], "", 1);
-        const Context context{*root, registry_, bundle_};
+        const Context context{*root, registry_, bundle_, check_};
         for (const auto& pending : components_) FillFields(pending, context);
         // Checks across components need every field in place, and only make sense if they are.
         if (!failed_) {
@@ -381,6 +389,7 @@ class Reading {
     const ComponentRegistry& registry_;
     SceneGraph& graph_;
     const std::filesystem::path& bundle_;
+    const AssetCheck check_;
     const std::string& file_;
     std::vector<std::string>& errors_;
     std::vector<PendingComponent> components_;
@@ -390,14 +399,14 @@ class Reading {
 }  // namespace
 
 SceneReader::SceneReader(const ComponentRegistry& registry, SceneGraph& graph,
-                         std::filesystem::path bundle)
-    : registry_(registry), graph_(graph), bundle_(std::move(bundle)) {}
+                         std::filesystem::path bundle, AssetCheck check)
+    : registry_(registry), graph_(graph), bundle_(std::move(bundle)), check_(check) {}
 
 std::unique_ptr<Object> SceneReader::Read(const std::string& file,
                                           std::vector<std::string>& errors) const {
     const auto document = ReadJsonFile(bundle_ / file, file, errors);
     if (!document) return nullptr;
-    return Reading(registry_, graph_, bundle_, file, errors).Run(*document);
+    return Reading(registry_, graph_, bundle_, check_, file, errors).Run(*document);
 }
 
 }  // namespace arbook

@@ -2,13 +2,15 @@
 // Turns a scene file into an object tree that is not installed yet, checking all of it first:
 // unknown types and fields, values of the wrong kind, paths that lead nowhere, missing assets,
 // required references left unset. Each problem is one error naming the file, the object path, the
-// component and the field.
+// component and the field. A load only makes sure each asset is there; `arbook check` also opens
+// every sound, picture and video, as the app would to play or show it.
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/scene/JsonFile.h"
 #include "platform/Object.h"
 
 namespace arbook {
@@ -18,7 +20,8 @@ class SceneGraph;
 
 class SceneReader {
   public:
-    SceneReader(const ComponentRegistry& registry, SceneGraph& graph, std::filesystem::path bundle);
+    SceneReader(const ComponentRegistry& registry, SceneGraph& graph, std::filesystem::path bundle,
+                AssetCheck check = AssetCheck::Exists);
 
     // The scene's root, or none when the file has any problem (all appended to errors). `file` is
     // relative to the bundle and names the file in messages.
@@ -28,6 +31,7 @@ class SceneReader {
     const ComponentRegistry& registry_;
     SceneGraph& graph_;
     std::filesystem::path bundle_;
+    AssetCheck check_;
 };
 
 }  // namespace arbook

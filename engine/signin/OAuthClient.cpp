@@ -1,6 +1,5 @@
 #include "engine/signin/OAuthClient.h"
 
-#include <charconv>
 #include <condition_variable>
 #include <initializer_list>
 #include <mutex>
@@ -17,7 +16,6 @@ namespace {
 
 // 32 random bytes: a 43-character verifier, and 256 bits for the state and the nonce.
 constexpr std::size_t kRandomBytes = 32;
-constexpr long long kLongestTimeout = 86400;
 
 constexpr const char* kBackToArbook = "You can close this tab and go back to arbook.";
 
@@ -69,22 +67,18 @@ std::optional<std::string> StartProblem(const SignInConfiguration* configuration
 
 }  // namespace
 
-OAuthSettings OAuthSettings::From(const Configuration& config, Logger& log) {
+OAuthSettings OAuthSettings::From(const ConfigTable& config, Logger& log) {
     OAuthSettings settings;
     settings.authorizationEndpoint = config.Get("oauth-authorization-endpoint");
     settings.tokenEndpoint = config.Get("oauth-token-endpoint");
     settings.issuer = config.Get("oauth-issuer");
     settings.clientSecret = config.Get("oauth-client-secret");
-    const std::string timeout = config.Get("oauth-timeout-seconds");
-    long long seconds = 0;
-    const char* end = timeout.data() + timeout.size();
-    const auto [stop, error] = std::from_chars(timeout.data(), end, seconds);
-    if (error == std::errc{} && stop == end && seconds >= 1 && seconds <= kLongestTimeout) {
-        settings.timeout = std::chrono::seconds(seconds);
+    constexpr std::string_view kTimeout = "oauth-timeout-seconds";
+    if (const auto seconds = config.GetWholeNumber(kTimeout)) {
+        settings.timeout = std::chrono::seconds(*seconds);
     } else {
-        log.Error("configuration: oauth-timeout-seconds is \"" + timeout +
-                  "\", expected a whole number of seconds from 1 to " +
-                  std::to_string(kLongestTimeout) + "; waiting " +
+        log.Error("configuration: " + std::string(kTimeout) + " is \"" + config.Get(kTimeout) +
+                  "\", expected " + DescribeKind(config.Kind(kTimeout)) + "; waiting " +
                   std::to_string(kDefaultTimeout.count()) + " seconds");
     }
     return settings;

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/ConfigTable.h"
 #include "engine/signin/SignInPlatform.h"
-#include "platform/Configuration.h"
 #include "platform/Services.h"
 #include "platform/SignIn.h"
 
@@ -30,9 +30,9 @@ struct OAuthSettings {
     // How long a sign-in waits for the browser's answer before it is cancelled.
     std::chrono::seconds timeout = kDefaultTimeout;
 
-    // From the oauth-* settings. A timeout that is not a whole number of seconds from 1 to 86400
-    // is one error line, and the default.
-    static OAuthSettings From(const Configuration& config, Logger& log);
+    // From the oauth-* settings. A timeout that is not of its setting's kind (a whole number of
+    // seconds from 1 to 86400) is one error line, and the default.
+    static OAuthSettings From(const ConfigTable& config, Logger& log);
 };
 
 // Hands the sign-in's address to the system's browser; called on the main thread.

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/http/CurlGlobal.h"
+#include "engine/http/WebAddress.h"
 
 namespace arbook {
 namespace {
@@ -29,34 +30,16 @@ std::size_t Receive(char* data, std::size_t size, std::size_t count, void* user)
 struct EasyCleanup {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
-struct UrlCleanup {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
 struct ListCleanup {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-// One part of a parsed address, or empty.
-std::string Part(CURLU* url, CURLUPart part) {
-    char* text = nullptr;
-    if (curl_url_get(url, part, &text, 0) != CURLUE_OK || text == nullptr) return {};
-    std::string copy = text;
-    curl_free(text);
-    return copy;
-}
-
 }  // namespace
 
 std::optional<std::string> EndpointProblem(std::string_view what, const std::string& address) {
-    const std::unique_ptr<CURLU, UrlCleanup> url(curl_url());
-    if (url == nullptr) throw std::bad_alloc();
-    if (curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK)
-        return "the " + std::string(what) + " is not a web address: " + address;
-    const std::string scheme = Part(url.get(), CURLUPART_SCHEME);
-    const std::string host = Part(url.get(), CURLUPART_HOST);
-    if (scheme == "https") return std::nullopt;
-    if (scheme == "http" && (host == "127.0.0.1" || host == "[::1]" || host == "localhost"))
-        return std::nullopt;
+    const std::optional<AddressParts> parts = ReadAddress(address);
+    if (!parts) return "the " + std::string(what) + " is not a web address: " + address;
+    if (IsSecureOrLoopback(*parts)) return std::nullopt;
     return "the " + std::string(what) +
            " must be an https address (plain http only on this machine's loopback): " + address;
 }

@@ -98,14 +98,14 @@ TEST(QuizData, EachBadCategoryFileGivesOneClearError) {
          "category \"Body parts\", question 2 (\"Which organ is this?\"): unknown questionType "
          "\"PICTURE\" (expected TEXT, IMAGE, AUDIO or VIDEO)"},
         {[](json& c) { c["questions"][1]["questionImage"] = "quiz/pictures/none.png"; },
-         "category \"Body parts\", question 2 (\"Which organ is this?\"): \"questionImage\": no "
-         "file \"quiz/pictures/none.png\" in the bundle"},
+         "category \"Body parts\", question 2 (\"Which organ is this?\"): \"questionImage\": "
+         "missing asset \"quiz/pictures/none.png\""},
         {[](json& c) { c["questions"][2].erase("audioClip"); },
          "category \"Body parts\", question 3 (\"Whose beat is this?\"): missing text "
          "\"audioClip\", the medium of an AUDIO question"},
         {[](json& c) { c["questions"][3]["videoClip"] = "../heart.mp4"; },
-         "category \"Body parts\", question 4 (\"What does the video show?\"): \"videoClip\": no "
-         "file \"../heart.mp4\" in the bundle"},
+         "category \"Body parts\", question 4 (\"What does the video show?\"): \"videoClip\": "
+         "asset path \"../heart.mp4\" must stay inside the bundle"},
         {[](json& c) { c["questions"][0]["options"] = 5; },
          "category \"Body parts\", question 1 (\"Which organ pumps blood?\"): \"options\": "
          "expected a list of texts, got a number"},

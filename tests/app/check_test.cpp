@@ -1,21 +1,153 @@
-// `arbook check` on the bundled books and on a broken copy of them.
+// `arbook check` on the bundled books and on broken bundles: it must refuse what a run would.
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "app/Commands.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/TestBundle.h"
+#include "tests/support/Wav.h"
 
 namespace arbook {
 namespace {
 
+using nlohmann::json;
+
 const std::filesystem::path kBundled = ARBOOK_CONTENT_DIR;
+
+// The smallest MP4 head: a 'ftyp' box of 24 bytes, brand isom.
+const std::string kMp4Head(
+    "\0\0\0\x18"
+    "ftypisom\0\0\x02\0isomiso2",
+    24);
+
+// A bundle whose one scene plays a sound and a video and shows a PNG and a JPEG, all good.
+struct MediaBundle {
+    MediaBundle() {
+        const auto with = [](const char* name, json component) {
+            return json{{"name", name}, {"components", json::array({component})}};
+        };
+        bundle.Scene("Start",
+                     json::array({
+                         with("Music", {{"type", "AudioSource"}, {"clip", "sounds/theme.wav"}}),
+                         with("Page", {{"type", "Image"}, {"picture", "pictures/page.png"}}),
+                         with("Photo", {{"type", "Image"}, {"picture", "pictures/photo.jpg"}}),
+                         with("Intro", {{"type", "VideoPlayer"}, {"clip", "videos/intro.mp4"}}),
+                     }));
+        test::WriteSilentWav(Path() / "sounds/theme.wav", 0.25);
+        test::WriteFile(Path() / "pictures/page.png", test::EncodePng(8, 4));
+        test::WriteFile(Path() / "pictures/photo.jpg", test::EncodeJpeg(8, 4));
+        test::WriteFile(Path() / "videos/intro.mp4", kMp4Head + std::string(64, '\0'));
+        test::WriteFile(Path() / "config.json", R"({"oauth-timeout-seconds": "60"})");
+    }
+    const std::filesystem::path& Path() const { return bundle.Path(); }
+    test::TestBundle bundle;
+};
+
+std::string Check(const std::filesystem::path& bundle, int& exitCode) {
+    std::ostringstream out;
+    exitCode = CheckBundle(bundle, out);
+    return out.str();
+}
 
 TEST(Check, TheBundledBooksAreClean) {
     std::ostringstream out;
     EXPECT_EQ(CheckBundle(kBundled, out), 0) << out.str();
     EXPECT_NE(out.str().find("checked 35 scenes"), std::string::npos) << out.str();
+}
+
+TEST(Check, RefusesEachFileTheRunCouldNotUseWithOneLine) {
+    {
+        const MediaBundle good;
+        int exitCode = -1;
+        const std::string printed = Check(good.Path(), exitCode);
+        EXPECT_EQ(exitCode, 0) << printed;
+        EXPECT_NE(printed.find("checked 1 scenes of " + good.Path().string() + ": no problems"),
+                  std::string::npos)
+            << printed;
+    }
+    struct Case {
+        const char* name;
+        const char* file;  // written into the good bundle
+        std::string bytes;
+        std::string problem;
+    };
+    const std::string field = "scenes/Start.json: object ";
+    const std::string png = test::EncodePng(8, 4);
+    const std::string jpeg = test::EncodeJpeg(8, 4);
+    const Case cases[] = {
+        {"a text file named .wav", "sounds/theme.wav", "not a sound\n",
+         field + "\"Music\", component AudioSource, field \"clip\": \"sounds/theme.wav\" cannot "
+                 "be read as a sound ("},
+        {"a .wav of no bytes", "sounds/theme.wav", "",
+         field + "\"Music\", component AudioSource, field \"clip\": \"sounds/theme.wav\" cannot "
+                 "be read as a sound ("},
+        {"a .png that is no PNG", "pictures/page.png", "GIF89a......",
+         field + "\"Page\", component Image, field \"picture\": \"pictures/page.png\" cannot be "
+                 "read as a picture ("},
+        {"a PNG cut short", "pictures/page.png", png.substr(0, png.size() / 2),
+         field + "\"Page\", component Image, field \"picture\": \"pictures/page.png\" cannot be "
+                 "read as a picture (broken PNG picture"},
+        {"a JPEG cut short", "pictures/photo.jpg", jpeg.substr(0, jpeg.size() / 2),
+         field + "\"Photo\", component Image, field \"picture\": \"pictures/photo.jpg\" cannot "
+                 "be read as a picture (broken JPEG picture"},
+        {"random bytes named .mp4", "videos/intro.mp4", "\x13\x37random bytes, not a movie",
+         field + "\"Intro\", component VideoPlayer, field \"clip\": \"videos/intro.mp4\" cannot "
+                 "be read as a video (no MP4 'ftyp' box at its start)"},
+        {"an MP4 head whose box is longer than the file", "videos/intro.mp4",
+         std::string("\0\0\1\0ftypisom\0\0\0\0", 16),
+         "\"videos/intro.mp4\" cannot be read as a video"},
+        {"a mistyped key in config.json", "config.json",
+         R"({"registraton-endpoint": "https://forms.example/r"})",
+         "configuration: config.json: unknown setting \"registraton-endpoint\""},
+        {"a timeout that is no number", "config.json", R"({"oauth-timeout-seconds": "abc"})",
+         "configuration: config.json: \"oauth-timeout-seconds\" is \"abc\", expected a whole "
+         "number from 1 to 86400"},
+        {"a timeout out of range", "config.json", R"({"oauth-timeout-seconds": "0"})",
+         "configuration: config.json: \"oauth-timeout-seconds\" is \"0\", expected a whole "
+         "number from 1 to 86400"},
+        {"a form endpoint that is no web address", "config.json",
+         R"({"feedback-endpoint": "forms.example/feedback"})",
+         "configuration: config.json: \"feedback-endpoint\" is \"forms.example/feedback\", "
+         "expected an http or https address"},
+        {"a token endpoint over plain http", "config.json",
+         R"({"oauth-token-endpoint": "http://tokens.example/token"})",
+         "configuration: config.json: \"oauth-token-endpoint\" is \"http://tokens.example/token\", "
+         "expected an https address (plain http only on this machine's loopback)"},
+        {"a setting that is not text", "config.json", R"({"oauth-timeout-seconds": 60})",
+         "configuration: config.json: \"oauth-timeout-seconds\" is the number 60, expected text"},
+        {"a scene file the list does not name", "scenes/Old.json", R"({"objects": []})",
+         "scenes/Old.json: a scene that the scene list does not name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MediaBundle bundle;
+        test::WriteFile(bundle.Path() / c.file, c.bytes);
+        int exitCode = -1;
+        const std::string printed = Check(bundle.Path(), exitCode);
+        EXPECT_EQ(exitCode, 1);
+        std::istringstream lines(printed);
+        std::string problem, summary;
+        std::getline(lines, problem);
+        std::getline(lines, summary);
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << printed;
+        EXPECT_EQ(summary, "checked 1 scenes of " + bundle.Path().string() + ": 1 problem")
+            << printed;
+    }
+}
+
+TEST(Check, OpensTheMediaThatQuizDataNames) {
+    test::TempFolder copy;
+    std::filesystem::copy(kBundled, copy.Path(), std::filesystem::copy_options::recursive);
+    test::WriteFile(copy.Path() / "quiz/pictures/heart.png", "a picture, one day");
+    std::ostringstream out;
+    EXPECT_EQ(CheckBundle(copy.Path(), out), 1);
+    EXPECT_NE(out.str().find("\"questionImage\": \"quiz/pictures/heart.png\" cannot be read as a "
+                             "picture ("),
+              std::string::npos)
+        << out.str();
 }
 
 TEST(Check, ABrokenCopyFailsNamingFileObjectComponentAndField) {
@@ -38,6 +170,7 @@ TEST(Check, ABrokenCopyFailsNamingFileObjectComponentAndField) {
         << out.str();
     EXPECT_NE(out.str().find("(\"BookC\"): missing file \"scenes/BookC.json\""), std::string::npos)
         << out.str();
+    EXPECT_TRUE(out.str().ends_with(": 2 problems\n")) << out.str();
 }
 
 }  // namespace

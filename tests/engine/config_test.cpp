@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ConfigDefaults.h"
 #include "engine/core/ConfigTable.h"
 #include "tests/support/RecordingLogger.h"
 #include "tests/support/TestBundle.h"
@@ -10,9 +11,9 @@ namespace arbook {
 namespace {
 
 constexpr ConfigDefault kTable[] = {
-    {"endpoint", "https://forms.invalid/formResponse", Shown::Plain, "where"},
-    {"link", "https://example.invalid/", Shown::Plain, "what"},
-    {"secret", "", Shown::Secret, "the key"},
+    {"endpoint", "https://forms.invalid/formResponse", Shown::Plain, kText, "where"},
+    {"link", "https://example.invalid/", Shown::Plain, kText, "what"},
+    {"secret", "", Shown::Secret, kText, "the key"},
 };
 
 TEST(ConfigTable, LaysFilesAndSetsOverTheDefaults) {
@@ -105,6 +106,113 @@ TEST(ConfigTable, ErrorLinesNeverQuoteASecret) {
         EXPECT_EQ(lines[0].find("7654321"), std::string::npos) << lines[0];
         EXPECT_EQ(config.Get("secret"), "");
     }
+}
+
+TEST(ConfigTable, TellsAValueOfItsKindFromOneThatIsNot) {
+    struct Case {
+        SettingKind kind;
+        const char* value;
+        bool fits;
+    };
+    const SettingKind timeout = WholeNumber(1, 86400);
+    const Case cases[] = {
+        {kText, "", true},
+        {kText, "anything at all", true},
+        {kWebAddress, "https://forms.example/formResponse", true},
+        {kWebAddress, "http://127.0.0.1:8765/registration", true},
+        {kWebAddress, "HTTP://forms.example/", true},
+        {kWebAddress, "ftp://forms.example/", false},
+        {kWebAddress, "mailto:forms@example.com", false},
+        {kWebAddress, "forms.example/formResponse", false},
+        {kWebAddress, "https://", false},
+        {kWebAddress, "", false},
+        {kSecureAddress, "https://oauth2.example/token", true},
+        {kSecureAddress, "http://127.0.0.1:4000/token", true},
+        {kSecureAddress, "http://[::1]:4000/token", true},
+        {kSecureAddress, "http://localhost:4000/token", true},
+        {kSecureAddress, "http://192.0.2.7/token", false},
+        {kSecureAddress, "http://127.0.0.1.example/token", false},
+        {kSecureAddress, "token endpoint", false},
+        {timeout, "1", true},
+        {timeout, "86400", true},
+        {timeout, "0", false},
+        {timeout, "86401", false},
+        {timeout, "+30", false},
+        {timeout, "-5", false},
+        {timeout, " 12", false},
+        {timeout, "1.5", false},
+        {timeout, "99999999999999999999999", false},
+        {timeout, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(DescribeKind(c.kind) + ": \"" + c.value + "\"");
+        EXPECT_EQ(IsOfKind(c.value, c.kind), c.fits);
+    }
+}
+
+TEST(ConfigTable, EveryBuiltInDefaultIsOfItsOwnKind) {
+    const ConfigTable config(kConfigDefaults);
+    for (const auto& line : config.Describe()) {
+        SCOPED_TRACE(line.key);
+        EXPECT_EQ(line.source, "built-in default");
+        EXPECT_FALSE(line.problem.has_value()) << *line.problem;
+    }
+    EXPECT_TRUE(config.Problems().empty());
+}
+
+TEST(ConfigTable, NamesWhereEachValueComesFromAndWhatIsWrongWithIt) {
+    constexpr ConfigDefault kKinds[] = {
+        {"endpoint", "https://forms.invalid/formResponse", Shown::Plain, kWebAddress, "where"},
+        {"seconds", "300", Shown::Plain, WholeNumber(1, 600), "how long"},
+        {"token", "https://tokens.invalid/", Shown::Secret, kSecureAddress, "a secret address"},
+        {"program", "xdg-open", Shown::Plain, kText, "what"},
+    };
+    test::TempFolder folder;
+    test::WriteFile(folder.Path() / "bundle.json",
+                    R"({"endpoint": "forms.example/r", "seconds": "30"})");
+    test::WriteFile(folder.Path() / "data.json",
+                    R"({"seconds": "abc", "token": "http://tokens.example/hunter2"})");
+    test::RecordingLogger log;
+    ConfigTable config(kKinds);
+    config.ReadFile(folder.Path() / "bundle.json", log, "the bundle's");
+    config.ReadFile(folder.Path() / "data.json", log);
+    std::string error;
+    ASSERT_TRUE(config.Set("seconds=700", error)) << error;
+    EXPECT_TRUE(log.errors.empty());
+
+    const auto lines = config.Describe();
+    ASSERT_EQ(lines.size(), 4u);
+    const std::string data = (folder.Path() / "data.json").string();
+    struct Expected {
+        const char* value;
+        std::string source;
+        std::optional<std::string> problem;
+    };
+    const Expected expected[] = {
+        {"forms.example/r", "the bundle's", "not an http or https address"},
+        {"700", "--set", "not a whole number from 1 to 600"},
+        {"(set)", data, "not an https address (plain http only on this machine's loopback)"},
+        {"xdg-open", "built-in default", std::nullopt},
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].key);
+        EXPECT_EQ(lines[i].value, expected[i].value);
+        EXPECT_EQ(lines[i].source, expected[i].source);
+        EXPECT_EQ(lines[i].problem, expected[i].problem);
+    }
+    EXPECT_EQ(config.GetWholeNumber("seconds"), std::nullopt);
+    EXPECT_EQ(config.Problems(),
+              (std::vector<std::string>{
+                  "configuration: the bundle's: \"endpoint\" is \"forms.example/r\", expected an "
+                  "http or https address",
+                  "configuration: --set: \"seconds\" is \"700\", expected a whole number from 1 to "
+                  "600",
+                  "configuration: " + data +
+                      ": \"token\" is not an https address (plain http "
+                      "only on this machine's loopback)",
+              }));
+    ASSERT_TRUE(config.Set("seconds=600", error)) << error;
+    EXPECT_EQ(config.GetWholeNumber("seconds"), 600);
 }
 
 }  // namespace

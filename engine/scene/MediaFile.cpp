@@ -1,0 +1,96 @@
+#include "engine/scene/MediaFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/HeadlessMedia.h"
+#include "engine/image/PictureDecoder.h"
+
+namespace arbook {
+namespace {
+
+enum class Medium { Sound, Picture, Video };
+
+struct Extension {
+    std::string_view name;
+    Medium medium;
+};
+constexpr std::array<Extension, 12> kExtensions{{
+    {".wav", Medium::Sound},
+    {".ogg", Medium::Sound},
+    {".oga", Medium::Sound},
+    {".opus", Medium::Sound},
+    {".flac", Medium::Sound},
+    {".aif", Medium::Sound},
+    {".aiff", Medium::Sound},
+    {".png", Medium::Picture},
+    {".jpg", Medium::Picture},
+    {".jpeg", Medium::Picture},
+    {".mp4", Medium::Video},
+    {".m4v", Medium::Video},
+}};
+
+std::optional<Medium> MediumOf(const std::filesystem::path& file) {
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const Extension& known : kExtensions)
+        if (known.name == extension) return known.medium;
+    return std::nullopt;
+}
+
+std::optional<std::string> PictureProblem(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return "cannot be read";
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    const DecodedPicture picture = DecodePicture(bytes);
+    if (!picture.texture) return "cannot be read as a picture (" + picture.error + ")";
+    return std::nullopt;
+}
+
+// An ISO base media file (MP4) begins with its 'ftyp' box: a 32-bit big-endian size, the type,
+// then at least the major brand and its version.
+std::optional<std::string> VideoProblem(const std::filesystem::path& file) {
+    constexpr std::uint32_t kSmallestBox = 16;
+    std::array<unsigned char, 8> head{};
+    std::ifstream in(file, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head.data()), head.size());
+    std::error_code error;
+    const std::uintmax_t length = std::filesystem::file_size(file, error);
+    std::uint32_t size = 0;
+    for (std::size_t i = 0; i < 4; ++i) size = (size << 8) | head[i];
+    const bool ftyp =
+        in.gcount() == static_cast<std::streamsize>(head.size()) &&
+        std::string_view(reinterpret_cast<const char*>(head.data()) + 4, 4) == "ftyp" &&
+        size >= kSmallestBox && !error && size <= length;
+    if (!ftyp) return "cannot be read as a video (no MP4 'ftyp' box at its start)";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> MediaProblem(const std::filesystem::path& file) {
+    const std::optional<Medium> medium = MediumOf(file);
+    if (!medium) return std::nullopt;
+    switch (*medium) {
+        case Medium::Sound: {
+            const SoundFile sound = OpenSoundFile(file);
+            if (sound.error) return "cannot be read as a sound (" + *sound.error + ")";
+            return std::nullopt;
+        }
+        case Medium::Picture:
+            return PictureProblem(file);
+        case Medium::Video:
+            return VideoProblem(file);
+    }
+    return std::nullopt;
+}
+
+}  // namespace arbook
