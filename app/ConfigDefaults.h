@@ -10,7 +10,7 @@
 
 #include <array>
 
-#include "engine/core/ConfigTable.h"
+#include "engine/runtime/ConfigTable.h"
 
 namespace arbook {
 

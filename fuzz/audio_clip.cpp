@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/core/HeadlessMedia.h"
+#include "engine/runtime/HeadlessMedia.h"
 #include "fuzz/FuzzSupport.h"
 #include "tests/support/RecordingLogger.h"
 

@@ -5,9 +5,9 @@
 
 #include "app/AppTypes.h"
 #include "app/ConfigDefaults.h"
-#include "engine/core/Engine.h"
-#include "engine/core/HeadlessMedia.h"
-#include "engine/core/Rng.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/HeadlessMedia.h"
+#include "engine/runtime/Rng.h"
 #include "engine/http/OfflineHttp.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/settings/MemorySettings.h"

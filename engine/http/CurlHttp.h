@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/Transcript.h"
+#include "engine/runtime/Transcript.h"
 #include "engine/http/HttpBackend.h"
 
 namespace arbook {

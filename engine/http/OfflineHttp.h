@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Transcript.h"
+#include "engine/runtime/Transcript.h"
 #include "engine/http/HttpBackend.h"
 
 namespace arbook {

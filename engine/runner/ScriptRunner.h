@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Engine.h"
-#include "engine/core/Transcript.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/Transcript.h"
 
 namespace arbook {
 

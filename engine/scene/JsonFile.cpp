@@ -1,6 +1,6 @@
 #include "engine/scene/JsonFile.h"
 
-#include "engine/core/JsonText.h"
+#include "engine/runtime/JsonText.h"
 #include "engine/scene/MediaFile.h"
 #include "platform/Text.h"
 

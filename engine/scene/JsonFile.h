@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/JsonText.h"
+#include "engine/runtime/JsonText.h"
 
 namespace arbook {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/HeadlessMedia.h"
+#include "engine/runtime/HeadlessMedia.h"
 #include "engine/image/PictureDecoder.h"
 
 namespace arbook {

@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/JsonText.h"
+#include "engine/runtime/JsonText.h"
 #include "platform/Services.h"
 
 namespace arbook {

@@ -3,7 +3,7 @@
 // the backend at once, and the runtime flushes what was written since the last save at every scene
 // load and at quit.
 
-#include "engine/core/Transcript.h"
+#include "engine/runtime/Transcript.h"
 #include "engine/settings/SettingsBackend.h"
 #include "platform/Services.h"
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/ConfigTable.h"
+#include "engine/runtime/ConfigTable.h"
 #include "engine/signin/SignInPlatform.h"
 #include "platform/Services.h"
 #include "platform/SignIn.h"

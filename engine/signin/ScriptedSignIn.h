@@ -6,7 +6,7 @@
 #include <deque>
 #include <memory>
 
-#include "engine/core/Transcript.h"
+#include "engine/runtime/Transcript.h"
 #include "engine/signin/SignInPlatform.h"
 #include "platform/SignIn.h"
 

@@ -10,7 +10,7 @@
 
 #include "Quiz/QuizManager.h"
 #include "Quiz/ShuffleList.h"
-#include "engine/core/Rng.h"
+#include "engine/runtime/Rng.h"
 
 namespace arbook {
 namespace {

@@ -9,8 +9,8 @@
 #include <iterator>
 
 #include "app/ConfigDefaults.h"
-#include "engine/core/ConfigTable.h"
-#include "engine/core/HeadlessMedia.h"
+#include "engine/runtime/ConfigTable.h"
+#include "engine/runtime/HeadlessMedia.h"
 #include "engine/scene/SceneReader.h"
 #include "tests/support/BadInput.h"
 #include "tests/support/RecordingLogger.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ConfigDefaults.h"
-#include "engine/core/ConfigTable.h"
+#include "engine/runtime/ConfigTable.h"
 #include "tests/support/RecordingLogger.h"
 #include "tests/support/TestBundle.h"
 

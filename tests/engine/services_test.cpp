@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Rng.h"
+#include "engine/runtime/Rng.h"
 #include "tests/support/TestApp.h"
 
 namespace arbook {

@@ -5,10 +5,10 @@
 
 #include <sstream>
 
-#include "engine/core/Engine.h"
-#include "engine/core/HeadlessMedia.h"
-#include "engine/core/Rng.h"
-#include "engine/core/SystemOpener.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/HeadlessMedia.h"
+#include "engine/runtime/Rng.h"
+#include "engine/runtime/SystemOpener.h"
 #include "engine/http/CurlHttp.h"
 #include "engine/settings/MemorySettings.h"
 #include "engine/signin/ScriptedSignIn.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/core/Transcript.h"
+#include "engine/runtime/Transcript.h"
 #include "platform/Services.h"
 
 namespace arbook {

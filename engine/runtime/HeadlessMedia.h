@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Transcript.h"
+#include "engine/runtime/Transcript.h"
 #include "platform/Audio.h"
 #include "platform/Video.h"
 

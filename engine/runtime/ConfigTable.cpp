@@ -1,10 +1,10 @@
-#include "engine/core/ConfigTable.h"
+#include "engine/runtime/ConfigTable.h"
 
 #include <charconv>
 #include <climits>
 #include <system_error>
 
-#include "engine/core/JsonText.h"
+#include "engine/runtime/JsonText.h"
 #include "engine/http/WebAddress.h"
 #include "engine/scene/JsonFile.h"
 #include "platform/Services.h"

@@ -1,4 +1,4 @@
-#include "engine/core/EngineLog.h"
+#include "engine/runtime/EngineLog.h"
 
 #include <iostream>
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/core/SystemOpener.h"
+#include "engine/runtime/SystemOpener.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "engine/core/JsonText.h"
+#include "engine/runtime/JsonText.h"
 
 #include <algorithm>
 

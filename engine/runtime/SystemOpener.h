@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Transcript.h"
+#include "engine/runtime/Transcript.h"
 
 namespace arbook {
 

@@ -1,4 +1,4 @@
-#include "engine/core/HeadlessMedia.h"
+#include "engine/runtime/HeadlessMedia.h"
 
 #include <sndfile.h>
 
