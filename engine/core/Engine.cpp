@@ -61,6 +61,7 @@ void Engine::RunFrame() {
 
 void Engine::Shutdown() {
     services_.settings.Flush();
+    services_.http.Finish();
 }
 
 void Engine::Quit() {
