@@ -254,9 +254,9 @@ void CurlHttp::Work() {
     };
 
     // A new post is kept before it goes out; `sending` false keeps it for a later run.
-    const auto keep = [&](Transfer& transfer, bool sending) {
+    const auto keep = [&](WaitingPost& post, bool sending) {
         if (outbox_ == nullptr) return;
-        std::string problem = outbox_->Add(transfer.post);
+        std::string problem = outbox_->Add(post);
         if (!problem.empty())
             notes.push_back(std::move(problem) + (sending
                                                       ? "; the post goes out without a copy kept"
@@ -269,7 +269,7 @@ void CurlHttp::Work() {
         transfer->download = job.download;
         if (!job.download) {
             transfer->post = {{}, job.url, std::move(job.body), SecondsSince1970(), 1};
-            keep(*transfer, true);
+            keep(transfer->post, true);
         }
         launch(std::move(transfer), job.url);
     };
@@ -288,13 +288,16 @@ void CurlHttp::Work() {
             ++transfer->post.attempts;
             if (!transfer->post.file.empty()) {
                 std::string problem = outbox_->Update(transfer->post);
-                if (!problem.empty()) notes.push_back(std::move(problem));
+                if (!problem.empty())
+                    notes.push_back(std::move(problem) + "; the post goes out all the same");
             }
             const std::string url = transfer->post.url;
             launch(std::move(transfer), url);
         }
     };
 
+    // The posts of earlier runs go out first, so that even a run that quits at once sends them.
+    startDueRetries(Clock::now());
     for (;;) {
         bool stopping = false;
         bool finishing = false;
@@ -310,8 +313,7 @@ void CurlHttp::Work() {
             // No time for the network: what the app posted last is kept for the next run.
             for (Job& job : jobs) {
                 if (job.download) continue;
-                Transfer unsent;
-                unsent.post = {{}, job.url, std::move(job.body), SecondsSince1970(), 0};
+                WaitingPost unsent{{}, job.url, std::move(job.body), SecondsSince1970(), 0};
                 keep(unsent, false);
             }
             break;
