@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 
 #include "engine/http/Outbox.h"
@@ -118,7 +119,8 @@ TEST(OutboxFile, APowerCutLeavesEachPostAsItWasOrAsItBecameNeverBroken) {
         };
     };
     std::mt19937 random(20240612u);
-    // 0: a new post is kept; 1: a kept one gets its next attempt; 2: it arrived and goes.
+    const char* const kWrites[] = {"keeping a new post", "counting its next attempt",
+                                   "removing it once it arrived"};
     for (int step = 0; step < 3; ++step) {
         SCOPED_TRACE("operation " + std::to_string(step));
         Outcomes outcomes;
@@ -130,8 +132,9 @@ TEST(OutboxFile, APowerCutLeavesEachPostAsItWasOrAsItBecameNeverBroken) {
             if (step > 0) {
                 ASSERT_EQ(outbox.Add(post), "");
             }
-            // Each operation makes up to a dozen file operations, a first one on a new disk more.
-            disk.CutPowerAfter(std::uniform_int_distribution<int>(0, 16)(random));
+            // Keeping the first post makes its folders too, about 17 file operations; the
+            // others make 6 at most.
+            disk.CutPowerAfter(std::uniform_int_distribution<int>(0, step == 0 ? 20 : 8)(random));
             bool finished = false;
             if (step == 0) {
                 finished = outbox.Add(post).empty();
@@ -161,6 +164,8 @@ TEST(OutboxFile, APowerCutLeavesEachPostAsItWasOrAsItBecameNeverBroken) {
         }
         EXPECT_GT(outcomes.before, 0);
         EXPECT_GT(outcomes.after, 0);
+        std::printf("1000 power cuts %s: %d as before, %d as after, 0 broken, 0 lost\n",
+                    kWrites[step], outcomes.before, outcomes.after);
     }
 }
 
