@@ -1,10 +1,12 @@
 #include "app/Commands.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <set>
 #include <string>
@@ -19,6 +21,7 @@
 #include "engine/runtime/Rng.h"
 #include "engine/http/CurlHttp.h"
 #include "engine/http/OfflineHttp.h"
+#include "engine/http/Outbox.h"
 #include "engine/runner/ScriptRunner.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/SceneReader.h"
@@ -107,6 +110,54 @@ int ListConfiguration(const RunOptions& options, std::ostream& out) {
     return problems ? 1 : 0;
 }
 
+namespace {
+
+std::string Counted(std::int64_t n, const char* one, const char* many) {
+    return std::to_string(n) + ' ' + (n == 1 ? one : many);
+}
+
+std::string Age(std::int64_t seconds) {
+    if (seconds < 60) return std::to_string(std::max<std::int64_t>(seconds, 0)) + " s";
+    if (seconds < 3600) return std::to_string(seconds / 60) + " min";
+    if (seconds < 86400) return std::to_string(seconds / 3600) + " h";
+    return Counted(seconds / 86400, "day", "days");
+}
+
+std::string UtcTime(std::int64_t seconds) {
+    const auto time = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    ::gmtime_r(&time, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
+    return text;
+}
+
+}  // namespace
+
+std::filesystem::path OutboxFolder(const std::filesystem::path& data) {
+    return data / "outbox";
+}
+
+int ListOutbox(const std::filesystem::path& data, std::int64_t now, std::ostream& out,
+               std::ostream& err) {
+    Outbox outbox(OutboxFolder(data));
+    std::vector<std::string> problems;
+    const std::vector<WaitingPost> posts = outbox.Load(problems, true);
+    for (const std::string& problem : problems) err << problem << '\n';
+    for (const WaitingPost& post : posts) {
+        out << UtcTime(post.queued) << "  " << Age(now - post.queued) << " ago  "
+            << Counted(post.attempts, "attempt", "attempts") << "  "
+            << Counted(static_cast<std::int64_t>(post.body.size()), "byte", "bytes") << "  "
+            << post.url << '\n';
+    }
+    if (posts.empty())
+        out << "no post waits";
+    else
+        out << Counted(std::ssize(posts), "post waits", "posts wait");
+    out << " in " << outbox.Folder().string() << '\n';
+    return problems.empty() ? 0 : 1;
+}
+
 int RunSignIn(const RunOptions& options, std::ostream& out, std::atomic<bool>* stop) {
     Transcript silent;
     EngineLog log(silent, {}, true);
@@ -176,11 +227,12 @@ int RunHeadless(const RunOptions& options, std::istream& script, std::ostream& o
     }
 
     HeadlessMedia media(options.content, transcript, log);
+    Outbox outbox(OutboxFolder(options.data));
     std::unique_ptr<HttpBackend> http;
     if (options.offline)
-        http = std::make_unique<OfflineHttp>(transcript);
+        http = std::make_unique<OfflineHttp>(transcript, outbox, log);
     else
-        http = std::make_unique<CurlHttp>(transcript);
+        http = std::make_unique<CurlHttp>(transcript, outbox, log);
     ConfigTable config(kConfigDefaults);
     if (!Configure(options, config, log)) return 1;
     // A form reads its endpoint only when a user sends it: a value it could not use is said now.

@@ -32,6 +32,16 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out);
 // then the mistakes of the config files. Exit code 0 only when there is no problem.
 int ListConfiguration(const RunOptions& options, std::ostream& out);
 
+// Where the form posts wait that no server has taken yet.
+std::filesystem::path OutboxFolder(const std::filesystem::path& data);
+
+// The posts waiting in the data folder's outbox, oldest first, one a line: when the app made it
+// (UTC), how long before `now` (seconds since 1970), sends begun, the body's size and the address;
+// then how many wait, and where. The bodies stay unshown. A file that holds no post is one line
+// on `err`, left where it is. Exit code 1 then, else 0.
+int ListOutbox(const std::filesystem::path& data, std::int64_t now, std::ostream& out,
+               std::ostream& err);
+
 // Signs in once through the system's browser (the url-opener setting) under the oauth-* settings,
 // after a line with the address it opens (and before it, a warning when the client ID is still
 // the built-in placeholder), and prints "signed in: NAME <EMAIL>", "sign-in failed: WHY",

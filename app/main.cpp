@@ -10,6 +10,7 @@
 
 #include "app/Commands.h"
 #include "app/Inbox.h"
+#include "engine/http/Outbox.h"
 
 #ifndef ARBOOK_CONTENT_DIR
 #error "ARBOOK_CONTENT_DIR names the bundled books"
@@ -45,9 +46,9 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     run->add_option("--content", options.content, "Content bundle folder (holds scenes.json)")
         ->check(CLI::ExistingDirectory);
-    run->add_option(
-        "--data", dataFolder,
-        "Data folder for settings.json and arbook.log (default: $XDG_DATA_HOME/arbook)");
+    run->add_option("--data", dataFolder,
+                    "Data folder for settings.json, arbook.log and the outbox (default: "
+                    "$XDG_DATA_HOME/arbook)");
     auto* seedOption = run->add_option("--seed", seed, "Make every random draw reproducible");
     run->add_option("--set", options.settings,
                     "Override a setting, key=value (repeatable; arbook config lists them)");
@@ -87,8 +88,14 @@ int main(int argc, char** argv) {
     signin->add_option("--data", dataFolder, "Data folder whose config.json applies");
     signin->add_option("--set", options.settings, "Override a setting, key=value (repeatable)");
 
-    run->add_flag("--offline", options.offline,
-                  "No network: every web request fails in the next frame (reproducible runs)");
+    auto* outbox = app.add_subcommand(
+        "outbox", "List the form posts that wait for a server to take them, oldest first");
+    outbox->add_option("--data", dataFolder, "Data folder whose outbox to list");
+
+    run->add_flag(
+        "--offline", options.offline,
+        "No network: every web request fails in the next frame, and form posts wait in the "
+        "outbox (reproducible runs)");
 
     CLI11_PARSE(app, argc, argv);
 
@@ -98,6 +105,8 @@ int main(int argc, char** argv) {
         return arbook::CheckBundle(
             checkFolder.empty() ? options.content : std::filesystem::path(checkFolder), std::cout);
     if (*config) return arbook::ListConfiguration(options, std::cout);
+    if (*outbox)
+        return arbook::ListOutbox(options.data, arbook::SecondsSince1970(), std::cout, std::cerr);
     if (*inbox || *signin) {
         std::signal(SIGINT, RequestStop);
         std::signal(SIGTERM, RequestStop);

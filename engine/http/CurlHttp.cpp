@@ -1,5 +1,7 @@
 #include "engine/http/CurlHttp.h"
 
+#include <algorithm>
+#include <chrono>
 #include <new>
 
 #include "engine/http/CurlGlobal.h"
@@ -16,7 +18,8 @@ constexpr std::size_t kMaxDownloadBytes = std::size_t{16} << 20;
 struct Transfer {
     std::uint64_t id = 0;
     bool download = false;
-    std::string body;                    // what a POST sends
+    bool retry = false;                  // a later attempt of a post: no request waits for it
+    WaitingPost post;                    // what a POST sends, and where
     std::vector<std::uint8_t> received;  // what a download receives
     bool tooLarge = false;
     char error[CURL_ERROR_SIZE] = {};
@@ -53,23 +56,64 @@ CurlHttp::Finished Received(Transfer& transfer, int status) {
     return {transfer.id, status, std::move(decoded.error), std::move(decoded.texture)};
 }
 
+bool Answered(int status) {
+    return status >= 200 && status <= 299;
+}
+
+// The wait after a post's attempts so far have all failed.
+std::chrono::milliseconds Backoff(const PostTiming& timing, int attempts) {
+    std::chrono::milliseconds wait = timing.firstRetry;
+    for (int n = 1; n < attempts && wait < timing.longestRetry; ++n) wait *= 2;
+    return std::min(wait, timing.longestRetry);
+}
+
 }  // namespace
 
-CurlHttp::CurlHttp(Transcript& transcript) : transcript_(transcript) {
+CurlHttp::CurlHttp(Transcript& transcript, PostTiming timing)
+    : CurlHttp(transcript, nullptr, nullptr, timing) {}
+
+CurlHttp::CurlHttp(Transcript& transcript, Outbox& outbox, Logger& log, PostTiming timing)
+    : CurlHttp(transcript, &outbox, &log, timing) {}
+
+CurlHttp::CurlHttp(Transcript& transcript, Outbox* outbox, Logger* log, PostTiming timing)
+    : transcript_(transcript), log_(log), timing_(timing), outbox_(outbox) {
     InitCurlOnce();
     multi_ = curl_multi_init();
     if (multi_ == nullptr) throw std::bad_alloc();
+    if (outbox_ != nullptr) {
+        std::vector<std::string> problems;
+        const auto now = std::chrono::steady_clock::now();
+        for (WaitingPost& post : outbox_->Load(problems))
+            retries_.push_back({std::move(post), now});
+        for (const std::string& problem : problems) log_->Error(problem);
+    }
     worker_ = std::thread([this] { Work(); });
 }
 
 CurlHttp::~CurlHttp() {
+    if (worker_.joinable()) {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        curl_multi_wakeup(multi_);
+        worker_.join();
+    }
+    curl_multi_cleanup(multi_);
+}
+
+void CurlHttp::Finish() {
+    if (!worker_.joinable()) return;
     {
         const std::lock_guard lock(mutex_);
-        stopping_ = true;
+        finishing_ = true;
+        graceEnds_ = std::chrono::steady_clock::now() + timing_.grace;
     }
     curl_multi_wakeup(multi_);
     worker_.join();
-    curl_multi_cleanup(multi_);
+    delivering_.swap(finished_);
+    noting_.swap(notes_);
+    Deliver(delivering_, noting_);
 }
 
 std::shared_ptr<const WebRequest> CurlHttp::PostForm(const std::string& url,
@@ -107,8 +151,23 @@ void CurlHttp::DeliverCompleted() {
         const std::unique_lock lock(mutex_, std::try_to_lock);
         if (!lock.owns_lock()) return;
         delivering_.swap(finished_);
+        noting_.swap(notes_);
     }
-    for (Finished& finished : delivering_) {
+    Deliver(delivering_, noting_);
+}
+
+void CurlHttp::Deliver(std::vector<Finished>& delivering, std::vector<std::string>& notes) {
+    for (const std::string& note : notes) log_->Error(note);
+    notes.clear();
+    for (Finished& finished : delivering) {
+        if (!finished.retried.empty()) {
+            if (transcript_.Enabled())
+                transcript_.Emit(
+                    "http retry",
+                    finished.retried + " " +
+                        (finished.status == 0 ? "failed" : std::to_string(finished.status)));
+            continue;
+        }
         const auto found = requests_.find(finished.id);
         if (found == requests_.end()) continue;
         const Started started = std::move(found->second);
@@ -127,10 +186,11 @@ void CurlHttp::DeliverCompleted() {
                 request->Url() + " " + (failed ? "failed" : std::to_string(request->Status())));
         }
     }
-    delivering_.clear();
+    delivering.clear();
 }
 
 void CurlHttp::Work() {
+    using Clock = std::chrono::steady_clock;
     // The same two headers for every form: ours, and an empty Expect, which stops curl from
     // adding "Expect: 100-continue" to larger bodies.
     curl_slist* headers =
@@ -140,46 +200,128 @@ void CurlHttp::Work() {
     curl_slist* accept = curl_slist_append(nullptr, "Accept: image/png, image/jpeg");
 
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;
+    std::size_t postsOnTheirWay = 0;
     std::vector<Job> jobs;
     std::vector<Finished> done;
+    std::vector<std::string> notes;
 
-    const auto start = [&](Job& job) {
-        auto transfer = std::make_unique<Transfer>();
-        transfer->id = job.id;
-        transfer->download = job.download;
-        transfer->body = std::move(job.body);
+    // A post's attempt is over: it arrived, or it waits for the next one.
+    const auto settle = [&](Transfer& transfer, int status, std::string failure) {
+        if (transfer.retry)
+            done.push_back({transfer.id, status, std::move(failure), nullptr, transfer.post.url});
+        else
+            done.push_back({transfer.id, status, std::move(failure)});
+        if (outbox_ == nullptr) return;
+        if (!Answered(status)) {
+            const auto due = Clock::now() + Backoff(timing_, transfer.post.attempts);
+            retries_.push_back({std::move(transfer.post), due});
+        } else if (!transfer.post.file.empty()) {
+            std::string problem = outbox_->Remove(transfer.post);
+            if (!problem.empty()) notes.push_back(std::move(problem) + "; it may go out again");
+        }
+    };
+
+    const auto launch = [&](std::unique_ptr<Transfer> transfer, const std::string& url) {
         transfer->easy = curl_easy_init();
         CURL* easy = transfer->easy;
         if (easy == nullptr || headers == nullptr || accept == nullptr) {
-            done.push_back({job.id, 0, "out of memory"});
+            if (transfer->download)
+                done.push_back({transfer->id, 0, "out of memory"});
+            else
+                settle(*transfer, 0, "out of memory");
             return;
         }
-        SetTransferOptions(easy, job.url, ReceiveBody, transfer.get(), transfer->error);
-        if (job.download) {
+        SetTransferOptions(easy, url, ReceiveBody, transfer.get(), transfer->error);
+        if (transfer->download) {
             curl_easy_setopt(easy, CURLOPT_HTTPHEADER, accept);
             // Picture hosts answer with redirects; each hop stays on http or https.
             curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
             curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
             curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         } else {
-            SetPostOptions(easy, transfer->body, headers);
+            SetPostOptions(easy, transfer->post.body, headers);
         }
         const CURLMcode added = curl_multi_add_handle(multi_, easy);
         if (added != CURLM_OK) {
-            done.push_back({job.id, 0, curl_multi_strerror(added)});
+            if (transfer->download)
+                done.push_back({transfer->id, 0, curl_multi_strerror(added)});
+            else
+                settle(*transfer, 0, curl_multi_strerror(added));
             return;
         }
+        if (!transfer->download) ++postsOnTheirWay;
         active.emplace(easy, std::move(transfer));
     };
 
+    // A new post is kept before it goes out; `sending` false keeps it for a later run.
+    const auto keep = [&](WaitingPost& post, bool sending) {
+        if (outbox_ == nullptr) return;
+        std::string problem = outbox_->Add(post);
+        if (!problem.empty())
+            notes.push_back(std::move(problem) + (sending
+                                                      ? "; the post goes out without a copy kept"
+                                                      : "; the post is lost"));
+    };
+
+    const auto start = [&](Job& job) {
+        auto transfer = std::make_unique<Transfer>();
+        transfer->id = job.id;
+        transfer->download = job.download;
+        if (!job.download) {
+            transfer->post = {{}, job.url, std::move(job.body), SecondsSince1970(), 1};
+            keep(transfer->post, true);
+        }
+        launch(std::move(transfer), job.url);
+    };
+
+    const auto startDueRetries = [&](Clock::time_point now) {
+        std::vector<Retry> due;
+        std::erase_if(retries_, [&](Retry& retry) {
+            if (retry.due > now) return false;
+            due.push_back(std::move(retry));
+            return true;
+        });
+        for (Retry& retry : due) {
+            auto transfer = std::make_unique<Transfer>();
+            transfer->retry = true;
+            transfer->post = std::move(retry.post);
+            ++transfer->post.attempts;
+            if (!transfer->post.file.empty()) {
+                std::string problem = outbox_->Update(transfer->post);
+                if (!problem.empty())
+                    notes.push_back(std::move(problem) + "; the post goes out all the same");
+            }
+            const std::string url = transfer->post.url;
+            launch(std::move(transfer), url);
+        }
+    };
+
+    // The posts of earlier runs go out first, so that even a run that quits at once sends them.
+    startDueRetries(Clock::now());
     for (;;) {
+        bool stopping = false;
+        bool finishing = false;
+        Clock::time_point graceEnds;
         {
             const std::lock_guard lock(mutex_);
-            if (stopping_) break;
+            stopping = stopping_;
+            finishing = finishing_;
+            graceEnds = graceEnds_;
             jobs.swap(queued_);
+        }
+        if (stopping) {
+            // No time for the network: what the app posted last is kept for the next run.
+            for (Job& job : jobs) {
+                if (job.download) continue;
+                WaitingPost unsent{{}, job.url, std::move(job.body), SecondsSince1970(), 0};
+                keep(unsent, false);
+            }
+            break;
         }
         for (Job& job : jobs) start(job);
         jobs.clear();
+        const Clock::time_point now = Clock::now();
+        if (!finishing) startDueRetries(now);
 
         int running = 0;
         curl_multi_perform(multi_, &running);
@@ -191,7 +333,15 @@ void CurlHttp::Work() {
             const auto found = active.find(easy);
             if (found == active.end()) continue;
             Transfer& transfer = *found->second;
-            if (result == CURLE_OK) {
+            if (!transfer.download) {
+                --postsOnTheirWay;
+                long status = 0;
+                if (result == CURLE_OK) curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+                settle(transfer, static_cast<int>(status),
+                       result == CURLE_OK          ? std::string()
+                       : transfer.error[0] != '\0' ? std::string(transfer.error)
+                                                   : std::string(curl_easy_strerror(result)));
+            } else if (result == CURLE_OK) {
                 long status = 0;
                 curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
                 done.push_back(Received(transfer, static_cast<int>(status)));
@@ -207,19 +357,39 @@ void CurlHttp::Work() {
             curl_multi_remove_handle(multi_, easy);
             active.erase(found);
         }
-        if (!done.empty()) {
+        if (!done.empty() || !notes.empty()) {
             const std::lock_guard lock(mutex_);
             for (Finished& finished : done) finished_.push_back(std::move(finished));
+            for (std::string& note : notes) notes_.push_back(std::move(note));
             done.clear();
+            notes.clear();
         }
-        // Returns early for curl's own timers, for network activity and for curl_multi_wakeup.
-        curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+
+        // Returns early for curl's own timers, for network activity and for curl_multi_wakeup;
+        // otherwise at the next attempt that is due, or at the end of the grace.
+        auto wait = std::chrono::milliseconds(1000);
+        const auto until = [&](Clock::time_point when) {
+            const auto ahead = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now());
+            wait = std::clamp(ahead, std::chrono::milliseconds(0), wait);
+        };
+        if (finishing) {
+            if (postsOnTheirWay == 0 || Clock::now() >= graceEnds) break;
+            until(graceEnds);
+        } else {
+            for (const Retry& retry : retries_) until(retry.due);
+        }
+        curl_multi_poll(multi_, nullptr, 0, static_cast<int>(wait.count()), nullptr);
     }
 
     for (auto& [easy, transfer] : active) curl_multi_remove_handle(multi_, easy);
     active.clear();
     curl_slist_free_all(headers);
     curl_slist_free_all(accept);
+    // What the last turn noted when it stopped reaches the log through Finish.
+    if (!notes.empty()) {
+        const std::lock_guard lock(mutex_);
+        for (std::string& note : notes) notes_.push_back(std::move(note));
+    }
 }
 
 }  // namespace arbook

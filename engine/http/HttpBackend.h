@@ -12,6 +12,8 @@ class HttpBackend : public HttpClient {
     virtual void DeliverCompleted() = 0;
     // Requests started and not yet delivered.
     virtual std::size_t InFlight() const = 0;
+    // The app quits: what a backend still has to do with the requests made, before it goes.
+    virtual void Finish() = 0;
 };
 
 }  // namespace arbook

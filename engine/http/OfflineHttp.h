@@ -1,6 +1,7 @@
 #pragma once
 // A network that is never there, for scripted runs that must play the same every time: each
-// request is reported and fails in the next frame, as a request without a network does.
+// request is reported and fails in the next frame, as a request without a network does. With an
+// outbox, a form post is kept there, never sent, for a later run with a network.
 
 #include <cstdint>
 #include <memory>
@@ -8,21 +9,30 @@
 
 #include "engine/runtime/Transcript.h"
 #include "engine/http/HttpBackend.h"
+#include "engine/http/Outbox.h"
+#include "platform/Services.h"
 
 namespace arbook {
 
 class OfflineHttp final : public HttpBackend {
   public:
     explicit OfflineHttp(Transcript& transcript) : transcript_(transcript) {}
+    // A problem with the outbox is one line in `log`.
+    OfflineHttp(Transcript& transcript, Outbox& outbox, Logger& log)
+        : transcript_(transcript), outbox_(&outbox), log_(&log) {}
 
     std::shared_ptr<const WebRequest> PostForm(const std::string& url,
                                                const FormFields& fields) override;
     std::shared_ptr<const ImageDownload> DownloadImage(const std::string& url) override;
     void DeliverCompleted() override;
     std::size_t InFlight() const override { return pending_.size(); }
+    // Nothing is ever on its way, and every post was kept as it was made.
+    void Finish() override {}
 
   private:
     Transcript& transcript_;
+    Outbox* outbox_ = nullptr;
+    Logger* log_ = nullptr;
     struct Pending {
         std::shared_ptr<WebRequest> request;
         ImageDownload* download;  // the same request, when it is a download

@@ -67,6 +67,7 @@ void Engine::RunFrame() {
 
 void Engine::Shutdown() {
     services_.settings.Flush();
+    services_.http.Finish();
 }
 
 void Engine::Quit() {

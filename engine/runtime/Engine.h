@@ -49,7 +49,8 @@ class Engine final : public Runtime, private SceneManager, private KeyInput, pri
     // scene was refused: then there is no scene to run.
     bool Boot();
     void RunFrame();
-    // The app closes: stored settings written since the last save reach the disk.
+    // The app closes: stored settings written since the last save reach the disk, and form posts
+    // on their way get a short grace to arrive (the rest wait in the outbox for the next launch).
     void Shutdown();
 
     // Headless runs set the frame time; the window measures it.

@@ -1,5 +1,6 @@
 #include "engine/settings/FileLayer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,6 +73,26 @@ class PosixFiles final : public FileLayer {
 
     int MakeFolder(const std::filesystem::path& folder) override {
         return ::mkdir(folder.c_str(), 0755) == 0 ? 0 : errno;
+    }
+
+    int ListFolder(const std::filesystem::path& folder, std::vector<std::string>& names) override {
+        DIR* dir = ::opendir(folder.c_str());
+        if (dir == nullptr) return errno;
+        names.clear();
+        int err = 0;
+        for (;;) {
+            // readdir tells its end from a failure only through errno.
+            errno = 0;
+            const dirent* entry = ::readdir(dir);
+            if (entry == nullptr) {
+                err = errno;
+                break;
+            }
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") names.emplace_back(name);
+        }
+        ::closedir(dir);
+        return err;
     }
 
     int SyncFolder(const std::filesystem::path& folder) override {

@@ -1,12 +1,13 @@
 #pragma once
-// The handful of file operations the settings file makes, behind one small interface: the app's
-// is the POSIX file system, and tests put a disk of their own under the store (one that loses, at
-// a power cut, what was never synced). Every operation returns 0, or the errno value of what
-// went wrong.
+// The handful of file operations the settings file and the outbox make, behind one small interface:
+// the app's is the POSIX file system, and tests put a disk of their own under the store (one that
+// loses, at a power cut, what was never synced). Every operation returns 0, or the errno value of
+// what went wrong.
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace arbook {
 
@@ -32,6 +33,9 @@ class FileLayer {
     virtual int Look(const std::filesystem::path& path) = 0;
     // A new folder; EEXIST when the name is taken.
     virtual int MakeFolder(const std::filesystem::path& folder) = 0;
+    // The names in a folder (without "." and ".."), in no particular order.
+    virtual int ListFolder(const std::filesystem::path& folder,
+                           std::vector<std::string>& names) = 0;
     // Forces the folder's names to the disk: the files created, renamed, linked and removed in it.
     virtual int SyncFolder(const std::filesystem::path& folder) = 0;
 };

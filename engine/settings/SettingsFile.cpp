@@ -1,20 +1,16 @@
 #include "engine/settings/SettingsFile.h"
 
-#include <time.h>
-
 #include <cerrno>
 #include <climits>
 #include <cmath>
-#include <ctime>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <system_error>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/runtime/JsonText.h"
+#include "engine/settings/DurableFiles.h"
 #include "platform/Services.h"
 
 namespace arbook {
@@ -23,71 +19,14 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// What went wrong on the disk, for the one log line a failure gets.
-struct IoError {
-    std::string action;
-    fs::path path;
-    int err = 0;
-};
+using durable::Fail;
+using durable::IoError;
+using durable::ReadWhole;
+using durable::WithSuffix;
+using durable::WriteDurably;
 
-std::string ErrnoText(int err) {
-    return std::error_code(err, std::generic_category()).message();
-}
-
-std::string Describe(const IoError& error) {
-    return "settings: could not " + error.action + ' ' + error.path.string() + " (" +
-           ErrnoText(error.err) + ")";
-}
-
-fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
-    return fs::path(path.string() + std::string(suffix));
-}
-
-bool Fail(IoError& error, std::string action, const fs::path& path, int err) {
-    error = {std::move(action), path, err};
-    return false;
-}
-
-bool ReadWhole(FileLayer& files, const fs::path& path, std::string& bytes, IoError& error) {
-    const int err = files.Read(path, bytes);
-    return err == 0 || Fail(error, "read", path, err);
-}
-
-// Creates or truncates the file and forces the bytes to disk before returning.
-bool WriteDurably(FileLayer& files, const fs::path& path, std::string_view bytes, IoError& error) {
-    int handle = -1;
-    if (const int err = files.Create(path, handle)) return Fail(error, "create", path, err);
-    int err = files.Write(handle, bytes);
-    const char* action = "write";
-    if (err == 0) {
-        err = files.Sync(handle);
-        action = "sync";
-    }
-    if (err != 0) {
-        files.Close(handle);
-        return Fail(error, action, path, err);
-    }
-    if (const int closed = files.Close(handle)) return Fail(error, "write", path, closed);
-    return true;
-}
-
-// Makes the renames in the folder durable.
-bool SyncFolder(FileLayer& files, const fs::path& folder, IoError& error) {
-    const int err = files.SyncFolder(folder);
-    return err == 0 || Fail(error, "sync", folder, err);
-}
-
-// Makes the folder and those above it that are missing. A new folder's name is synced in its
-// parent like any other: until then a power cut may take the folder, and the settings saved in it.
-bool MakeFolders(FileLayer& files, const fs::path& folder, IoError& error) {
-    const int looked = files.Look(folder);
-    if (looked == 0) return true;
-    if (looked != ENOENT) return Fail(error, "examine", folder, looked);
-    const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
-    if (parent != folder && !MakeFolders(files, parent, error)) return false;
-    const int err = files.MakeFolder(folder);
-    if (err != 0 && err != EEXIST) return Fail(error, "create", folder, err);
-    return SyncFolder(files, parent, error);
+std::string SettingsProblem(const IoError& error) {
+    return "settings: " + durable::Describe(error);
 }
 
 // Keeps the current settings file as the backup. Without a current file the old backup is still
@@ -169,19 +108,6 @@ std::string Serialize(const SettingsMap& values) {
     return doc.dump(2, ' ', false, json::error_handler_t::replace) + '\n';
 }
 
-// A name next to the file that nothing has yet: stamped with the UTC time, numbered on a clash.
-fs::path SetAsideName(FileLayer& files, const fs::path& file) {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    ::gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-    const std::string base = file.string() + ".broken-" + stamp;
-    fs::path name = base;
-    for (int n = 2; files.Look(name) == 0; ++n) name = base + '-' + std::to_string(n);
-    return name;
-}
-
 struct Candidate {
     bool present = false;
     std::optional<SettingsMap> values;
@@ -197,7 +123,7 @@ Candidate Examine(FileLayer& files, const fs::path& path) {
         candidate.values = Parse(bytes, candidate.problem);
     } else if (error.err != ENOENT) {
         candidate.present = true;
-        candidate.problem = "could not " + error.action + " it: " + ErrnoText(error.err);
+        candidate.problem = "could not " + error.action + " it: " + durable::ErrnoText(error.err);
     }
     return candidate;
 }
@@ -229,9 +155,10 @@ SettingsMap SettingsFile::Load(Logger& log) {
     if (current.present) {
         std::string line = "settings: " + file.string() + " is not a valid settings file (" +
                            current.problem + "); ";
-        const fs::path aside = SetAsideName(files_, file);
+        const fs::path aside = durable::SetAsideName(files_, file);
         if (const int err = files_.Rename(file, aside)) {
-            line += "could not set it aside as " + aside.string() + " (" + ErrnoText(err) + ")";
+            line += "could not set it aside as " + aside.string() + " (" + durable::ErrnoText(err) +
+                    ")";
         } else {
             line += "set aside as " + aside.string();
         }
@@ -256,7 +183,7 @@ bool SettingsFile::Save(const SettingsMap& values, Logger& log) {
     const fs::path file = FilePath();
     const fs::path tmp = WithSuffix(file, ".tmp");
     IoError error;
-    bool ok = MakeFolders(files_, folder_, error);
+    bool ok = durable::MakeFolders(files_, folder_, error);
     ok = ok && WriteDurably(files_, tmp, Serialize(values), error);
     ok = ok && KeepBackup(files_, file, BackupPath(), error);
     if (ok) {
@@ -266,11 +193,11 @@ bool SettingsFile::Save(const SettingsMap& values, Logger& log) {
     }
     if (!ok) {
         files_.Remove(tmp);
-        log.Error(Describe(error));
+        log.Error(SettingsProblem(error));
         return false;
     }
-    if (!SyncFolder(files_, folder_, error)) {
-        log.Error(Describe(error));
+    if (!durable::SyncFolder(files_, folder_, error)) {
+        log.Error(SettingsProblem(error));
         return false;
     }
     return true;

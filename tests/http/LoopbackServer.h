@@ -1,6 +1,7 @@
 #pragma once
-// A form endpoint on 127.0.0.1 at a free port, serving from its own thread: it keeps every
-// request it receives and answers each with a chosen status, optionally after a hold.
+// A form endpoint on 127.0.0.1 at a free port (or a given one), serving from its own thread: it
+// keeps every request it receives and answers each with a chosen status, optionally after a hold,
+// and the first few with another.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -26,7 +27,7 @@ struct ReceivedRequest {
 
 class LoopbackServer {
   public:
-    explicit LoopbackServer(int status = 200, std::chrono::milliseconds delay = {})
+    explicit LoopbackServer(int status = 200, std::chrono::milliseconds delay = {}, int port = 0)
         : status_(status), delay_(delay) {
         httplib::Server& server = http_.Server();
         server.set_keep_alive_max_count(1);
@@ -40,7 +41,7 @@ class LoopbackServer {
             Answer(request, response);
         });
         // Hundreds of simultaneous connections.
-        EXPECT_GT(http_.Start(1024), 0);
+        EXPECT_GT(http_.Start(1024, port), 0);
     }
     ~LoopbackServer() { Stop(); }
     LoopbackServer(const LoopbackServer&) = delete;
@@ -49,6 +50,13 @@ class LoopbackServer {
     int Port() const { return http_.Port(); }
     std::string Url(const std::string& path = "/formResponse") const {
         return http_.Origin() + path;
+    }
+
+    // The next `count` requests are answered with `status` instead.
+    void FailFirst(int count, int status) {
+        const std::lock_guard lock(mutex_);
+        failures_ = count;
+        failStatus_ = status;
     }
 
     // Answers wait until Release().
@@ -85,9 +93,11 @@ class LoopbackServer {
         std::unique_lock lock(mutex_);
         received_.push_back({request.path, request.body, request.headers, request.params});
         released_.wait(lock, [this] { return !held_; });
+        const bool failing = failures_ > 0;
+        if (failing) --failures_;
         lock.unlock();
         if (delay_.count() > 0) std::this_thread::sleep_for(delay_);
-        response.status = status_;
+        response.status = failing ? failStatus_ : status_;
         response.set_content("thanks", "text/plain");
     }
 
@@ -97,6 +107,8 @@ class LoopbackServer {
     mutable std::mutex mutex_;
     std::condition_variable released_;
     bool held_ = false;
+    int failures_ = 0;
+    int failStatus_ = 0;
     std::vector<ReceivedRequest> received_;
     // Last: its handlers use everything above.
     LoopbackHttp http_;

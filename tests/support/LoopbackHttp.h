@@ -21,8 +21,9 @@ class LoopbackHttp {
     httplib::Server& Server() { return server_; }
 
     // Binds and serves; the port, or -1 when no port could be bound. httplib listens with a
-    // backlog of 5: a larger `backlog` lets hundreds of connections wait at once.
-    int Start(int backlog = 0) {
+    // backlog of 5: a larger `backlog` lets hundreds of connections wait at once. A `port` of 0
+    // is any free one; a given one comes back up where an earlier server was.
+    int Start(int backlog = 0, int port = 0) {
         if (backlog > 0) {
             server_.set_socket_options([this](int sock) {
                 int yes = 1;
@@ -30,7 +31,8 @@ class LoopbackHttp {
                 socket_ = sock;
             });
         }
-        port_ = server_.bind_to_any_port("127.0.0.1");
+        port_ = port == 0 ? server_.bind_to_any_port("127.0.0.1")
+                          : (server_.bind_to_port("127.0.0.1", port) ? port : -1);
         if (port_ < 0) return port_;
         if (socket_ >= 0) ::listen(socket_, backlog);
         thread_ = std::thread([this] {

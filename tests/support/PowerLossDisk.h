@@ -181,6 +181,15 @@ class PowerLossDisk final : public FileLayer {
         return 0;
     }
 
+    int ListFolder(const std::filesystem::path& folder, std::vector<std::string>& names) override {
+        if (Dead()) return EIO;
+        if (!IsFolder(folder)) return names_.contains(folder) ? ENOTDIR : ENOENT;
+        names.clear();
+        for (const std::filesystem::path& name : List(folder))
+            names.push_back(name.filename().string());
+        return 0;
+    }
+
     int SyncFolder(const std::filesystem::path& folder) override {
         if (Dead()) return EIO;
         if (!IsFolder(folder)) return ENOENT;

@@ -1,0 +1,206 @@
+#include "engine/http/Outbox.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <ctime>
+#include <tuple>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/runtime/JsonText.h"
+#include "engine/settings/DurableFiles.h"
+
+namespace arbook {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr std::string_view kPost = ".post";
+constexpr std::string_view kUnfinished = ".post.tmp";
+
+std::string Problem(const durable::IoError& error) {
+    return "outbox: " + durable::Describe(error);
+}
+
+// An address or a form body as they go out: printable ASCII without spaces (a form body escapes
+// everything else), so neither can break a log or transcript line.
+bool Printable(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 0x7F; });
+}
+
+std::optional<std::string> TextField(const json& doc, const char* key, bool mayBeEmpty,
+                                     std::string& problem) {
+    const auto found = doc.find(key);
+    if (found == doc.end()) {
+        problem = std::string("\"") + key + "\" is missing";
+    } else if (!found->is_string()) {
+        problem = std::string("\"") + key + "\" is not text";
+    } else {
+        const auto& text = found->get_ref<const std::string&>();
+        if (text.empty() && !mayBeEmpty) {
+            problem = std::string("\"") + key + "\" is empty";
+        } else if (!Printable(text)) {
+            problem = std::string("\"") + key + "\" holds a character that is never sent";
+        } else {
+            return text;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> CountField(const json& doc, const char* key, std::int64_t most,
+                                       std::string& problem) {
+    const auto found = doc.find(key);
+    if (found == doc.end()) {
+        problem = std::string("\"") + key + "\" is missing";
+    } else if (found->is_number_unsigned() &&
+               found->get<std::uint64_t>() <= static_cast<std::uint64_t>(most)) {
+        return found->get<std::int64_t>();
+    } else if (found->is_number_integer() || found->is_number_unsigned()) {
+        problem = std::string("\"") + key + "\" is out of range";
+    } else {
+        problem = std::string("\"") + key + "\" is not a whole number";
+    }
+    return std::nullopt;
+}
+
+// The post's time as it begins its file's name, so that names sort as the posts were made.
+std::string Stamp(std::int64_t seconds) {
+    const auto time = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    ::gmtime_r(&time, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    return stamp;
+}
+
+}  // namespace
+
+std::int64_t SecondsSince1970() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::optional<WaitingPost> ReadPost(const std::string& bytes, std::string& problem) {
+    if (bytes.empty()) {
+        problem = "the file is empty";
+        return std::nullopt;
+    }
+    if (bytes.find_first_not_of('\0') == std::string::npos) {
+        problem = "the file holds only zero bytes";
+        return std::nullopt;
+    }
+    const std::optional<json> parsed = ParseJson(bytes, problem, Quoting::Never);
+    if (!parsed) return std::nullopt;
+    if (!parsed->is_object()) {
+        problem = std::string("the top level is a JSON ") + parsed->type_name() + ", not an object";
+        return std::nullopt;
+    }
+    const auto url = TextField(*parsed, "url", false, problem);
+    if (!url) return std::nullopt;
+    const auto body = TextField(*parsed, "body", true, problem);
+    if (!body) return std::nullopt;
+    const auto queued = CountField(*parsed, "queued", INT64_MAX, problem);
+    if (!queued) return std::nullopt;
+    const auto attempts = CountField(*parsed, "attempts", INT_MAX, problem);
+    if (!attempts) return std::nullopt;
+    return WaitingPost{{}, *url, *body, *queued, static_cast<int>(*attempts)};
+}
+
+std::string WritePost(const WaitingPost& post) {
+    const json doc = {{"url", post.url},
+                      {"body", post.body},
+                      {"queued", post.queued},
+                      {"attempts", post.attempts}};
+    return doc.dump(2, ' ', false, json::error_handler_t::replace) + '\n';
+}
+
+Outbox::Outbox(std::filesystem::path folder, FileLayer& files)
+    : folder_(std::move(folder)), files_(files) {}
+
+std::vector<WaitingPost> Outbox::Load(std::vector<std::string>& problems, bool looking) {
+    std::vector<std::string> names;
+    if (const int err = files_.ListFolder(folder_, names)) {
+        if (err != ENOENT) problems.push_back(Problem({"list", folder_, err}));
+        return {};
+    }
+    std::vector<WaitingPost> posts;
+    for (const std::string& name : names) {
+        const fs::path path = folder_ / name;
+        if (name.ends_with(kUnfinished)) {
+            // A post whose first write never finished was never sent either.
+            if (!looking) files_.Remove(path);
+            continue;
+        }
+        if (!name.ends_with(kPost)) continue;
+        std::string bytes;
+        std::string problem;
+        std::optional<WaitingPost> post;
+        if (const int err = files_.Read(path, bytes))
+            problem = "could not read it: " + durable::ErrnoText(err);
+        else
+            post = ReadPost(bytes, problem);
+        if (post) {
+            post->file = name;
+            posts.push_back(*std::move(post));
+            continue;
+        }
+        std::string line = "outbox: " + path.string() + " is not a waiting post (" + problem + ")";
+        if (looking) {
+            line += "; the next run sets it aside";
+        } else {
+            const fs::path aside = durable::SetAsideName(files_, path);
+            if (const int err = files_.Rename(path, aside))
+                line += "; could not set it aside as " + aside.string() + " (" +
+                        durable::ErrnoText(err) + ")";
+            else
+                line += "; set aside as " + aside.string();
+        }
+        problems.push_back(std::move(line));
+    }
+    std::sort(posts.begin(), posts.end(), [](const WaitingPost& a, const WaitingPost& b) {
+        return std::tie(a.queued, a.file) < std::tie(b.queued, b.file);
+    });
+    return posts;
+}
+
+std::string Outbox::Add(WaitingPost& post) {
+    durable::IoError error;
+    if (!durable::MakeFolders(files_, folder_, error)) return Problem(error);
+    // Two runs on one data folder may post in the same second: the process tells them apart.
+    const std::string prefix = Stamp(post.queued) + '-' + std::to_string(::getpid()) + '-';
+    std::string name;
+    do {
+        name = prefix + std::to_string(++sequence_) + std::string(kPost);
+    } while (files_.Look(folder_ / name) == 0);
+    if (!durable::ReplaceDurably(files_, folder_ / name, WritePost(post), error))
+        return Problem(error);
+    post.file = name;
+    return {};
+}
+
+std::string Outbox::Update(const WaitingPost& post) {
+    durable::IoError error;
+    if (!durable::ReplaceDurably(files_, folder_ / post.file, WritePost(post), error))
+        return Problem(error);
+    return {};
+}
+
+std::string Outbox::Remove(const WaitingPost& post) {
+    durable::IoError error;
+    const fs::path path = folder_ / post.file;
+    if (const int err = files_.Remove(path); err != 0 && err != ENOENT)
+        return Problem({"remove", path, err});
+    // Without the sync a power cut may bring the file back, and the post goes out once more.
+    if (!durable::SyncFolder(files_, folder_, error)) return Problem(error);
+    return {};
+}
+
+}  // namespace arbook

@@ -1,0 +1,61 @@
+#pragma once
+// The form posts that no server has taken yet: one file a post, NAME.post, in the outbox folder of
+// the data folder. A post is written there, as durably as the stored settings, before it is sent,
+// and removed once a server answers it with a 2xx status; what is left is sent again later, at the
+// next launches too. A post thus arrives at least once: a retry after an answer that was lost on
+// its way back delivers it twice.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/settings/FileLayer.h"
+
+namespace arbook {
+
+struct WaitingPost {
+    std::string file;         // its file's name in the outbox folder; empty until it is kept
+    std::string url;          // where it goes
+    std::string body;         // form-encoded, byte for byte as it is sent
+    std::int64_t queued = 0;  // when the app posted it: seconds since 1970, UTC
+    int attempts = 0;         // sends begun
+};
+
+// The clock of `queued`: now.
+std::int64_t SecondsSince1970();
+
+// The bytes of a post file; none, with why in `problem`, when they hold no post. The problem never
+// quotes the file: the body is what a user typed.
+std::optional<WaitingPost> ReadPost(const std::string& bytes, std::string& problem);
+// A post file's bytes (the file name is not in them).
+std::string WritePost(const WaitingPost& post);
+
+// Every operation returns its problem as one line for the log, or empty when it went well.
+class Outbox {
+  public:
+    // The file operations go through `files`; tests put a disk of their own there.
+    explicit Outbox(std::filesystem::path folder, FileLayer& files = SystemFiles());
+
+    const std::filesystem::path& Folder() const { return folder_; }
+
+    // Every post waiting, oldest first; one problem line per file that holds no post. Unless only
+    // `looking`, such a file is set aside as NAME.broken-YYYYMMDD-HHMMSS, never deleted, and what
+    // an interrupted write left (NAME.post.tmp) is removed.
+    std::vector<WaitingPost> Load(std::vector<std::string>& problems, bool looking = false);
+    // Keeps a new post under a name nothing has, which it sets in `post.file`.
+    std::string Add(WaitingPost& post);
+    // Writes a kept post's file again, with its new count of attempts.
+    std::string Update(const WaitingPost& post);
+    // The post arrived: its file goes.
+    std::string Remove(const WaitingPost& post);
+
+  private:
+    std::filesystem::path folder_;
+    FileLayer& files_;
+    unsigned sequence_ = 0;
+};
+
+}  // namespace arbook
