@@ -1,6 +1,6 @@
 // Web form posting: the body encoding of a sixteen-answer Hindi form (time and heap allocations
 // per encode), and the main thread's share of HTTP while 500 requests are in flight to a loopback
-// endpoint that answers late: step 2 of a frame plus, when one has finished, one more post. The
+// endpoint that answers late: step 3 of a frame plus, when one has finished, one more post. The
 // longest such frame is what a user would feel (it should stay well under a millisecond).
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Account sign-in. The sign-in itself runs inside the client, away from the main thread; its
 // result is a pending task that takes continuations together with a scheduler, and the main
-// thread's scheduler runs them on the main thread in step 2 of a later frame.
+// thread's scheduler runs them on the main thread in step 3 of a later frame.
 
 #include <functional>
 #include <memory>

@@ -36,7 +36,7 @@ void Scheduler::RunDue(float deltaTime) {
         }
         if (entry.done) continue;
         if (entry.wait.kind == WaitCondition::Kind::Request) {
-            // Completions are handed to the main thread in step 2, so this is their frame.
+            // Completions are handed to the main thread in step 3, so this is their frame.
             if (!entry.wait.request->Done()) continue;
         } else {
             if (entry.beganFrame >= frame_) continue;

@@ -1,7 +1,7 @@
 #pragma once
 // Web requests over libcurl. One worker thread drives every transfer with the multi interface and
 // decodes downloaded pictures; the main thread starts requests and takes back the finished ones in
-// step 2 of each frame. The two threads share nothing but the queues under mutex_, so the frame
+// step 3 of each frame. The two threads share nothing but the queues under mutex_, so the frame
 // loop never waits on the network.
 //
 // With an outbox, every form post is kept there (by the worker, before it sends it) until a server

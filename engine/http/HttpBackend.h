@@ -1,6 +1,6 @@
 #pragma once
 // The engine's side of web requests: the client the app calls, plus the step of the frame loop
-// (step 2) that hands finished requests back to the main thread and reports them.
+// (step 3) that hands finished requests back to the main thread and reports them.
 
 #include "platform/Http.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The runtime: services, the scene list and the frame loop. Each frame runs, in this order:
-//   1. time  2. start steps  3. finished web requests, then input in arrival order, then sign-in
-//   results, then the start steps of what input made active
+//   1. time  2. start steps  3. finished web requests and openers, then input in arrival order,
+//   then sign-in results, then the start steps of what input made active
 //   4. per-frame steps
 //   5. routines and delayed calls whose wait is over  6. a requested scene load, then the flush of
 //   stored settings written since the last save

@@ -1,6 +1,6 @@
 #pragma once
 // Work handed to the main thread from other threads (sign-in results). The frame loop runs what
-// was posted before step 2 of each frame begins, in the order it was posted.
+// was posted before step 3 of each frame begins, in the order it was posted.
 
 #include <functional>
 #include <mutex>

@@ -23,7 +23,7 @@ class SignInPlatform final : public SignInService {
     SignInClient& DefaultInstance() override;
     MainThreadScheduler& MainThread() override { return queue_; }
 
-    // Step 2 of the frame: continuations whose task completed since the last frame.
+    // Step 3 of the frame: continuations whose task completed since the last frame.
     void RunPosted() { queue_.RunPosted(); }
 
   private:
