@@ -17,8 +17,8 @@ void FeedbackForm::Describe(const FeedbackFormType& form, TypeBuilder<FeedbackFo
     type.Field("URL", &FeedbackForm::URL).Op("Send", &FeedbackForm::Send);
 }
 
-void FeedbackForm::Awake() {
-    if (URL.empty()) URL = FromUtf8(Rt().Config().Get("feedback-endpoint"));
+void FeedbackForm::SetDefaults() {
+    URL = FromUtf8(Rt().Config().Get("feedback-endpoint"));
 }
 
 void FeedbackForm::Send() {

@@ -32,8 +32,8 @@ class FeedbackForm final : public Component {
     // The boxes under the table's names, then URL, then the Send operation.
     static void Describe(const FeedbackFormType& form, TypeBuilder<FeedbackForm>& type);
 
-    // A URL left empty by the scene takes the configured feedback endpoint.
-    void Awake() override;
+    // A URL left out of the scene is the configured feedback endpoint.
+    void SetDefaults() override;
     // Takes the boxes' current texts and starts one submission with them; the request is already
     // on its way when this returns.
     void Send();

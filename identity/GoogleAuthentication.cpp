@@ -18,8 +18,11 @@ void GoogleAuthentication::Register(TypeBuilder<GoogleAuthentication>& type) {
         .Op("OnSignOut", &GoogleAuthentication::OnSignOut);
 }
 
+void GoogleAuthentication::SetDefaults() {
+    webClientId = FromUtf8(Rt().Config().Get("oauth-web-client-id"));
+}
+
 void GoogleAuthentication::Awake() {
-    if (webClientId.empty()) webClientId = FromUtf8(Rt().Config().Get("oauth-web-client-id"));
     configuration = std::make_shared<SignInConfiguration>();
     configuration->webClientId = ToUtf8(webClientId);
     configuration->requestIdToken = true;

@@ -19,6 +19,8 @@ class GoogleAuthentication final : public Component {
     static constexpr std::string_view TypeName = "GoogleAuthentication";
     static void Register(TypeBuilder<GoogleAuthentication>& type);
 
+    // A webClientId left out of the scene is the configured one.
+    void SetDefaults() override;
     void Awake() override;
 
     void OnSignIn();

@@ -54,8 +54,8 @@ void UserInfo::Register(TypeBuilder<UserInfo>& type) {
         .Op("Send", &UserInfo::Send);
 }
 
-void UserInfo::Awake() {
-    if (URL.empty()) URL = FromUtf8(Rt().Config().Get("registration-endpoint"));
+void UserInfo::SetDefaults() {
+    URL = FromUtf8(Rt().Config().Get("registration-endpoint"));
 }
 
 void UserInfo::Start() {

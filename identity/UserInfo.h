@@ -20,7 +20,8 @@ class UserInfo final : public Component {
     static constexpr Color Green{0, 1, 0, 1};
     static constexpr std::size_t MobileNumberLength = 10;
 
-    void Awake() override;
+    // A URL left out of the scene is the configured registration endpoint.
+    void SetDefaults() override;
     void Start() override;
 
     char16_t ValidateMobileNumber(const Text& text, int charIndex, char16_t addedChar) const;

@@ -26,6 +26,10 @@ class Component : public Lifetime {
     Object& Owner() const { return *owner_; }
     const TypeInfo& Type() const { return *type_; }
 
+    // Runs when the component joins its object, before scene data or a copied template fills its
+    // fields: a default that comes from the runtime (a configured address) is set here, so that a
+    // field the data gives, even an empty one, keeps what it was given.
+    virtual void SetDefaults() {}
     virtual void Awake() {}
     virtual void Start() {}
     virtual void Update() {}

@@ -35,44 +35,89 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+// The code point whose UTF-8 sequence starts at byte i, or U+FFFD for the one byte there when
+// the sequence is ill-formed.
+struct Decoded {
+    char32_t cp;
+    std::size_t length;
+};
+
+Decoded DecodeAt(std::string_view utf8, std::size_t i) {
+    const auto lead = static_cast<std::uint8_t>(utf8[i]);
+    int extra = 0;
+    char32_t cp = 0;
+    char32_t minimum = 0;
+    if (lead < 0x80) return {lead, 1};
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1, cp = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, cp = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, cp = lead & 0x07, minimum = 0x10000;
+    } else {
+        return {kReplacement, 1};
+    }
+    bool ok = i + static_cast<std::size_t>(extra) < utf8.size();
+    for (int k = 1; ok && k <= extra; ++k) {
+        const auto next = static_cast<std::uint8_t>(utf8[i + static_cast<std::size_t>(k)]);
+        ok = (next & 0xC0) == 0x80;
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    ok = ok && cp >= minimum && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+    if (!ok) return {kReplacement, 1};
+    return {cp, static_cast<std::size_t>(extra) + 1};
+}
+
+// Appends utf8 to out, escaped for one line (and, with `quotes`, for the inside of double quotes),
+// up to `maxUnits` UTF-16 units; returns how many bytes of utf8 it took.
+std::size_t AppendEscaped(std::string& out, std::string_view utf8, bool quotes,
+                          std::size_t maxUnits) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::size_t units = 0;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const Decoded decoded = DecodeAt(utf8, i);
+        units += decoded.cp < 0x10000 ? 1u : 2u;
+        if (units > maxUnits) break;
+        i += decoded.length;
+        switch (decoded.cp) {
+            case '"':
+                out += quotes ? "\\\"" : "\"";
+                break;
+            case '\\':
+                out += quotes ? "\\\\" : "\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (decoded.cp < 0x20 || decoded.cp == 0x7F) {
+                    out += "\\u00";
+                    out.push_back(kHex[decoded.cp >> 4]);
+                    out.push_back(kHex[decoded.cp & 0x0F]);
+                } else {
+                    AppendUtf8(out, decoded.cp);
+                }
+        }
+    }
+    return i;
+}
+
 }  // namespace
 
 Text FromUtf8(std::string_view utf8) {
     Text out;
     out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto lead = static_cast<std::uint8_t>(utf8[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            cp = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1, cp = lead & 0x1F, minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, cp = lead & 0x0F, minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, cp = lead & 0x07, minimum = 0x10000;
-        } else {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        bool ok = i + static_cast<std::size_t>(extra) < utf8.size();
-        for (int k = 1; ok && k <= extra; ++k) {
-            const auto next = static_cast<std::uint8_t>(utf8[i + static_cast<std::size_t>(k)]);
-            ok = (next & 0xC0) == 0x80;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        ok = ok && cp >= minimum && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-        if (!ok) {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        AppendUtf16(out, cp);
-        i += static_cast<std::size_t>(extra) + 1;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const Decoded decoded = DecodeAt(utf8, i);
+        AppendUtf16(out, decoded.cp);
+        i += decoded.length;
     }
     return out;
 }
@@ -99,38 +144,24 @@ std::string ToUtf8(std::u16string_view text) {
 }
 
 std::string Quoted(std::string_view utf8) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    const std::string clean = ToUtf8(FromUtf8(utf8));
     std::string out = "\"";
-    for (const char c : clean) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (byte < 0x20 || byte == 0x7F) {
-                    out += "\\u00";
-                    out.push_back(kHex[byte >> 4]);
-                    out.push_back(kHex[byte & 0x0F]);
-                } else {
-                    out.push_back(c);
-                }
-        }
-    }
+    const std::size_t taken = AppendEscaped(out, utf8, true, kQuotedUnits);
     out += '"';
+    const std::size_t left = utf8.size() - taken;
+    if (left > 0)
+        out += "\u2026 (" + std::to_string(left) + (left == 1 ? " more byte)" : " more bytes)");
+    return out;
+}
+
+std::string QuotedWhole(std::string_view utf8) {
+    std::string out = "\"";
+    AppendEscaped(out, utf8, true, std::string_view::npos);
+    return out + '"';
+}
+
+std::string OnOneLine(std::string_view utf8) {
+    std::string out;
+    AppendEscaped(out, utf8, false, std::string_view::npos);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Text as the app sees it: UTF-16 code units, lengths count units. UTF-8 lives only at the edges
 // (scene files, log, transcripts, HTTP bodies), and these two functions are the crossing.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,15 @@ std::string ToUtf8(std::u16string_view text);
 
 // Text from outside (a key or a value of a file) as a message quotes it: in double quotes, with
 // quotes, backslashes and control characters escaped as JSON writes them and ill-formed UTF-8
-// replaced, so that the message stays one readable line whatever the text holds.
+// replaced, so that the message stays one readable line whatever the text holds. A message
+// quotes at most kQuotedUnits UTF-16 units and says how much it left out, so that a huge text
+// makes no huge error line: "the first units"… (N more bytes).
+inline constexpr std::size_t kQuotedUnits = 80;
 std::string Quoted(std::string_view utf8);
+// The same quoting, whole: for records that show a text in full (the runner's dump).
+std::string QuotedWhole(std::string_view utf8);
+// Text on one line of a record (a transcript line): ill-formed UTF-8 replaced and control
+// characters escaped as Quoted escapes them; quotes and backslashes stay as they are.
+std::string OnOneLine(std::string_view utf8);
 
 }  // namespace arbook

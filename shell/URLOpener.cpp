@@ -9,8 +9,8 @@ void URLOpener::Register(TypeBuilder<URLOpener>& type) {
     type.Field("targetURL", &URLOpener::targetURL).Op("OpenURL", &URLOpener::OpenURL);
 }
 
-void URLOpener::Awake() {
-    if (targetURL.empty()) targetURL = FromUtf8(Rt().Config().Get("external-link"));
+void URLOpener::SetDefaults() {
+    targetURL = FromUtf8(Rt().Config().Get("external-link"));
 }
 
 void URLOpener::OpenURL() {

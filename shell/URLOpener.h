@@ -12,8 +12,8 @@ class URLOpener final : public Component {
     static constexpr std::string_view TypeName = "URLOpener";
     static void Register(TypeBuilder<URLOpener>& type);
 
-    // An empty target at creation takes the configured external link.
-    void Awake() override;
+    // A target left out of the scene is the configured external link.
+    void SetDefaults() override;
     void OpenURL();
     const Text& TargetURL() const { return targetURL; }
 

@@ -50,6 +50,7 @@ Component& SceneGraph::AddComponent(Object& object, const TypeInfo& type) {
     component->owner_ = &object;
     component->runtime_ = &runtime_;
     component->type_ = &type;
+    component->SetDefaults();
     object.components_.push_back(std::move(component));
     orderDirty_ = true;
     return *object.components_.back();

@@ -32,18 +32,6 @@ std::string FormatColor(Color color) {
     return out.str();
 }
 
-std::string Quote(const Text& text) {
-    std::string quoted = "\"";
-    for (const char c : ToUtf8(text)) {
-        if (c == '"' || c == '\\') quoted += '\\';
-        if (c == '\n')
-            quoted += "\\n";
-        else
-            quoted += c;
-    }
-    return quoted + '"';
-}
-
 // A comment starts at a '#' that begins the line or follows a blank; "Name#2" in a path is no
 // comment.
 std::size_t CommentStart(std::string_view line) {
@@ -333,10 +321,10 @@ void ScriptRunner::DumpObject(const Object& object) {
         const Component& component = object.ComponentAt(i);
         if (!component.Alive()) continue;
         if (const auto* label = dynamic_cast<const Label*>(&component)) {
-            transcript_.Emit("label", path + " " + Quote(label->GetText()) + " " +
+            transcript_.Emit("label", path + " " + QuotedWhole(ToUtf8(label->GetText())) + " " +
                                           FormatColor(label->GetColor()));
         } else if (const auto* input = dynamic_cast<const InputField*>(&component)) {
-            transcript_.Emit("input", path + " " + Quote(input->GetText()));
+            transcript_.Emit("input", path + " " + QuotedWhole(ToUtf8(input->GetText())));
         } else if (const auto* image = dynamic_cast<const Image*>(&component)) {
             std::string details = path + " " + FormatColor(image->GetColor());
             if (const auto& sprite = image->GetSprite())

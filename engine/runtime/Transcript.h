@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string_view>
 
+#include "platform/Text.h"
+
 namespace arbook {
 
 class Transcript {
@@ -20,7 +22,9 @@ class Transcript {
     void Emit(std::string_view event, std::string_view details = {}) {
         if (out_ == nullptr) return;
         *out_ << frame_ << ' ' << event;
-        if (!details.empty()) *out_ << ' ' << details;
+        // Details may carry text from outside (an address, an object's name): a line break or a
+        // NUL in it is escaped, so that an event stays one line.
+        if (!details.empty()) *out_ << ' ' << OnOneLine(details);
         *out_ << '\n';
     }
 

@@ -192,6 +192,31 @@ TEST(QuizData, ABrokenCategoryFileGivesOneErrorAndTheAppStaysWhereItWas) {
     }
 }
 
+TEST(QuizData, AHugeQuestionTextIsQuotedShortInTheLoadErrorAndInCheck) {
+    json category = BodyParts();
+    const std::string start = "Which organ pumps blood? ";
+    std::string question;
+    while (question.size() < (1u << 20)) question += start;
+    category["questions"][0]["questionInfo"] = question;
+    category["questions"][0]["correctAns"] = "Hart";
+    std::string shown;
+    while (shown.size() < kQuotedUnits) shown += start;
+    shown.resize(kQuotedUnits);
+    const std::string error =
+        "scenes/Game.json: object \"Quiz\", component QuizManager, field \"quizDataList\": "
+        "quiz/body.json: category \"Body parts\", question 1 (\"" +
+        shown + "\"\u2026 (" + std::to_string(question.size() - kQuotedUnits) +
+        " more bytes)): the right answer \"Hart\" is not one of its options";
+
+    CheckedGame game({{"quiz/body.json", category}}, {});
+    const auto errors = game.TryLoad();
+    ASSERT_EQ(errors.size(), 2u) << errors[0].substr(0, 400);
+    EXPECT_EQ(errors[0], error);
+    std::ostringstream check;
+    EXPECT_EQ(CheckBundle(game.bundle.Path(), check), 1);
+    EXPECT_NE(check.str().find(error + "\n"), std::string::npos) << check.str().substr(0, 400);
+}
+
 TEST(QuizData, TheSceneChecksCategoriesAgainstEachOtherAndTheScreen) {
     json renamed = BodyParts();
     renamed["categoryName"] = "LoginComplete";

@@ -31,8 +31,13 @@ FormFields SixteenAnswers() {
 
 std::string SixteenAnswersBody() {
     std::string body;
-    for (int i = 1; i <= 16; ++i)
-        body += (i > 1 ? "&" : "") + std::string("entry.849756448=answer+") + std::to_string(i);
+    // Appended piece by piece: GCC 12 at -O3 takes "text" + std::string&& for an overlapping
+    // copy and warns falsely (-Wrestrict).
+    for (int i = 1; i <= 16; ++i) {
+        if (i > 1) body += '&';
+        body += "entry.849756448=answer+";
+        body += std::to_string(i);
+    }
     return body;
 }
 

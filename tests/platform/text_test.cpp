@@ -57,6 +57,62 @@ TEST(Text, QuotesOutsideTextOnOneReadableLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Quoted(c.text), c.quoted);
+        EXPECT_EQ(QuotedWhole(c.text), c.quoted);
+    }
+}
+
+std::string Repeated(std::string_view part, int times) {
+    std::string whole;
+    for (int i = 0; i < times; ++i) whole += part;
+    return whole;
+}
+
+TEST(Text, AMessageQuotesAtMostEightyUnitsAndSaysHowMuchItLeftOut) {
+    const std::string a80(80, 'a');
+    const std::string hi81 = Repeated("\xE0\xA4\xB9", 81);  // a unit of three bytes each
+    const struct {
+        const char* name;
+        std::string text;
+        std::string quoted;
+    } cases[] = {
+        {"eighty units stay whole", a80, '"' + a80 + '"'},
+        {"the 81st unit is cut", a80 + "b", '"' + a80 + "\"\u2026 (1 more byte)"},
+        {"a megabyte", a80 + std::string(1 << 20, 'x'),
+         '"' + a80 + "\"\u2026 (1048576 more bytes)"},
+        {"units, not bytes", hi81, '"' + hi81.substr(0, 240) + "\"\u2026 (3 more bytes)"},
+        // A surrogate pair is two units, never split: with one unit left, the pair is left out.
+        {"a pair at the edge", std::string(79, 'a') + "\xF0\x9F\xA6\x95",
+         '"' + std::string(79, 'a') + "\"\u2026 (4 more bytes)"},
+        // Escapes count as the one unit they stand for.
+        {"escaped units", std::string(80, '\n') + "z",
+         '"' + Repeated("\\n", 80) + "\"\u2026 (1 more byte)"},
+        {"ill-formed bytes count as they came", std::string(82, '\xFF'),
+         '"' + Repeated("\xEF\xBF\xBD", 80) + "\"\u2026 (2 more bytes)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Quoted(c.text), c.quoted);
+    }
+    EXPECT_EQ(QuotedWhole(a80 + std::string(1000, 'x')), '"' + a80 + std::string(1000, 'x') + '"');
+}
+
+TEST(Text, ARecordLineEscapesControlsAndLeavesQuotesAlone) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string line;
+    } cases[] = {
+        {"plain", "https://example.org/a?b=c", "https://example.org/a?b=c"},
+        {"quotes and backslashes stay", "label \"a\\b\"", "label \"a\\b\""},
+        {"a line break", "https://example.org/a\nb", "https://example.org/a\\nb"},
+        {"NUL, escape, tab, return", std::string("a\0b\x1B\t\r", 6), "a\\u0000b\\u001b\\t\\r"},
+        {"devanagari stays", "\xE0\xA4\xB9", "\xE0\xA4\xB9"},
+        {"ill-formed UTF-8", "a\xFFz", "a\xEF\xBF\xBDz"},
+        {"long text stays whole", std::string(500, 'x'), std::string(500, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(OnOneLine(c.text), c.line);
     }
 }
 

@@ -147,11 +147,8 @@ TEST(ExitAndLink, OpenUrlAddsTheSchemeOnceWhereItIsMissing) {
             .Scene("Home", json::array({{{"name", "Link"},
                                          {"components",
                                           {{{"type", "URLOpener"}, {"targetURL", c.target}}}}}}));
+        // A target given empty stays empty, whatever link is configured.
         test::TestApp app(bundle.Path());
-        // An empty target takes the configured link at creation; with that set empty too, the
-        // target stays empty.
-        std::string error;
-        ASSERT_TRUE(app.config.Set("external-link=", error));
         app.engine->Scenes().LoadScene(u"Home");
         app.Frames();
         app.Call("Link", "OpenURL");
@@ -161,7 +158,7 @@ TEST(ExitAndLink, OpenUrlAddsTheSchemeOnceWhereItIsMissing) {
     }
 }
 
-TEST(ExitAndLink, AnEmptyTargetTakesTheConfiguredLink) {
+TEST(ExitAndLink, ATargetLeftOutIsTheConfiguredLink) {
     test::TestBundle bundle;
     bundle.Scene("Home",
                  json::array({{{"name", "Link"}, {"components", {{{"type", "URLOpener"}}}}}}));

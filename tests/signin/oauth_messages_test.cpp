@@ -114,7 +114,8 @@ TEST(ReadRedirect, TellsACodeFromARefusalAndAFailure) {
         {"error=server_error&code=abc&state=S", Kind::Failed, "refused: server_error"},
         {"error=bad%0A%FF%00x&state=S", Kind::Failed, "refused: bad???x"},
         {"error=temporarily_unavailable&error_description=" + longText + "&state=S", Kind::Failed,
-         "(" + std::string(200, 'x') + "...)"},
+         // Not "(" + std::string(200, 'x'): GCC 12 at -O3 warns falsely (-Wrestrict) on it.
+         std::string("(").append(200, 'x') + "...)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query.substr(0, 80));
