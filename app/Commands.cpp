@@ -26,8 +26,6 @@
 
 namespace arbook {
 
-namespace {
-
 // The settings' layers, lowest first: built-in defaults, the bundle's config.json (the bundled
 // books point the forms at the local inbox), the data folder's config.json, then --set.
 bool Configure(const RunOptions& options, ConfigTable& config, Logger& log) {
@@ -42,8 +40,6 @@ bool Configure(const RunOptions& options, ConfigTable& config, Logger& log) {
     }
     return true;
 }
-
-}  // namespace
 
 int ListConfiguration(const RunOptions& options, std::ostream& out) {
     Transcript silent;
