@@ -269,8 +269,8 @@ void BookWindow::MoveFocus(bool forward) {
 void BookWindow::TypeText(const QString& text) {
     InputField* field = focusField_.Get();
     if (field == nullptr || text.isEmpty()) return;
-    const int length = static_cast<int>(field->GetText().size());
     if (view_.selectAll) {
+        const int length = static_cast<int>(field->GetText().size());
         // Typing over the whole text replaces it.
         driver_.Backspace(*field, length);
         driver_.Type(*field, ToText(text), 0);
@@ -278,7 +278,9 @@ void BookWindow::TypeText(const QString& text) {
         view_.caretFromEnd = 0;
         return;
     }
-    driver_.Type(*field, ToText(text), length - view_.caretFromEnd);
+    // Keys pressed within one frame all wait for its input step: the caret is counted from the
+    // end, which the earlier ones move along.
+    driver_.TypeBeforeEnd(*field, ToText(text), view_.caretFromEnd);
 }
 
 void BookWindow::keyPressEvent(QKeyEvent* event) {

@@ -188,7 +188,7 @@ class UiPainter final : public UiVisitor {
         if (view_.focused == &button) FocusRing(rect);
     }
 
-    void VisitInputField(const Object&, const InputField& field) override {
+    void VisitInputField(const Object& object, const InputField& field) override {
         const QRectF rect = Rect();
         Hit hit;
         hit.kind = Hit::Kind::Field;
@@ -199,7 +199,9 @@ class UiPainter final : public UiVisitor {
 
         painter_.save();
         painter_.setPen(QPen(QColor(70, 70, 70), std::max(1.f, 3 * fit_.scale)));
-        painter_.setBrush(QColor(255, 255, 255, 235));
+        // The scene's own image is the field's background when it has one.
+        painter_.setBrush(object.GetComponent<Image>() != nullptr ? QBrush(Qt::NoBrush)
+                                                                  : QBrush(Qt::white));
         painter_.drawRoundedRect(rect, 12 * fit_.scale, 12 * fit_.scale);
         const float textSize = std::min(kControlText, levels_.back().rect.Height() * 0.55f);
         const QFont font = WindowFont(static_cast<int>(std::lround(textSize * fit_.scale)));

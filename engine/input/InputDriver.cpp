@@ -14,18 +14,30 @@ void InputDriver::Click(Button& button) {
     });
 }
 
+namespace {
+void TypeFrom(const Ref<InputField>& target, const Text& units, int at) {
+    for (const char16_t unit : units) {
+        InputField* live = target.Get();
+        if (live == nullptr) return;
+        // A change handler may have rewritten the text: the caret stays inside it.
+        at = std::clamp(at, 0, static_cast<int>(live->GetText().size()));
+        const std::size_t before = live->GetText().size();
+        live->TypeUnitAt(unit, at);
+        if (live->GetText().size() > before) ++at;
+    }
+}
+}  // namespace
+
 void InputDriver::Type(InputField& field, Text units, int position) {
     engine_.PostInput([target = Ref<InputField>(&field), units = std::move(units), position] {
-        int at = position;
-        for (const char16_t unit : units) {
-            InputField* live = target.Get();
-            if (live == nullptr) return;
-            // A change handler may have rewritten the text: the caret stays inside it.
-            at = std::clamp(at, 0, static_cast<int>(live->GetText().size()));
-            const std::size_t before = live->GetText().size();
-            live->TypeUnitAt(unit, at);
-            if (live->GetText().size() > before) ++at;
-        }
+        TypeFrom(target, units, position);
+    });
+}
+
+void InputDriver::TypeBeforeEnd(InputField& field, Text units, int fromEnd) {
+    engine_.PostInput([target = Ref<InputField>(&field), units = std::move(units), fromEnd] {
+        if (InputField* live = target.Get())
+            TypeFrom(target, units, static_cast<int>(live->GetText().size()) - fromEnd);
     });
 }
 

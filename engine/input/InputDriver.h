@@ -20,6 +20,9 @@ class InputDriver {
     // The units enter one at a time through the field's filter, from `position` on; each unit
     // the filter lets in moves the next one's position past it.
     void Type(InputField& field, Text units, int position);
+    // The same, `fromEnd` units before the end of the text as it is when the units enter: a
+    // caret that stays put while earlier input, not yet delivered, lengthens the text.
+    void TypeBeforeEnd(InputField& field, Text units, int fromEnd);
     void Backspace(InputField& field, int count);
     void KeyDown(Key key);
     void Cover(VirtualButton& button);

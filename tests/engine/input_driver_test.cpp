@@ -63,6 +63,21 @@ TEST(InputDriver, TypedUnitsEnterAtTheCaretThroughTheFilterInTheNextFrame) {
     }
 }
 
+TEST(InputDriver, UnitsTypedBeforeTheEndKeepTheirPlaceBehindInputNotYetDelivered) {
+    const test::TestBundle bundle = Bundle();
+    test::TestApp app(bundle.Path());
+    app.Frames(1);
+    auto* field = app.Find("Field")->GetComponent<InputField>();
+    field->SetText(u"ad");
+    InputDriver driver(*app.engine);
+    // Three keys within one frame, the caret one unit before the end.
+    driver.TypeBeforeEnd(*field, u"b", 1);
+    driver.TypeBeforeEnd(*field, u"c", 1);
+    driver.TypeBeforeEnd(*field, u"x", 0);
+    app.Frames(1);
+    EXPECT_EQ(field->GetText(), u"abcdx");
+}
+
 TEST(InputDriver, EachOperationReachesItsWidget) {
     const test::TestBundle bundle = Bundle();
     test::TestApp app(bundle.Path());
