@@ -42,6 +42,8 @@ class ErrorList final : public Logger {
     std::vector<std::string> lines;
 };
 
+}  // namespace
+
 // The settings' layers, lowest first: built-in defaults, the bundle's config.json (the bundled
 // books point the forms at the local inbox), the data folder's config.json, then --set.
 bool Configure(const RunOptions& options, ConfigTable& config, Logger& log) {
@@ -56,6 +58,8 @@ bool Configure(const RunOptions& options, ConfigTable& config, Logger& log) {
     }
     return true;
 }
+
+namespace {
 
 std::string_view BuiltInDefault(std::string_view key) {
     for (const ConfigDefault& setting : kConfigDefaults)

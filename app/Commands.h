@@ -19,6 +19,13 @@ struct RunOptions {
     bool offline = false;               // web requests fail instead of going out
 };
 
+class ConfigTable;
+class Logger;
+
+// Fills `config` from the bundle's and the data folder's config.json and the --set assignments;
+// false, with the reason logged, for a bad assignment.
+bool Configure(const RunOptions& options, ConfigTable& config, Logger& log);
+
 // Plays a script headless, writing the transcript to `out`. Exit code: 0, or 1 when the bundle
 // could not be read, the start scene was refused or a script line was refused.
 int RunHeadless(const RunOptions& options, std::istream& script, std::ostream& out);

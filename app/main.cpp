@@ -1,5 +1,5 @@
-// arbook: the command line. Without a subcommand it plays the bundled tour headless (the desktop
-// window is not there yet) and prints its transcript.
+// arbook: the command line. Without a subcommand it opens the window on the bundled books, or,
+// where there is no display, plays the bundled tour headless and prints its transcript.
 
 #include <CLI/CLI.hpp>
 #include <fstream>
@@ -10,6 +10,7 @@
 
 #include "app/Commands.h"
 #include "app/Inbox.h"
+#include "desktop/window/DesktopRun.h"
 #include "engine/http/Outbox.h"
 
 #ifndef ARBOOK_CONTENT_DIR
@@ -35,15 +36,25 @@ int main(int argc, char** argv) {
     options.content = ARBOOK_CONTENT_DIR;
     std::string dataFolder;
 
-    auto* run =
-        app.add_subcommand("run", "Run the app; with --headless, play a script without a window");
+    auto* run = app.add_subcommand(
+        "run", "Run the app in a window; with --headless, play a script without a window");
     bool headless = false;
     std::string scriptFile;
+    std::string screenshots;
+    std::string size = "540x960";
     std::uint64_t seed = 0;
-    run->add_flag("--headless", headless, "No window: play the script and print the transcript")
-        ->required();
-    run->add_option("--script", scriptFile, "Script to play (default: standard input)")
+    run->add_flag("--headless", headless, "No window: play the script and print the transcript");
+    run->add_option("--script", scriptFile,
+                    "Script to play (headless default: standard input; window: a person plays)")
         ->check(CLI::ExistingFile);
+    run->add_option("--screenshot", screenshots,
+                    "Window: write DIR/NNNN.png whenever what the window shows changes");
+    run->add_option("--size", size, "Window: its size in pixels, WxH")
+        ->check([](const std::string& text) {
+            int width = 0, height = 0;
+            return arbook::ParseWindowSize(text, width, height) ? std::string{}
+                                                                : "expected WxH, such as 540x960";
+        });
     run->add_option("--content", options.content, "Content bundle folder (holds scenes.json)")
         ->check(CLI::ExistingDirectory);
     run->add_option("--data", dataFolder,
@@ -118,6 +129,19 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (*seedOption) options.seed = seed;
+    std::string noWindow;
+    const bool window = !headless && arbook::DisplayAvailable(noWindow);
+    if (!headless && !window) std::cerr << "arbook: " << noWindow << "; running headless\n";
+    if (window) {
+        arbook::WindowOptions shown;
+        shown.script = scriptFile;
+        shown.screenshots = screenshots;
+        arbook::ParseWindowSize(size, shown.width, shown.height);
+        // A person's first look at the books starts from a first launch too.
+        arbook::ScratchFolder scratch;
+        if (!*run && dataFolder.empty()) options.data = scratch.Path();
+        return arbook::RunWindow(options, shown, argc, argv);
+    }
     if (*run) {
         if (scriptFile.empty()) return arbook::RunHeadless(options, std::cin, std::cout);
         std::ifstream script(scriptFile);

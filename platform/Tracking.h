@@ -2,6 +2,7 @@
 // What the camera tracker reports about printed pages: each page is an image target with a
 // status, and each printed button beside a model is a virtual button, pressed while covered.
 
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,15 @@
 namespace arbook {
 
 enum class TargetStatus { NoPose, Limited, Tracked, ExtendedTracked };
+
+// Where the tracker sees the page: the homography from page coordinates (fractions of the page's
+// width, y down from its top edge) to image pixels, and the camera's pose relative to the page,
+// both row-major. The identity when nothing has been seen.
+struct TargetPose {
+    std::array<float, 9> homography{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::array<float, 16> camera{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    friend bool operator==(const TargetPose&, const TargetPose&) = default;
+};
 
 // A printed area of a page. Each registration adds one handler for the life of the scene; a press
 // or a release calls every handler registered for it, in registration order, with the button.
@@ -53,7 +63,11 @@ class ImageTarget final : public Component {
     // The printed page's picture, which the tracker looks for and the virtual page shows.
     const AssetPath& Page() const { return page; }
 
+    // A report with the page's pose keeps it for whoever draws on the page; one without keeps
+    // the last pose seen.
     void Report(TargetStatus status);
+    void Report(TargetStatus status, const TargetPose& pose);
+    const TargetPose& Pose() const { return pose_; }
 
   private:
     AssetPath page;
@@ -61,6 +75,7 @@ class ImageTarget final : public Component {
     std::vector<Binding> onLost;
     Event<ImageTarget&, TargetStatus> reported_;
     TargetStatus status_ = TargetStatus::NoPose;
+    TargetPose pose_;
 };
 
 }  // namespace arbook

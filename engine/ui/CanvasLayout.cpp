@@ -26,7 +26,7 @@ CanvasRect CanvasRectOf(const Object& object) {
     return PlaceInParent(object.Layout(), CanvasRectOf(*object.Parent()));
 }
 
-PixelRect ToWindow(const CanvasRect& rect, const CanvasFit& fit) {
+WindowRect ToWindow(const CanvasRect& rect, const CanvasFit& fit) {
     return {fit.left + rect.xMin * fit.scale, fit.top + (kCanvasHeight - rect.yMax) * fit.scale,
             rect.Width() * fit.scale, rect.Height() * fit.scale};
 }

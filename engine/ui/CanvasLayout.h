@@ -21,9 +21,9 @@ struct CanvasRect {
 };
 
 // A rectangle in window pixels: top-left corner and size, y down.
-struct PixelRect {
+struct WindowRect {
     float left = 0, top = 0, width = 0, height = 0;
-    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+    friend bool operator==(const WindowRect&, const WindowRect&) = default;
 };
 
 // How the canvas sits in a window: the scale from reference to window pixels and where the
@@ -43,7 +43,7 @@ CanvasRect PlaceInParent(const RectLayout& layout, const CanvasRect& parent);
 // canvas.
 CanvasRect CanvasRectOf(const Object& object);
 
-PixelRect ToWindow(const CanvasRect& rect, const CanvasFit& fit);
+WindowRect ToWindow(const CanvasRect& rect, const CanvasFit& fit);
 
 // A window point back on the canvas (y up), for hit tests of presses.
 Vec2 ToCanvas(Vec2 windowPoint, const CanvasFit& fit);

@@ -30,6 +30,11 @@ bool Found(TargetStatus status) {
 }
 }  // namespace
 
+void ImageTarget::Report(TargetStatus status, const TargetPose& pose) {
+    pose_ = pose;
+    Report(status);
+}
+
 void ImageTarget::Report(TargetStatus status) {
     const bool wasFound = Found(status_);
     status_ = status;

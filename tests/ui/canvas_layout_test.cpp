@@ -68,7 +68,7 @@ TEST(CanvasLayout, AnchorsTakeFractionsOfTheParentAndOffsetsMoveTheCorners) {
 TEST(CanvasLayout, WindowPixelsGrowDownwardsAndPointsMapBack) {
     // A 100x100 square 40 px above the canvas's bottom-left corner, in a landscape window.
     const CanvasFit fit = FitCanvas(1920, 1080);
-    const PixelRect pixels = ToWindow({0, 40, 100, 140}, fit);
+    const WindowRect pixels = ToWindow({0, 40, 100, 140}, fit);
     EXPECT_FLOAT_EQ(pixels.left, 656.25f);
     EXPECT_FLOAT_EQ(pixels.top, (1920 - 140) * 0.5625f);
     EXPECT_FLOAT_EQ(pixels.width, 56.25f);

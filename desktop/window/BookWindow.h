@@ -1,0 +1,79 @@
+#pragma once
+// The desktop window: runs the engine's frames on its own clock, draws each frame, and turns the
+// mouse, touch and keyboard into the input driver's calls. It keeps view state only.
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <filesystem>
+#include <vector>
+
+#include "desktop/window/SceneRenderer.h"
+#include "engine/input/InputDriver.h"
+
+namespace arbook {
+
+class DesktopApp;
+
+class BookWindow final : public QWidget {
+  public:
+    // Writes NNNN.png into `screenshots` (when given) whenever what it shows changes.
+    BookWindow(DesktopApp& app, std::filesystem::path screenshots = {});
+
+    // Frames on the window's clock, about 60 a second, each timed as it really took.
+    void StartClock();
+    // One frame of the given length, then the drawing; what a script and a test use.
+    void RunFrame(float seconds);
+    InputDriver& Driver() { return driver_; }
+    SceneRenderer& Renderer() { return renderer_; }
+    // What the window shows now.
+    const QImage& Shown() const { return shown_; }
+    int ScreenshotsWritten() const { return screenshots_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    bool focusNextPrevChild(bool next) override;
+
+  private:
+    void Redraw();
+    void AnnounceNewPages();
+    const Hit* HitAt(QPointF point) const;
+    void MoveFocus(bool forward);
+    void Focus(const Hit* hit);
+    void TypeText(const QString& text);
+    void ScrollBy(const Object* list, float referencePixels);
+    float Scale() const;
+
+    DesktopApp& app_;
+    Engine& engine_;
+    InputDriver driver_;
+    SceneRenderer renderer_;
+    std::filesystem::path screenshotFolder_;
+    int screenshots_ = 0;
+    std::size_t shownHash_ = 0;
+    QImage shown_;
+    DrawnFrame drawn_;
+    ViewState view_;
+    Ref<Button> hovered_, pressed_, focusButton_;
+    Ref<InputField> focusField_;
+    Ref<VirtualButton> covered_;
+    std::vector<Ref<ImageTarget>> announced_;
+    // A drag that scrolls a list: where it began, and how far the list was scrolled then.
+    const Object* dragList_ = nullptr;
+    QPointF dragStart_;
+    float dragStartScroll_ = 0;
+    bool dragging_ = false;
+    QTimer clock_;
+    QElapsedTimer sinceLastFrame_;
+};
+
+}  // namespace arbook

@@ -1,0 +1,26 @@
+#pragma once
+// `arbook` and `arbook run` with a window: the desktop composition, the window, and the script
+// or the person playing in it.
+
+#include <filesystem>
+#include <string>
+
+#include "app/Commands.h"
+
+namespace arbook {
+
+struct WindowOptions {
+    std::filesystem::path script;       // none: a person plays
+    std::filesystem::path screenshots;  // none: no screenshots
+    int width = 540;
+    int height = 960;
+};
+
+// Whether a window can open here; when not, `why` says so in a few words.
+bool DisplayAvailable(std::string& why);
+// "WxH" with both at least 1.
+bool ParseWindowSize(const std::string& text, int& width, int& height);
+// Exit code: 0, or 1 when the bundle could not be read or a script line was refused.
+int RunWindow(const RunOptions& options, const WindowOptions& window, int argc, char** argv);
+
+}  // namespace arbook

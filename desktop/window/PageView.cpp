@@ -1,0 +1,75 @@
+#include "desktop/window/PageView.h"
+
+#include <QPainter>
+#include <array>
+#include <cmath>
+
+#include "desktop/window/Fonts.h"
+
+namespace arbook {
+namespace {
+
+// Tiles sit in the middle of the page, clear of the printed buttons down its edges.
+constexpr int kColumns = 3;
+constexpr float kModelWidth = 0.64f;
+constexpr float kModelLeft = 0.18f;
+
+// Distinct, saturated colours a child tells apart, none close to the paper's.
+constexpr std::array<QRgb, 10> kPieceColors = {0xffd62728, 0xff1f77b4, 0xff2ca02c, 0xffff7f0e,
+                                               0xff9467bd, 0xff8c564b, 0xffe377c2, 0xff17becf,
+                                               0xffbcbd22, 0xff393b79};
+static_assert(kPieceColors.size() == 10);
+
+const QColor kPaper(250, 246, 236);
+
+}  // namespace
+
+QColor FlatPageView::PieceColor(std::size_t index) {
+    return QColor::fromRgba(kPieceColors[index % kPieceColors.size()]);
+}
+
+QRectF FlatPageView::PieceTile(const QRectF& page, std::size_t index, std::size_t count) {
+    const int rows = std::max(1, static_cast<int>((count + kColumns - 1) / kColumns));
+    const double cellWidth = page.width() * kModelWidth / kColumns;
+    const double cellHeight = std::min(cellWidth, page.height() * 0.8 / rows);
+    const double top = page.top() + (page.height() - cellHeight * rows) / 2;
+    const auto column = static_cast<double>(index % kColumns);
+    const auto row = static_cast<double>(index / kColumns);
+    const QRectF cell(page.left() + page.width() * kModelLeft + column * cellWidth,
+                      top + row * cellHeight, cellWidth, cellHeight);
+    return cell.adjusted(cellWidth * 0.06, cellHeight * 0.06, -cellWidth * 0.06,
+                         -cellHeight * 0.06);
+}
+
+void FlatPageView::Draw(QPainter& painter, const QRectF& page, const PageScene& scene) {
+    painter.save();
+    if (scene.picture.isNull())
+        painter.fillRect(page, kPaper);
+    else
+        painter.drawImage(page, scene.picture);
+    painter.setPen(QPen(QColor(90, 90, 90), std::max(1.0, page.width() / 400)));
+    painter.drawRect(page);
+
+    for (const PagePrint& print : scene.prints) {
+        painter.setPen(QPen(QColor(40, 40, 40), std::max(1.0, print.area.width() / 30)));
+        painter.setBrush(print.covered ? QColor(120, 120, 120) : QColor(255, 255, 255, 0));
+        painter.drawEllipse(print.area.adjusted(4, 4, -4, -4));
+    }
+
+    for (const PageModel& model : scene.models) {
+        for (std::size_t i = 0; i < model.pieces.size(); ++i) {
+            if (!model.pieces[i].shown) continue;
+            const QRectF tile = PieceTile(page, i, model.pieces.size());
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(PieceColor(i));
+            painter.drawRoundedRect(tile, tile.width() / 8, tile.width() / 8);
+            painter.setPen(Qt::white);
+            painter.setFont(WindowFont(static_cast<int>(tile.height() / 7)));
+            painter.drawText(tile.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap,
+                             QString::fromStdString(model.pieces[i].name));
+        }
+    }
+    painter.restore();
+}
+
+}  // namespace arbook

@@ -1,0 +1,59 @@
+#pragma once
+// The virtual page of an AR scene when there is no camera: the printed page with the organ's
+// model standing on it. The window gathers what the engine says (which pieces are shown, how the
+// model is turned, which printed buttons are covered) and a page view draws it into the page's
+// rectangle; the 3D renderer and the flat drawing below are two page views.
+
+#include <QImage>
+#include <QRectF>
+#include <string>
+#include <vector>
+
+#include "platform/Tracking.h"
+#include "platform/Values.h"
+
+class QPainter;
+
+namespace arbook {
+
+struct PagePiece {
+    std::string name;
+    bool shown = false;
+};
+
+struct PageModel {
+    AssetPath file;
+    Quat orientation;
+    std::vector<PagePiece> pieces;  // the model object's children, in scene order
+};
+
+struct PagePrint {
+    QRectF area;  // in window pixels
+    bool covered = false;
+};
+
+struct PageScene {
+    QImage picture;  // null when the scene names no page picture
+    std::vector<PageModel> models;
+    std::vector<PagePrint> prints;
+    TargetPose pose;
+};
+
+class PageView {
+  public:
+    virtual ~PageView() = default;
+    virtual void Draw(QPainter& painter, const QRectF& page, const PageScene& scene) = 0;
+};
+
+// Without 3D: the page picture (or a plain sheet), the printed buttons as squares, and each
+// piece of the model as a coloured tile with its name, shown while the engine shows the piece.
+// A piece keeps its own place and colour, so a hidden piece leaves a gap.
+class FlatPageView final : public PageView {
+  public:
+    void Draw(QPainter& painter, const QRectF& page, const PageScene& scene) override;
+    // Where piece `index` of `count` is drawn, and in which colour.
+    static QRectF PieceTile(const QRectF& page, std::size_t index, std::size_t count);
+    static QColor PieceColor(std::size_t index);
+};
+
+}  // namespace arbook

@@ -1,0 +1,410 @@
+#include "desktop/window/SceneRenderer.h"
+
+#include <QPainter>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "desktop/window/Fonts.h"
+#include "desktop/window/PageView.h"
+#include "desktop/window/QtVideoOutput.h"
+#include "engine/core/SceneGraph.h"
+#include "engine/ui/UiWalk.h"
+#include "platform/InputField.h"
+#include "platform/Model.h"
+#include "platform/Services.h"
+#include "platform/Tracking.h"
+#include "platform/Video.h"
+#include "platform/Widgets.h"
+
+namespace arbook {
+
+namespace {
+
+FlatPageView flatPages;
+
+// Without a picture the page is an A4 sheet standing upright.
+constexpr float kSheetAspect = 1.4142f;
+constexpr float kPageWidth = 780;
+constexpr float kPageTop = 1570, kPageBottom = 500;
+// Text of the window's own controls and of input fields, in reference pixels.
+constexpr float kControlText = 44;
+
+QColor ToQColor(Color c) {
+    return QColor::fromRgbF(std::clamp(c.r, 0.f, 1.f), std::clamp(c.g, 0.f, 1.f),
+                            std::clamp(c.b, 0.f, 1.f), std::clamp(c.a, 0.f, 1.f));
+}
+
+QRectF ToQRect(const WindowRect& r) {
+    return {r.left, r.top, r.width, r.height};
+}
+
+bool Found(TargetStatus status) {
+    return status == TargetStatus::Tracked || status == TargetStatus::ExtendedTracked;
+}
+
+QString ToQString(const Text& text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The AR pages: gathered in a walk of their own, since they are drawn behind everything.
+class PageGatherer final : public UiVisitor {
+  public:
+    struct Page {
+        Ref<ImageTarget> target;
+        const Object* object = nullptr;
+        AssetPath picture;
+        PageScene scene;
+        std::vector<Ref<VirtualButton>> prints;
+        std::vector<Vec3> areas;
+    };
+
+    void VisitImageTarget(const Object& object, const ImageTarget& target) override {
+        Page page;
+        page.target = const_cast<ImageTarget*>(&target);
+        page.object = &object;
+        page.picture = target.Page();
+        page.scene.pose = target.Pose();
+        pages.push_back(std::move(page));
+    }
+    void VisitVirtualButton(const Object& object, const VirtualButton& button) override {
+        Page* page = Owner(object);
+        if (page == nullptr) return;
+        page->prints.emplace_back(const_cast<VirtualButton*>(&button));
+        page->areas.push_back(button.Area());
+        page->scene.prints.push_back({QRectF(), button.IsPressed()});
+    }
+    void VisitModel(const Object& object, const Model& model) override {
+        Page* page = Owner(object);
+        if (page == nullptr) return;
+        PageModel drawn{model.File(), object.WorldRotation(), {}};
+        for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+            const Object& piece = object.Child(i);
+            if (piece.Alive())
+                drawn.pieces.push_back({ToUtf8(piece.Name()), piece.ActiveInHierarchy()});
+        }
+        page->scene.models.push_back(std::move(drawn));
+    }
+
+    std::vector<Page> pages;
+
+  private:
+    // The page an object belongs to: the nearest image target above it.
+    Page* Owner(const Object& object) {
+        for (const Object* at = &object; at != nullptr; at = at->Parent())
+            for (auto& page : pages)
+                if (page.object == at) return &page;
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+// The UI in scene order, each object placed in the rectangle of the one drawn above it.
+class UiPainter final : public UiVisitor {
+  public:
+    UiPainter(SceneRenderer& renderer, QPainter& painter, const CanvasFit& fit,
+              const ViewState& view, DrawnFrame& frame)
+        : renderer_(renderer), painter_(painter), fit_(fit), view_(view), frame_(frame) {}
+
+    void EnterObject(const Object& object) override {
+        Level level;
+        level.object = &object;
+        const CanvasRect parent = levels_.empty() ? CanvasRect{} : levels_.back().rect;
+        level.rect = PlaceInParent(object.Layout(), parent);
+        if (!levels_.empty() && levels_.back().listed) {
+            // A scroll list stacks its children from its top edge down, whatever their anchors.
+            Level& list = levels_.back();
+            const float height = level.rect.Height();
+            level.rect.yMax = list.cursor;
+            level.rect.yMin = list.cursor - height;
+            list.cursor -= height + list.spacing;
+        }
+        level.clip = levels_.empty() ? QRectF() : levels_.back().clip;
+        level.list = levels_.empty() ? nullptr : levels_.back().list;
+        levels_.push_back(level);
+    }
+
+    void LeaveObject(const Object& object) override {
+        Level& level = levels_.back();
+        if (level.listed) {
+            painter_.restore();
+            const float content = level.rect.yMax + Scroll(object) - level.cursor;
+            frame_.maxScroll[&object] = std::max(0.f, content - level.rect.Height());
+        }
+        levels_.pop_back();
+    }
+
+    void VisitImage(const Object&, const Image& image) override {
+        const QRectF rect = Rect();
+        if (const auto& sprite = image.GetSprite()) {
+            const Texture& pixels = sprite->Pixels();
+            // The texture's bytes are only borrowed for this draw.
+            const QImage texture(pixels.rgba.data(), pixels.width, pixels.height, pixels.width * 4,
+                                 QImage::Format_RGBA8888);
+            const auto& cut = sprite->Rect();
+            const QRectF source(cut.x, static_cast<float>(pixels.height) - cut.y - cut.height,
+                                cut.width, cut.height);
+            painter_.drawImage(rect, texture, source);
+            return;
+        }
+        if (!image.Picture().path.empty()) {
+            const QImage& picture = renderer_.Picture(image.Picture().path);
+            if (!picture.isNull()) {
+                painter_.save();
+                painter_.setOpacity(image.GetColor().a);
+                painter_.drawImage(rect, picture);
+                painter_.restore();
+                return;
+            }
+        }
+        painter_.fillRect(rect, ToQColor(image.GetColor()));
+    }
+
+    void VisitLabel(const Object&, const Label& label) override {
+        if (label.GetText().empty()) return;
+        painter_.save();
+        painter_.setPen(ToQColor(label.GetColor()));
+        painter_.setFont(WindowFont(static_cast<int>(std::lround(label.FontSize() * fit_.scale))));
+        painter_.drawText(Rect(), Qt::AlignCenter | Qt::TextWordWrap, ToQString(label.GetText()));
+        painter_.restore();
+    }
+
+    void VisitButton(const Object&, const Button& button) override {
+        const QRectF rect = Rect();
+        Hit hit;
+        hit.kind = Hit::Kind::Button;
+        hit.rect = Clipped(rect);
+        hit.button = const_cast<Button*>(&button);
+        hit.list = levels_.back().list;
+        frame_.hits.push_back(hit);
+        // The looks sit over the button's image and under its label.
+        if (!button.IsInteractable())
+            painter_.fillRect(rect, QColor(128, 128, 128, 140));
+        else if (view_.pressed == &button)
+            painter_.fillRect(rect, QColor(0, 0, 0, 70));
+        else if (view_.hovered == &button)
+            painter_.fillRect(rect, QColor(255, 255, 255, 60));
+        if (view_.focused == &button) FocusRing(rect);
+    }
+
+    void VisitInputField(const Object& object, const InputField& field) override {
+        const QRectF rect = Rect();
+        Hit hit;
+        hit.kind = Hit::Kind::Field;
+        hit.rect = Clipped(rect);
+        hit.field = const_cast<InputField*>(&field);
+        hit.list = levels_.back().list;
+        frame_.hits.push_back(hit);
+
+        painter_.save();
+        painter_.setPen(QPen(QColor(70, 70, 70), std::max(1.f, 3 * fit_.scale)));
+        // The scene's own image is the field's background when it has one.
+        painter_.setBrush(object.GetComponent<Image>() != nullptr ? QBrush(Qt::NoBrush)
+                                                                  : QBrush(Qt::white));
+        painter_.drawRoundedRect(rect, 12 * fit_.scale, 12 * fit_.scale);
+        const float textSize = std::min(kControlText, levels_.back().rect.Height() * 0.55f);
+        const QFont font = WindowFont(static_cast<int>(std::lround(textSize * fit_.scale)));
+        const bool focused = view_.focused == &field;
+        QString text = ToQString(field.GetText());
+        const int caret = std::clamp(static_cast<int>(text.size()) - view_.caretFromEnd, 0,
+                                     static_cast<int>(text.size()));
+        if (focused && !view_.preedit.isEmpty()) text.insert(caret, view_.preedit);
+
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        const QRectF inner = rect.adjusted(20 * fit_.scale, 0, -20 * fit_.scale, 0);
+        const QPointF origin(inner.left(), inner.center().y() - line.height() / 2);
+        painter_.setClipRect(inner, Qt::IntersectClip);
+        if (focused && view_.selectAll && !text.isEmpty())
+            painter_.fillRect(
+                QRectF(origin.x(), origin.y(), line.naturalTextWidth(), line.height()),
+                QColor(120, 170, 255, 150));
+        painter_.setPen(Qt::black);
+        line.draw(&painter_, origin);
+        if (focused) {
+            const int at = caret + static_cast<int>(view_.preedit.size());
+            const double x = origin.x() + line.cursorToX(at);
+            painter_.fillRect(QRectF(x, origin.y(), std::max(2.f, 3 * fit_.scale), line.height()),
+                              Qt::black);
+            if (!view_.preedit.isEmpty()) {
+                const double from = origin.x() + line.cursorToX(caret);
+                painter_.fillRect(QRectF(from, origin.y() + line.height() - 2, x - from, 2),
+                                  Qt::black);
+            }
+        }
+        painter_.restore();
+        if (focused) FocusRing(rect);
+    }
+
+    void VisitScrollList(const Object& object, const ScrollList& list) override {
+        Level& level = levels_.back();
+        level.listed = true;
+        level.spacing = list.Spacing();
+        level.cursor = level.rect.yMax + Scroll(object);
+        level.clip = Rect();
+        level.list = &object;
+        Hit hit;
+        hit.kind = Hit::Kind::List;
+        hit.rect = level.clip;
+        hit.list = &object;
+        frame_.hits.push_back(hit);
+        painter_.save();
+        painter_.setClipRect(level.clip, Qt::IntersectClip);
+    }
+
+    void VisitVideoPlayer(const Object&, const VideoPlayer& player) override {
+        if (renderer_.video_ == nullptr || !player.IsPlaying()) return;
+        const QImage frame = renderer_.video_->Frame(player);
+        if (frame.isNull()) return;
+        // The holder shows the whole frame, letterboxed in its rectangle.
+        const QRectF rect = Rect();
+        const QSizeF size = QSizeF(frame.size()).scaled(rect.size(), Qt::KeepAspectRatio);
+        painter_.drawImage(
+            QRectF(rect.center().x() - size.width() / 2, rect.center().y() - size.height() / 2,
+                   size.width(), size.height()),
+            frame);
+    }
+
+  private:
+    struct Level {
+        const Object* object = nullptr;
+        CanvasRect rect;
+        QRectF clip;  // null: nothing clips
+        const Object* list = nullptr;
+        bool listed = false;
+        float spacing = 0;
+        float cursor = 0;
+    };
+
+    QRectF Rect() const { return ToQRect(ToWindow(levels_.back().rect, fit_)); }
+    QRectF Clipped(const QRectF& rect) const {
+        const QRectF& clip = levels_.back().clip;
+        return clip.isNull() ? rect : rect.intersected(clip);
+    }
+    float Scroll(const Object& list) const {
+        const auto found = view_.scroll.find(&list);
+        return found == view_.scroll.end() ? 0.f : found->second;
+    }
+    void FocusRing(const QRectF& rect) {
+        painter_.save();
+        painter_.setPen(QPen(QColor(20, 90, 220), std::max(2.f, 6 * fit_.scale)));
+        painter_.setBrush(Qt::NoBrush);
+        painter_.drawRect(rect);
+        painter_.restore();
+    }
+
+    SceneRenderer& renderer_;
+    QPainter& painter_;
+    const CanvasFit& fit_;
+    const ViewState& view_;
+    DrawnFrame& frame_;
+    std::vector<Level> levels_;
+};
+
+SceneRenderer::SceneRenderer(std::filesystem::path bundle, QtVideoOutput* video, Logger& log)
+    : bundle_(std::move(bundle)), video_(video), log_(log), pageView_(&flatPages) {}
+
+const QImage& SceneRenderer::Picture(const std::string& path) {
+    auto found = pictures_.find(path);
+    if (found != pictures_.end()) return found->second;
+    QImage picture(QString::fromStdString((bundle_ / path).string()));
+    if (picture.isNull()) log_.Error("picture " + path + " cannot be read; drawn as its colour");
+    return pictures_.emplace(path, std::move(picture)).first->second;
+}
+
+CanvasRect SceneRenderer::PageRect(const QImage& picture) {
+    const float aspect =
+        picture.isNull() || picture.width() == 0
+            ? kSheetAspect
+            : static_cast<float>(picture.height()) / static_cast<float>(picture.width());
+    // Between the scene's title and hint above and the controls below.
+    const float width = std::min(kPageWidth, (kPageTop - kPageBottom) / aspect);
+    const float height = width * aspect;
+    const float left = (kCanvasWidth - width) / 2;
+    return {left, kPageTop - height, left + width, kPageTop};
+}
+
+CanvasRect SceneRenderer::PageControlRect(int index) {
+    const float left =
+        (kCanvasWidth - kPageWidth) / 2 + static_cast<float>(index) * (kPageWidth / 2 + 20);
+    return {left, kPageBottom - 140, left + kPageWidth / 2 - 20, kPageBottom - 20};
+}
+
+void SceneRenderer::PageControl(QPainter& painter, const CanvasFit& fit, int index,
+                                const QString& text, DrawnFrame& frame, Ref<ImageTarget> target) {
+    const QRectF rect = ToQRect(ToWindow(PageControlRect(index), fit));
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(40, 110, 60));
+    painter.drawRoundedRect(rect, rect.height() / 4, rect.height() / 4);
+    painter.setPen(Qt::white);
+    painter.setFont(WindowFont(static_cast<int>(std::lround(kControlText * fit.scale))));
+    painter.drawText(rect, Qt::AlignCenter, text);
+    painter.restore();
+    Hit hit;
+    hit.kind = Hit::Kind::PageControl;
+    hit.rect = rect;
+    hit.target = std::move(target);
+    frame.hits.push_back(hit);
+}
+
+DrawnFrame SceneRenderer::Draw(QPainter& painter, QSizeF window, const SceneGraph& graph,
+                               const ViewState& view) {
+    DrawnFrame frame;
+    const CanvasFit fit =
+        FitCanvas(static_cast<float>(window.width()), static_cast<float>(window.height()));
+    painter.fillRect(QRectF(QPointF(0, 0), window), QColor(24, 24, 28));
+    painter.fillRect(ToQRect(ToWindow({}, fit)), Qt::white);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+
+    // The virtual pages lie under the UI, where a camera's picture would be.
+    PageGatherer gatherer;
+    WalkUi(graph, gatherer);
+    for (auto& page : gatherer.pages) {
+        if (!page.picture.path.empty()) page.scene.picture = Picture(page.picture.path);
+        const QRectF rect = ToQRect(ToWindow(PageRect(page.scene.picture), fit));
+        frame.targets.push_back(page.target);
+        // A page taken away shows nothing, and nothing printed on it can be covered.
+        if (!Found(page.target.Get()->Status())) continue;
+        const double width = rect.width();
+        for (std::size_t i = 0; i < page.prints.size(); ++i) {
+            const Vec3 area = page.areas[i];
+            page.scene.prints[i].area =
+                QRectF(rect.left() + area.x * width, rect.top() + area.y * width, area.z * width,
+                       area.z * width);
+            Hit hit;
+            hit.kind = Hit::Kind::Print;
+            hit.rect = page.scene.prints[i].area;
+            hit.print = page.prints[i];
+            frame.hits.push_back(hit);
+        }
+        pageView_->Draw(painter, rect, page.scene);
+    }
+
+    UiPainter ui(*this, painter, fit, view, frame);
+    WalkUi(graph, ui);
+
+    // The controls that take the page away and bring it back, and turn to a scene's next page.
+    const ImageTarget* shown = nullptr;
+    for (const auto& page : gatherer.pages)
+        if (Found(page.target.Get()->Status())) shown = page.target.Get();
+    if (!gatherer.pages.empty()) {
+        PageControl(
+            painter, fit, 0, shown != nullptr ? "Take page away" : "Put page back", frame,
+            shown != nullptr ? const_cast<ImageTarget*>(shown) : gatherer.pages.front().target);
+    }
+    if (gatherer.pages.size() > 1) {
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < gatherer.pages.size(); ++i)
+            if (gatherer.pages[i].target.Get() == shown) next = (i + 1) % gatherer.pages.size();
+        PageControl(painter, fit, 1, "Next page", frame, gatherer.pages[next].target);
+        frame.hits.back().kind = Hit::Kind::NextPage;
+    }
+    return frame;
+}
+
+}  // namespace arbook

@@ -1,0 +1,89 @@
+#pragma once
+// Draws the active scene from the engine's UI tree, in scene order, laid out on the reference
+// canvas and letterboxed into the window, and says where each thing that takes input was drawn.
+// What it keeps between frames is view state only: hover, press, focus, caret, scroll offsets.
+
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/ui/CanvasLayout.h"
+#include "platform/Ref.h"
+
+class QPainter;
+
+namespace arbook {
+
+class Button;
+class Component;
+class InputField;
+class ImageTarget;
+class Logger;
+class Object;
+class PageView;
+class QtVideoOutput;
+class SceneGraph;
+class VirtualButton;
+
+struct ViewState {
+    const Button* hovered = nullptr;
+    const Button* pressed = nullptr;
+    const Component* focused = nullptr;  // a button or an input field
+    int caretFromEnd = 0;                // units between the caret and the field's end
+    bool selectAll = false;
+    QString preedit;                        // what the input method composes, not yet committed
+    std::map<const Object*, float> scroll;  // reference pixels each list is scrolled by
+};
+
+// Something drawn that takes input, in window pixels.
+struct Hit {
+    // The page control takes its page away or brings it back; the next-page control shows its
+    // page in place of the one shown.
+    enum class Kind { Button, Field, Print, PageControl, NextPage, List };
+    Kind kind = Kind::Button;
+    QRectF rect;
+    Ref<Button> button;
+    Ref<InputField> field;
+    Ref<VirtualButton> print;
+    Ref<ImageTarget> target;       // a page control's page
+    const Object* list = nullptr;  // the scroll list it was drawn in, if any
+};
+
+struct DrawnFrame {
+    std::vector<Hit> hits;  // in drawing order: the last one containing a point is on top
+    std::map<const Object*, float> maxScroll;
+    std::vector<Ref<ImageTarget>> targets;
+};
+
+class SceneRenderer {
+  public:
+    SceneRenderer(std::filesystem::path bundle, QtVideoOutput* video, Logger& log);
+
+    // The page view that draws AR pages; the flat one until another is set.
+    void SetPageView(PageView& view) { pageView_ = &view; }
+    DrawnFrame Draw(QPainter& painter, QSizeF window, const SceneGraph& graph,
+                    const ViewState& view);
+
+    // Where a page is drawn on the canvas, and the page controls below it (0: away and back,
+    // 1: next page).
+    static CanvasRect PageRect(const QImage& picture);
+    static CanvasRect PageControlRect(int index);
+    // A picture of the bundle, read once; a null image when it cannot be read (logged once).
+    const QImage& Picture(const std::string& path);
+
+  private:
+    friend class UiPainter;
+    void PageControl(QPainter& painter, const CanvasFit& fit, int index, const QString& text,
+                     DrawnFrame& frame, Ref<ImageTarget> target);
+    std::filesystem::path bundle_;
+    QtVideoOutput* video_;
+    Logger& log_;
+    PageView* pageView_;
+    std::map<std::string, QImage> pictures_;
+};
+
+}  // namespace arbook

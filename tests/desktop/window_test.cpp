@@ -1,0 +1,367 @@
+// The window as a person meets it: a real window (under Xvfb where there is no display), real
+// mouse, keyboard and input-method events, and what it shows judged by the colours of regions.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <QTextLayout>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "desktop/window/BookWindow.h"
+#include "desktop/window/DesktopApp.h"
+#include "desktop/window/Fonts.h"
+#include "desktop/window/PageView.h"
+#include "engine/ui/CanvasLayout.h"
+#include "platform/Audio.h"
+#include "platform/InputField.h"
+#include "platform/Tracking.h"
+#include "platform/Widgets.h"
+#include "tests/support/TempFolder.h"
+
+namespace arbook {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+QApplication& Qt() {
+    static int argc = 1;
+    static char name[] = "window_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+json ReadJson(const fs::path& file) {
+    return json::parse(std::ifstream(file));
+}
+void WriteJson(const fs::path& file, const json& value) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << value.dump(2);
+}
+
+// The bundled books, with JSON files of the test's own over them: the rest are links.
+class Bundle {
+  public:
+    Bundle() {
+        for (const auto& entry : fs::directory_iterator(ARBOOK_CONTENT_DIR)) {
+            const fs::path name = entry.path().filename();
+            if (name == "scenes" || name == "quiz" || name == "scenes.json")
+                fs::copy(entry.path(), folder_.Path() / name, fs::copy_options::recursive);
+            else
+                fs::create_directory_symlink(entry.path(), folder_.Path() / name);
+        }
+    }
+    fs::path Path() const { return folder_.Path(); }
+
+  private:
+    test::TempFolder folder_;
+};
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The share of a region's pixels within `tolerance` of a colour.
+double Share(const QImage& image, const QRectF& region, Rgb color, int tolerance = 12) {
+    const QRect area = region.toAlignedRect().intersected(image.rect());
+    if (area.isEmpty()) return 0;
+    long matching = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - color.r) <= tolerance &&
+                std::abs(pixel.green() - color.g) <= tolerance &&
+                std::abs(pixel.blue() - color.b) <= tolerance)
+                ++matching;
+        }
+    return static_cast<double>(matching) / (area.width() * area.height());
+}
+
+// Pixels clearly darker than the background: text's ink.
+double Ink(const QImage& image, const QRectF& region) {
+    const QRect area = region.toAlignedRect().intersected(image.rect());
+    long dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 100) ++dark;
+    return static_cast<double>(dark) / (area.width() * area.height());
+}
+
+class WindowTest : public ::testing::Test {
+  protected:
+    void Open(const fs::path& content) {
+        Qt();
+        RunOptions options;
+        options.content = content;
+        options.data = data_.Path();
+        options.seed = 1;
+        options.offline = true;
+        app_ = std::make_unique<DesktopApp>(options);
+        ASSERT_TRUE(app_->Ready());
+        LoadWindowFonts(app_->Log());
+        window_ = std::make_unique<BookWindow>(*app_);
+        window_->resize(540, 960);
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        Frames(2);
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) window_->RunFrame(1.0f / 60);
+    }
+    Object* Find(const std::string& path) const { return app_->GetEngine().Graph().Find(path); }
+    bool Shown(const std::string& path) const {
+        const Object* object = Find(path);
+        return object != nullptr && object->ActiveInHierarchy();
+    }
+    QRectF Region(const std::string& path) const {
+        const Object* object = Find(path);
+        EXPECT_NE(object, nullptr) << path;
+        const CanvasFit fit =
+            FitCanvas(static_cast<float>(window_->width()), static_cast<float>(window_->height()));
+        const WindowRect r = ToWindow(CanvasRectOf(*object), fit);
+        return {r.left, r.top, r.width, r.height};
+    }
+    QRectF OnPage(const CanvasRect& rect) const {
+        const CanvasFit fit =
+            FitCanvas(static_cast<float>(window_->width()), static_cast<float>(window_->height()));
+        const WindowRect r = ToWindow(rect, fit);
+        return {r.left, r.top, r.width, r.height};
+    }
+    void Click(QPointF at) {
+        QTest::mouseClick(window_.get(), Qt::LeftButton, {}, at.toPoint());
+        Frames(2);
+    }
+    void Click(const std::string& path) { Click(Region(path).center()); }
+
+    test::TempFolder data_;
+    std::unique_ptr<DesktopApp> app_;
+    std::unique_ptr<BookWindow> window_;
+};
+
+TEST_F(WindowTest, TheConsentPanelThenAClickOnExploreShowsTheLoginPanel) {
+    Open(ARBOOK_CONTENT_DIR);
+    ASSERT_TRUE(Shown("Canvas/ConsentPanel"));
+    const QRectF explore = Region("Canvas/ConsentPanel/ExploreButton");
+    // The button's own colour, with its label's ink in the middle.
+    EXPECT_GT(Share(window_->Shown(), explore, {250, 191, 51}), 0.6);
+    EXPECT_GT(Ink(window_->Shown(), explore), 0.005);
+
+    // Held down, the button looks pressed; released on it, it clicks.
+    QTest::mousePress(window_.get(), Qt::LeftButton, {}, explore.center().toPoint());
+    EXPECT_LT(Share(window_->Shown(), explore, {250, 191, 51}), 0.1);
+    QTest::mouseRelease(window_.get(), Qt::LeftButton, {}, explore.center().toPoint());
+    Frames(2);
+
+    EXPECT_FALSE(Shown("Canvas/ConsentPanel"));
+    ASSERT_TRUE(Shown("Canvas/LoginPanel"));
+    EXPECT_GT(Share(window_->Shown(), Region("Canvas/LoginPanel/Name"), {240, 240, 245}), 0.5);
+    EXPECT_EQ(Share(window_->Shown(), explore.adjusted(10, 10, -10, -10), {250, 191, 51}), 0)
+        << "the consent panel's button is gone";
+}
+
+TEST_F(WindowTest, AHindiNameThroughTheInputMethodShapesAndRefreshesTheStatusLines) {
+    Open(ARBOOK_CONTENT_DIR);
+    Click("Canvas/ConsentPanel/ExploreButton");
+    ASSERT_TRUE(Shown("Canvas/LoginPanel"));
+    auto* name = Find("Canvas/LoginPanel/Name")->GetComponent<InputField>();
+    auto* status = Find("Canvas/LoginPanel/NameStatus")->GetComponent<Label>();
+    const Text before = status->GetText();
+    const QRectF field = Region("Canvas/LoginPanel/Name");
+    EXPECT_LT(Ink(window_->Shown(), field.adjusted(8, 8, -8, -8)), 0.002);
+
+    Click(field.center());
+    // The input method composes, then commits.
+    const QString typed = QString::fromUtf8("कमल नयन");
+    QInputMethodEvent composing(typed.left(3), {});
+    QApplication::sendEvent(window_.get(), &composing);
+    EXPECT_EQ(name->GetText(), u"") << "what is composed is not typed yet";
+    QInputMethodEvent commit;
+    commit.setCommitString(typed);
+    QApplication::sendEvent(window_.get(), &commit);
+    Frames(2);
+
+    EXPECT_EQ(name->GetText(), Text(reinterpret_cast<const char16_t*>(typed.utf16()),
+                                    static_cast<std::size_t>(typed.size())));
+    EXPECT_NE(status->GetText(), before) << "the name's status line follows what was typed";
+    EXPECT_GT(Ink(window_->Shown(), field.adjusted(8, 8, -8, -8)), 0.01);
+
+    // Shaped by the Devanagari font: a conjunct is fewer glyphs than its units, and a vowel
+    // sign that stands before its consonant comes first.
+    struct Case {
+        const char* text;
+        int glyphsBelow;
+    };
+    const Case shaped[] = {{"क्ष", 3}, {"त्र", 3}, {"द्यु", 4}, {"कि", 3}};
+    auto glyphs = [](const char* text) {
+        QTextLayout layout(QString::fromUtf8(text), WindowFont(48));
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const auto runs = layout.glyphRuns();
+        EXPECT_EQ(runs.size(), 1);
+        EXPECT_EQ(runs.front().rawFont().familyName(), "Noto Sans Devanagari");
+        return runs.front().glyphIndexes();
+    };
+    for (const Case& c : shaped) {
+        SCOPED_TRACE(c.text);
+        const auto indexes = glyphs(c.text);
+        EXPECT_LT(indexes.size(), c.glyphsBelow);
+        EXPECT_FALSE(indexes.contains(0)) << "no missing-glyph box";
+    }
+    EXPECT_NE(glyphs("कि").front(), glyphs("क").front()) << "the i sign goes before ka";
+}
+
+TEST_F(WindowTest, KeysAndPasteReachAFieldThroughItsFilterAndTabMovesBetweenFields) {
+    Open(ARBOOK_CONTENT_DIR);
+    Click("Canvas/ConsentPanel/ExploreButton");
+    auto* name = Find("Canvas/LoginPanel/Name")->GetComponent<InputField>();
+    auto* mobile = Find("Canvas/LoginPanel/MobileNumber")->GetComponent<InputField>();
+
+    Click("Canvas/LoginPanel/Name");
+    QTest::keyClicks(window_.get(), "Asha");
+    Frames(1);
+    // The caret moves back one: what is typed next enters before the last letter.
+    QTest::keyClick(window_.get(), Qt::Key_Left);
+    QTest::keyClicks(window_.get(), "r");
+    Frames(1);
+    EXPECT_EQ(name->GetText(), u"Ashra");
+    QTest::keyClick(window_.get(), Qt::Key_Backspace);
+    Frames(1);
+    EXPECT_EQ(name->GetText(), u"Ashr");
+
+    // Tab moves on to the next field; a paste enters unit by unit through its digits-only filter.
+    QTest::keyClick(window_.get(), Qt::Key_Tab);
+    QGuiApplication::clipboard()->setText("98a76-54 321x0");
+    QTest::keyClick(window_.get(), Qt::Key_V, Qt::ControlModifier);
+    Frames(1);
+    EXPECT_EQ(mobile->GetText(), u"9876543210");
+    EXPECT_EQ(name->GetText(), u"Ashr");
+}
+
+TEST_F(WindowTest, AQuizQuestionShowsItsPicture) {
+    Bundle bundle;
+    // Every category asks only for the picture of a bone.
+    const fs::path bones = bundle.Path() / "quiz/en/bones.json";
+    const json original = ReadJson(bones);
+    json pictured;
+    for (const auto& question : original["questions"])
+        if (question["questionType"] == "IMAGE") pictured = question;
+    for (const auto& file : fs::directory_iterator(bundle.Path() / "quiz/en")) {
+        json category = ReadJson(file.path());
+        category["questions"] = json::array({pictured});
+        WriteJson(file.path(), category);
+    }
+    Open(bundle.Path());
+
+    window_->Driver().Click(*Find("Canvas/ConsentPanel/ExploreButton")->GetComponent<Button>());
+    Frames(1);
+    // Through the login and home to the game.
+    for (const auto& [path, text] : {std::pair{"Canvas/LoginPanel/Name", u"Asha"},
+                                     {"Canvas/LoginPanel/MobileNumber", u"9876543210"},
+                                     {"Canvas/LoginPanel/City", u"Pune"}})
+        window_->Driver().Type(*Find(path)->GetComponent<InputField>(), text, 0);
+    Frames(1);
+    Click("Canvas/LoginPanel/ProceedButton");
+    Click("Canvas/DefaultBook");
+    Click("Canvas/GameSceneEnglishButton");
+    Click("Canvas/MainMenu/Categories/CategoryButton#2");
+    Frames(60);
+    ASSERT_TRUE(Shown("Canvas/GamePanel/ImageHolder/Picture"))
+        << ToUtf8(app_->GetEngine().Scenes().ActiveSceneName());
+
+    // The bone's own colour, from the middle of the picture, fills much of the picture's place.
+    const QRectF picture = Region("Canvas/GamePanel/ImageHolder/Picture");
+    const QImage source(QString::fromStdString(
+        (bundle.Path() / pictured["questionImage"].get<std::string>()).string()));
+    const QColor bone = source.pixelColor(source.width() / 2, source.height() / 2);
+    ASSERT_EQ(bone.alpha(), 255);
+    EXPECT_GT(Share(window_->Shown(), picture, {bone.red(), bone.green(), bone.blue()}, 3), 0.1);
+    EXPECT_EQ(Share(window_->Shown(), Region("Canvas/GamePanel/Question"),
+                    {bone.red(), bone.green(), bone.blue()}, 3),
+              0)
+        << "the bone's colour is the picture's own";
+}
+
+TEST_F(WindowTest, APressOnAPrintedButtonLeavesOnlyItsPieceAndTheReleaseBringsTheModelBack) {
+    Bundle bundle;
+    // The skull page first, its model standing on the skull object.
+    json list = ReadJson(bundle.Path() / "scenes.json");
+    json& scenes = list["scenes"];
+    for (std::size_t i = 0; i < scenes.size(); ++i)
+        if (scenes[i]["name"] == "ARSceneEnglish") {
+            const json skull = scenes[i];
+            scenes.erase(i);
+            scenes.insert(scenes.begin(), skull);
+            break;
+        }
+    WriteJson(bundle.Path() / "scenes.json", list);
+    const fs::path file = bundle.Path() / "scenes/ARSceneEnglish.json";
+    json scene = ReadJson(file);
+    for (auto& object : scene["objects"])
+        if (object["name"] == "SkullPage")
+            for (auto& child : object["children"])
+                if (child["name"] == "Skull")
+                    child["components"].push_back({{"type", "Model"}, {"model", "skull.gltf"}});
+    WriteJson(file, scene);
+    std::ofstream(bundle.Path() / "skull.gltf") << R"({"asset": {"version": "2.0"}})";
+    Open(bundle.Path());
+
+    // The page is there when the scene opens, with the whole model on it.
+    auto* page = Find("SkullPage")->GetComponent<ImageTarget>();
+    ASSERT_EQ(page->Status(), TargetStatus::Tracked);
+    const Object& skull = *Find("SkullPage/Skull");
+    const QRectF sheet = OnPage(SceneRenderer::PageRect({}));
+    auto tile = [&](const std::string& piece) {
+        for (std::size_t i = 0; i < skull.ChildCount(); ++i)
+            if (ToUtf8(skull.Child(i).Name()) == piece)
+                return std::pair{FlatPageView::PieceTile(sheet, i, skull.ChildCount()),
+                                 FlatPageView::PieceColor(i)};
+        ADD_FAILURE() << piece;
+        return std::pair{QRectF(), QColor()};
+    };
+    auto drawn = [&](const std::string& piece) {
+        const auto [rect, color] = tile(piece);
+        return Share(window_->Shown(), rect, {color.red(), color.green(), color.blue()}) > 0.5;
+    };
+    const char* pieces[] = {"FrontalLobe", "Mandible", "NasalBone", "TemporalLobe"};
+    for (const char* piece : pieces) EXPECT_TRUE(drawn(piece)) << piece;
+
+    // Pressing the printed frontal lobe button: only that piece, and its narration.
+    auto* print = Find("SkullPage/Buttons/FrontalLobeButton")->GetComponent<VirtualButton>();
+    const Vec3 area = print->Area();
+    const QPointF at(sheet.left() + (area.x + area.z / 2) * sheet.width(),
+                     sheet.top() + (area.y + area.z / 2) * sheet.width());
+    QTest::mousePress(window_.get(), Qt::LeftButton, {}, at.toPoint());
+    Frames(2);
+    EXPECT_TRUE(print->IsPressed());
+    for (const char* piece : pieces) {
+        SCOPED_TRACE(piece);
+        const bool only = std::string(piece) == "FrontalLobe";
+        EXPECT_EQ(Shown(std::string("SkullPage/Skull/") + piece), only);
+        EXPECT_EQ(drawn(piece), only);
+    }
+    EXPECT_TRUE(Find("Narrations/FrontalLobeAudio")->GetComponent<AudioSource>()->IsPlaying());
+
+    QTest::mouseRelease(window_.get(), Qt::LeftButton, {}, at.toPoint());
+    Frames(2);
+    EXPECT_FALSE(print->IsPressed());
+    for (const char* piece : pieces) EXPECT_TRUE(drawn(piece)) << piece;
+
+    // The page taken away shows nothing of the model; brought back, the model returns.
+    const QRectF control = OnPage(SceneRenderer::PageControlRect(0));
+    Click(control.center());
+    EXPECT_EQ(page->Status(), TargetStatus::NoPose);
+    for (const char* piece : pieces) EXPECT_FALSE(drawn(piece)) << piece;
+    Click(control.center());
+    EXPECT_EQ(page->Status(), TargetStatus::Tracked);
+    for (const char* piece : pieces) EXPECT_TRUE(drawn(piece)) << piece;
+}
+
+}  // namespace
+}  // namespace arbook
