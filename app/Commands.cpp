@@ -14,15 +14,16 @@
 #include <vector>
 
 #include "app/AppTypes.h"
+#include "app/Composition.h"
 #include "app/ConfigDefaults.h"
-#include "engine/runtime/Engine.h"
-#include "engine/runtime/EngineLog.h"
-#include "engine/runtime/HeadlessMedia.h"
-#include "engine/runtime/Rng.h"
 #include "engine/http/CurlHttp.h"
 #include "engine/http/OfflineHttp.h"
 #include "engine/http/Outbox.h"
 #include "engine/runner/ScriptRunner.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineLog.h"
+#include "engine/runtime/HeadlessMedia.h"
+#include "engine/runtime/Rng.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/settings/MemorySettings.h"
@@ -48,7 +49,8 @@ class ErrorList final : public Logger {
 // books point the forms at the local inbox), the data folder's config.json, then --set.
 bool Configure(const RunOptions& options, ConfigTable& config, Logger& log) {
     config.ReadFile(options.content / "config.json", log);
-    config.ReadFile(options.data / "config.json", log);
+    // A run without a data folder keeps nothing of its own, settings included.
+    if (!options.data.empty()) config.ReadFile(options.data / "config.json", log);
     for (const auto& assignment : options.settings) {
         std::string error;
         if (!config.Set(assignment, error)) {
@@ -213,43 +215,11 @@ int RunSignIn(const RunOptions& options, std::ostream& out, std::atomic<bool>* s
 }
 
 int RunHeadless(const RunOptions& options, std::istream& script, std::ostream& out) {
-    Transcript transcript(&out);
     // The transcript carries every log line of a headless run; the file keeps them too.
-    EngineLog log(transcript, options.data / "arbook.log", false);
-    SettingsFile file(options.data);
-    SettingsStore settings(file, log, transcript);
-    Rng random(options.seed.value_or(Rng::FreshSeed()));
-
-    ComponentRegistry registry;
-    RegisterAppTypes(registry);
-    std::vector<std::string> errors;
-    auto scenes = SceneList::Read(options.content, errors);
-    for (const auto& error : errors) log.Error(error);
-    if (!scenes) {
-        log.Error("cannot start: the scene list of " + options.content.string() + " is unusable");
-        return 1;
-    }
-
-    HeadlessMedia media(options.content, transcript, log);
-    Outbox outbox(OutboxFolder(options.data));
-    std::unique_ptr<HttpBackend> http;
-    if (options.offline)
-        http = std::make_unique<OfflineHttp>(transcript, outbox, log);
-    else
-        http = std::make_unique<CurlHttp>(transcript, outbox, log);
-    ConfigTable config(kConfigDefaults);
-    if (!Configure(options, config, log)) return 1;
-    // A form reads its endpoint only when a user sends it: a value it could not use is said now.
-    for (const auto& problem : config.Problems()) log.Error(problem);
-    // Offline runs only report the addresses they would open.
-    SystemOpener urls(options.offline ? std::string{} : config.Get("url-opener"), transcript, log);
-    // A headless run has nobody at a browser: the script completes each sign-in.
-    SignInPlatform signin(ScriptedClients(transcript));
-    Engine engine(registry, std::move(*scenes),
-                  {settings, log, random, media, media, *http, config, urls, signin, transcript});
-    if (!engine.Boot()) return 1;
-    const int refused = ScriptRunner(engine, transcript).Run(script);
-    engine.Shutdown();
+    Composition app({.run = options, .transcript = &out, .network = true});
+    if (app.engine == nullptr || !app.engine->Boot()) return 1;
+    const int refused = ScriptRunner(*app.engine, app.transcript).Run(script);
+    app.engine->Shutdown();
     return refused == 0 ? 0 : 1;
 }
 
@@ -266,18 +236,8 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out) {
     if (scenes) {
         // Each scene is read as a load would read it, and never installed; its sounds, pictures
         // and videos are opened too, as playing or showing them would.
-        Transcript silent;
-        EngineLog log(silent, {}, false);
-        MemorySettings memory;
-        SettingsStore settings(memory, log, silent);
-        Rng random(0);
-        HeadlessMedia media(content, silent, log);
-        OfflineHttp http(silent);
-        SystemOpener urls({}, silent, log);
-        SignInPlatform signin(ScriptedClients(silent));
-        Engine engine(registry, *scenes,
-                      {settings, log, random, media, media, http, config, urls, signin, silent});
-        const SceneReader reader(registry, engine.Graph(), content, AssetCheck::Opens);
+        SceneGraph graph;
+        const SceneReader reader(registry, graph, content, AssetCheck::Opens);
         // Entries whose file is missing were reported with the list.
         for (int i = 0; i < scenes->Count(); ++i) {
             const std::string& file = scenes->At(i).file;

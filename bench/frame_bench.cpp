@@ -3,16 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/ConfigDefaults.h"
+#include "app/Composition.h"
 #include "bench/AllocationCounter.h"
-#include "engine/runtime/Engine.h"
-#include "engine/runtime/EngineLog.h"
-#include "engine/runtime/HeadlessMedia.h"
-#include "engine/runtime/Rng.h"
-#include "engine/runtime/SystemOpener.h"
-#include "engine/http/OfflineHttp.h"
-#include "engine/settings/MemorySettings.h"
-#include "engine/signin/ScriptedSignIn.h"
 #include "platform/Object.h"
 
 namespace arbook {
@@ -37,24 +29,16 @@ class Marker final : public Component {
 };
 
 void BM_Frame(benchmark::State& state) {
-    ComponentRegistry registry;
-    registry.Add<Spinner>();
-    registry.Add<Marker>();
-    Transcript transcript;
-    EngineLog log(transcript, {}, false);
-    MemorySettings memory;
-    SettingsStore settings(memory, log, transcript);
-    Rng random(1);
-    std::vector<std::string> errors;
+    RunOptions run;
+    run.content = ARBOOK_CONTENT_DIR;
+    run.seed = 1;
     // The engine needs a scene list; the benchmark installs its own scene instead of loading one.
-    auto scenes = SceneList::Read(ARBOOK_CONTENT_DIR, errors);
-    OfflineHttp http(transcript);
-    SystemOpener urls({}, transcript, log);
-    SignInPlatform signin(ScriptedClients(transcript));
-    ConfigTable config(kConfigDefaults);
-    HeadlessMedia media(ARBOOK_CONTENT_DIR, transcript, log);
-    Engine engine(registry, std::move(*scenes),
-                  {settings, log, random, media, media, http, config, urls, signin, transcript});
+    Composition app({.run = run, .registerMore = [](ComponentRegistry& registry) {
+                         registry.Add<Spinner>();
+                         registry.Add<Marker>();
+                     }});
+    Engine& engine = *app.engine;
+    const ComponentRegistry& registry = app.registry;
 
     // 50 panels of 9 children each, plus the panels' own parents: 500 objects in all.
     SceneGraph& graph = engine.Graph();

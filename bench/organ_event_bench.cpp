@@ -9,16 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppTypes.h"
-#include "app/ConfigDefaults.h"
+#include "app/Composition.h"
 #include "bench/AllocationCounter.h"
-#include "engine/runtime/Engine.h"
-#include "engine/runtime/EngineLog.h"
-#include "engine/runtime/HeadlessMedia.h"
-#include "engine/runtime/Rng.h"
-#include "engine/runtime/SystemOpener.h"
-#include "engine/http/OfflineHttp.h"
-#include "engine/settings/MemorySettings.h"
-#include "engine/signin/ScriptedSignIn.h"
 #include "platform/Tracking.h"
 
 namespace arbook {
@@ -53,23 +45,14 @@ fs::path WriteSkeletonBundle(const TypeInfo& skeleton) {
 }
 
 void BM_SkeletonEvent(benchmark::State& state) {
-    ComponentRegistry registry;
-    RegisterAppTypes(registry);
-    const fs::path bundle = WriteSkeletonBundle(*registry.Find("Skeleton"));
-    Transcript transcript;
-    EngineLog log(transcript, {}, false);
-    MemorySettings memory;
-    SettingsStore settings(memory, log, transcript);
-    Rng random(1);
-    OfflineHttp http(transcript);
-    SystemOpener urls({}, transcript, log);
-    SignInPlatform signin(ScriptedClients(transcript));
-    ConfigTable config(kConfigDefaults);
-    HeadlessMedia media(bundle, transcript, log);
-    std::vector<std::string> errors;
-    auto scenes = SceneList::Read(bundle, errors);
-    Engine engine(registry, std::move(*scenes),
-                  {settings, log, random, media, media, http, config, urls, signin, transcript});
+    ComponentRegistry types;
+    RegisterAppTypes(types);
+    const fs::path bundle = WriteSkeletonBundle(*types.Find("Skeleton"));
+    RunOptions run;
+    run.content = bundle;
+    run.seed = 1;
+    Composition app({.run = run});
+    Engine& engine = *app.engine;
     engine.Boot();
     engine.RunFrame();  // the start step registers the handlers
 

@@ -28,7 +28,10 @@ class TemplateRemap final : public RefRemap {
 }  // namespace
 
 SceneGraph::SceneGraph(Runtime& runtime)
-    : runtime_(runtime), sceneRoot_(NewObject(u"")), keepAliveRoot_(NewObject(u"")) {}
+    : runtime_(&runtime), sceneRoot_(NewObject(u"")), keepAliveRoot_(NewObject(u"")) {}
+
+SceneGraph::SceneGraph()
+    : runtime_(nullptr), sceneRoot_(NewObject(u"")), keepAliveRoot_(NewObject(u"")) {}
 
 SceneGraph::~SceneGraph() = default;
 
@@ -48,9 +51,11 @@ Object& SceneGraph::AddChild(Object& parent, std::unique_ptr<Object> child) {
 Component& SceneGraph::AddComponent(Object& object, const TypeInfo& type) {
     auto component = type.create();
     component->owner_ = &object;
-    component->runtime_ = &runtime_;
+    component->runtime_ = runtime_;
     component->type_ = &type;
-    component->SetDefaults();
+    // Defaults come from the runtime's configuration; a scene read only to be checked has none,
+    // and its fields are judged by what the scene data gives.
+    if (runtime_ != nullptr) component->SetDefaults();
     object.components_.push_back(std::move(component));
     orderDirty_ = true;
     return *object.components_.back();

@@ -16,6 +16,8 @@ struct TypeInfo;
 class SceneGraph {
   public:
     explicit SceneGraph(Runtime& runtime);
+    // A graph without a runtime only holds scenes read to be checked: its components never run.
+    SceneGraph();
     ~SceneGraph();
     SceneGraph(const SceneGraph&) = delete;
     SceneGraph& operator=(const SceneGraph&) = delete;
@@ -53,15 +55,13 @@ class SceneGraph {
         keepAliveRoot_->ForEachDescendant(visit);
     }
 
-    Runtime& Rt() const { return runtime_; }
-
   private:
     void Kill(Object& object);
     void RunCreationSteps(Object& subtree);
     void RebuildOrder();
     void Collect(Object& object);
 
-    Runtime& runtime_;
+    Runtime* runtime_;
     std::unique_ptr<Object> sceneRoot_;
     std::unique_ptr<Object> keepAliveRoot_;
     std::vector<std::unique_ptr<Object>> graveyard_;

@@ -10,15 +10,9 @@
 #include <vector>
 
 #include "app/AppTypes.h"
+#include "app/Composition.h"
 #include "app/ConfigDefaults.h"
-#include "engine/runtime/Engine.h"
-#include "engine/runtime/EngineLog.h"
-#include "engine/runtime/HeadlessMedia.h"
-#include "engine/runtime/Rng.h"
-#include "engine/http/CurlHttp.h"
-#include "engine/http/OfflineHttp.h"
 #include "engine/settings/MemorySettings.h"
-#include "engine/signin/ScriptedSignIn.h"
 #include "tests/support/TestBundle.h"
 
 namespace arbook::test {
@@ -41,22 +35,18 @@ class TestApp {
         : TestApp(bundle, TestAppOptions{std::move(stored), registerMore, false, {}}) {}
 
     TestApp(const std::filesystem::path& bundle, TestAppOptions options)
-        : memory(std::move(options.stored)),
-          media(std::make_unique<HeadlessMedia>(bundle, transcript, log)),
-          curl(options.network ? std::make_unique<CurlHttp>(transcript) : nullptr),
-          http(curl ? static_cast<HttpBackend&>(*curl) : offline),
-          urls(options.opener, transcript, log),
-          signin(options.signInClients ? std::move(options.signInClients)
-                                       : ScriptedClients(transcript)) {
-        RegisterAppTypes(registry);
-        if (options.registerMore != nullptr) options.registerMore(registry);
-        std::vector<std::string> errors;
-        auto scenes = SceneList::Read(bundle, errors);
-        EXPECT_TRUE(errors.empty()) << errors.front();
-        engine = std::make_unique<Engine>(registry, std::move(*scenes),
-                                          EngineServices{settings, log, random, *media, *media,
-                                                         http, config, urls, signin, transcript});
-        engine->Boot();
+        : composition(Choices(bundle, options)),
+          transcript(composition.transcript),
+          memory(dynamic_cast<MemorySettings&>(*composition.store)),
+          settings(composition.settings),
+          http(*composition.http),
+          config(composition.config),
+          urls(*composition.urls),
+          signin(*composition.signin),
+          registry(composition.registry),
+          engine(composition.engine) {
+        EXPECT_NE(engine, nullptr) << Lines();
+        if (engine) engine->Boot();
     }
 
     void Frames(int count = 1) {
@@ -84,20 +74,30 @@ class TestApp {
     std::string Lines() const { return out.str(); }
 
     std::ostringstream out;
-    Transcript transcript{&out};
-    EngineLog log{transcript, {}, false};
-    MemorySettings memory;
-    SettingsStore settings{memory, log, transcript};
-    Rng random{7};
-    std::unique_ptr<HeadlessMedia> media;
-    OfflineHttp offline{transcript};
-    std::unique_ptr<CurlHttp> curl;
+    Composition composition;
+    Transcript& transcript;
+    MemorySettings& memory;
+    SettingsStore& settings;
     HttpBackend& http;
-    ConfigTable config{kConfigDefaults};
-    SystemOpener urls;
-    SignInPlatform signin;
-    ComponentRegistry registry;
-    std::unique_ptr<Engine> engine;
+    ConfigTable& config;
+    SystemOpener& urls;
+    SignInPlatform& signin;
+    ComponentRegistry& registry;
+    std::unique_ptr<Engine>& engine;
+
+  private:
+    CompositionChoices Choices(const std::filesystem::path& bundle, TestAppOptions& options) {
+        RunOptions run;
+        run.content = bundle;
+        run.seed = 7;
+        return {.run = run,
+                .stored = std::move(options.stored),
+                .transcript = &out,
+                .network = options.network,
+                .opener = options.opener,
+                .signInClients = std::move(options.signInClients),
+                .registerMore = options.registerMore};
+    }
 };
 
 }  // namespace arbook::test
