@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -116,6 +117,10 @@ std::unique_ptr<DecodedClip> ClipCache::Decode(std::string_view path) {
         return nullptr;
     }
     samples.resize(frames * channels);
+    // Float files may hold anything; the mixer takes samples within full scale, and a value
+    // that is no number would turn the whole mix into noise.
+    for (float& sample : samples)
+        sample = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0;
 
     auto clip = std::make_unique<DecodedClip>();
     clip->path = name;

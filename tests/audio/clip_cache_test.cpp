@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "engine/core/HeadlessMedia.h"
@@ -112,6 +113,18 @@ TEST(ClipCacheTest, SixteenBitSamplesReadAsFractionsOfFullScale) {
     const DecodedClip* clip = cache.Get("clip.wav");
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->samples, (std::vector<float>{0.5f, -0.5f, 0.25f}));
+}
+
+TEST(ClipCacheTest, FloatSamplesBeyondFullScaleAreClampedAndNonNumbersSilenced) {
+    const float infinity = std::numeric_limits<float>::infinity();
+    test::TempFolder bundle;
+    WriteWav(bundle.Path() / "clip.wav", 48000, 1,
+             {2.0f, -3.0f, std::numeric_limits<float>::quiet_NaN(), infinity, -infinity, 0.5f});
+    test::RecordingLogger log;
+    ClipCache cache(bundle.Path(), {48000, 1}, log);
+    const DecodedClip* clip = cache.Get("clip.wav");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->samples, (std::vector<float>{1.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.5f}));
 }
 
 TEST(ClipCacheTest, AClipIsDecodedOnceAndKept) {
