@@ -11,9 +11,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteBytes(file, Bytes(data, size));
     test::RecordingLogger log;
     const NarrationTexts texts = NarrationTexts::Read(file, log);
-    RequireErrorLines(log.errors, "captions: " + file.string() + ":");
-    for (const auto& error : log.errors)
-        Require(error.find(":0:") == std::string::npos, "an error on line 0", error);
+    const std::string where = "captions: " + file.string() + ":";
+    RequireErrorLines(log.errors, where);
+    for (const auto& error : log.errors) {
+        // FILE:LINE: with a line from 1.
+        const std::size_t digits = error.find_first_not_of("0123456789", where.size());
+        Require(digits > where.size() && digits != std::string::npos && error[digits] == ':' &&
+                    error[where.size()] != '0',
+                "an error without its line", error);
+    }
     Require(texts.Size() <= size / 5 + 1, "more texts than lines could hold");
     return 0;
 }

@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t ScratchFrames = Mixer::ChunkFrames;
 
 std::string Describe(const QAudioDevice& device) {
-    return device.description().toStdString() + " (" + device.id().toStdString() + ")";
+    return "device " + device.description().toStdString() + " (" + device.id().toStdString() + ")";
 }
 
 const char* Describe(QAudio::Error error) {

@@ -1,5 +1,6 @@
 // The mixer through Qt's audio sink into a PulseAudio null sink, recorded from the sink's monitor
-// with parec: what a listener would hear. And the silent run without a device.
+// with parec: what a listener would hear. And the silent runs, without a device and after the
+// device's server ended.
 
 #include "desktop/audio/QtAudioSink.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <complex>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <numbers>
@@ -164,10 +167,9 @@ TEST(QtAudioSinkTest, ANarrationReachesTheNullSinkAndTheMusicDucksUnderIt) {
     Play(0.6);
     output.Play(narration, {"audio/en/narration.wav"}, false);
     EXPECT_TRUE(RunUntil([&] { return output.PlayingNarration() == "audio/en/narration.wav"; }));
-    Play(1.6);
-    EXPECT_EQ(output.PlayingNarration(), "");
+    EXPECT_TRUE(RunUntil([&] { return output.PlayingNarration().empty(); }));
     output.Stop(music);
-    Play(0.2);
+    Play(0.5);
     const std::vector<float> recording = recorder.Stop();
     EXPECT_TRUE(log.errors.empty()) << log.errors.front();
 
@@ -216,6 +218,88 @@ TEST(QtAudioSinkTest, WithoutADeviceOneLineAndTheVoicesStillRunTheirCourse) {
     EXPECT_TRUE(RunUntil([&] { return output.PlayingNarration().empty(); }));
     EXPECT_EQ(output.Mix().Voices(), 0u);
     EXPECT_EQ(log.errors.size(), 1u);
+}
+
+// A PulseAudio server of one test's own, on a socket in a folder of its own, with one null sink,
+// which the test may end as a server ends under a running app.
+class PrivateServer {
+  public:
+    explicit PrivateServer(const fs::path& folder) {
+        const std::string socket = (folder / "native").string();
+        ::setenv("PULSE_RUNTIME_PATH", folder.c_str(), 1);
+        ::setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
+        std::vector<std::string> args = {"pulseaudio",
+                                         "-n",
+                                         "--daemonize=no",
+                                         "--exit-idle-time=-1",
+                                         "--use-pid-file=no",
+                                         "--log-level=error",
+                                         "--load=module-native-protocol-unix socket=" + socket,
+                                         "--load=module-null-sink sink_name=arbook_private"};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        started_ = posix_spawnp(&pid_, "pulseaudio", nullptr, nullptr, argv.data(), environ) == 0;
+    }
+    ~PrivateServer() { End(); }
+
+    bool Answers() const {
+        return started_ && RunUntil([] { return std::system("pactl info >/dev/null 2>&1") == 0; });
+    }
+    void End() {
+        if (!started_) return;
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        started_ = false;
+    }
+
+  private:
+    pid_t pid_ = 0;
+    bool started_ = false;
+};
+
+// What the test below runs in a process of its own (its Qt talks to its own server): 0 when the
+// sink went silent with one line and the mixer ran on, else 1 with what went wrong.
+int DeviceGoesAway() {
+    const auto fail = [](const std::string& what) {
+        std::fprintf(stderr, "%s\n", what.c_str());
+        return 1;
+    };
+    test::TempFolder folder;
+    PrivateServer server(folder.Path());
+    if (!server.Answers()) return fail("pulseaudio does not start");
+    App();
+    QAudioDevice device;
+    for (const QAudioDevice& output : QMediaDevices::audioOutputs())
+        if (output.id() == "arbook_private") device = output;
+    if (device.isNull()) return fail("Qt does not see the server's sink");
+
+    test::WriteWav(folder.Path() / "audio/en/narration.wav", 22050, 1,
+                   test::Constant(22050 * 3, 0.25f));
+    test::RecordingLogger log;
+    MixerAudioOutput output(folder.Path(), log);
+    QtAudioSink sink(output.Mix(), log, device);
+    if (!sink.Audible()) return fail("the sink does not play");
+    AudioSource narration;
+    output.Play(narration, {"audio/en/narration.wav"}, false);
+    if (!RunUntil([&] { return output.PlayingNarration() == "audio/en/narration.wav"; }))
+        return fail("the narration does not start");
+
+    server.End();
+    if (!RunUntil([&] { return !sink.Audible(); })) return fail("the sink plays on into nothing");
+    if (!RunUntil([&] { return output.PlayingNarration().empty(); }))
+        return fail("the narration never ends");
+    const std::vector<std::string> expected = {
+        "audio: device Null Output (arbook_private) failed; the app runs silent"};
+    if (log.errors != expected)
+        return fail("log: " + (log.errors.empty() ? "nothing" : log.errors.front()));
+    return 0;
+}
+
+TEST(QtAudioSinkTest, ADeviceThatGoesAwayLeavesOneLineAndTheVoicesRunOn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(DeviceGoesAway()), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
