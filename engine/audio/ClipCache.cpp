@@ -1,0 +1,139 @@
+#include "engine/audio/ClipCache.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Services.h"
+
+namespace arbook {
+namespace {
+
+// Frames of `in` (inChannels each) with outChannels each: a mono target takes the mean of the
+// channels, a mono file is copied to every channel, and otherwise channel c takes c modulo the
+// file's count.
+std::vector<float> MapChannels(const std::vector<float>& in, std::size_t frames, int inChannels,
+                               int outChannels) {
+    const auto inCount = static_cast<std::size_t>(inChannels);
+    const auto outCount = static_cast<std::size_t>(outChannels);
+    if (inCount == outCount) return in;
+    std::vector<float> out(frames * outCount);
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        const float* from = in.data() + frame * inCount;
+        float* to = out.data() + frame * outCount;
+        if (outCount == 1) {
+            float sum = 0;
+            for (std::size_t c = 0; c < inCount; ++c) sum += from[c];
+            to[0] = sum / static_cast<float>(inCount);
+        } else {
+            for (std::size_t c = 0; c < outCount; ++c) to[c] = from[c % inCount];
+        }
+    }
+    return out;
+}
+
+std::size_t ResampledFrames(std::size_t frames, int fromRate, int toRate) {
+    const auto from = static_cast<std::uint64_t>(fromRate);
+    const auto to = static_cast<std::uint64_t>(toRate);
+    return static_cast<std::size_t>((frames * to + from / 2) / from);
+}
+
+// Linear interpolation between the two file frames around each output frame's exact position
+// (integer arithmetic, so the result does not drift over a long clip); past the last file frame
+// the last one holds.
+std::vector<float> Resample(const std::vector<float>& in, std::size_t frames, int channels,
+                            int fromRate, int toRate) {
+    const auto count = static_cast<std::size_t>(channels);
+    const auto from = static_cast<std::uint64_t>(fromRate);
+    const auto to = static_cast<std::uint64_t>(toRate);
+    const std::size_t outFrames = ResampledFrames(frames, fromRate, toRate);
+    std::vector<float> out(outFrames * count);
+    for (std::size_t frame = 0; frame < outFrames; ++frame) {
+        const std::uint64_t position = frame * from;
+        const auto index = std::min(static_cast<std::size_t>(position / to), frames - 1);
+        const std::size_t next = std::min(index + 1, frames - 1);
+        const auto fraction =
+            static_cast<float>(static_cast<double>(position % to) / static_cast<double>(to));
+        for (std::size_t c = 0; c < count; ++c) {
+            const float a = in[index * count + c];
+            const float b = in[next * count + c];
+            out[frame * count + c] = a + (b - a) * fraction;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+ClipCache::ClipCache(std::filesystem::path bundle, AudioFormat format, Logger& log)
+    : bundle_(std::move(bundle)), format_(format), log_(log) {}
+
+const DecodedClip* ClipCache::Get(std::string_view path) {
+    if (const auto known = clips_.find(path); known != clips_.end()) return known->second.get();
+    return clips_.emplace(std::string(path), Decode(path)).first->second.get();
+}
+
+std::unique_ptr<DecodedClip> ClipCache::Decode(std::string_view path) {
+    const std::string name(path);
+    SF_INFO info{};
+    SNDFILE* file = sf_open((bundle_ / name).c_str(), SFM_READ, &info);
+    if (file == nullptr) {
+        log_.Error("audio: " + name + ": cannot be read (" + sf_strerror(nullptr) + ")");
+        return nullptr;
+    }
+    // The header's frame count is not trusted: frames are read until the file ends, up to the
+    // longest clip taken.
+    const auto channels = static_cast<std::size_t>(info.channels);
+    const auto maxFrames = static_cast<std::size_t>(MaxSeconds * info.samplerate);
+    constexpr std::size_t chunk = 4096;
+    std::vector<float> samples;
+    std::size_t frames = 0;
+    bool tooLong = false;
+    for (;;) {
+        samples.resize((frames + chunk) * channels);
+        const sf_count_t read = sf_readf_float(file, samples.data() + frames * channels,
+                                               static_cast<sf_count_t>(chunk));
+        if (read <= 0) break;
+        frames += static_cast<std::size_t>(read);
+        if (frames > maxFrames) {
+            tooLong = true;
+            break;
+        }
+    }
+    const int error = sf_error(file);
+    const std::string errorText = sf_strerror(file);
+    sf_close(file);
+    if (tooLong) {
+        log_.Error("audio: " + name + ": longer than " +
+                   std::to_string(static_cast<int>(MaxSeconds)) + " s, not played");
+        return nullptr;
+    }
+    if (error != SF_ERR_NO_ERROR) {
+        log_.Error("audio: " + name + ": cannot be decoded (" + errorText + ")");
+        return nullptr;
+    }
+    samples.resize(frames * channels);
+    // Float files may hold anything; the mixer takes samples within full scale, and a value
+    // that is no number would turn the whole mix into noise.
+    for (float& sample : samples)
+        sample = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0;
+
+    auto clip = std::make_unique<DecodedClip>();
+    clip->path = name;
+    clip->seconds = static_cast<double>(frames) / static_cast<double>(info.samplerate);
+    samples = MapChannels(samples, frames, info.channels, format_.channels);
+    if (frames > 0 && info.samplerate != format_.rate) {
+        clip->samples = Resample(samples, frames, format_.channels, info.samplerate, format_.rate);
+        clip->frames = ResampledFrames(frames, info.samplerate, format_.rate);
+    } else {
+        clip->samples = std::move(samples);
+        clip->frames = frames;
+    }
+    return clip;
+}
+
+}  // namespace arbook

@@ -1,0 +1,51 @@
+#include "engine/audio/MixerAudioOutput.h"
+
+#include "platform/Services.h"
+
+namespace arbook {
+namespace {
+
+SourceId IdOf(const AudioSource& source) {
+    return reinterpret_cast<SourceId>(&source);
+}
+
+}  // namespace
+
+MixerAudioOutput::MixerAudioOutput(std::filesystem::path bundle, Logger& log, AudioFormat format)
+    : log_(log), clips_(std::move(bundle), format, log), mixer_(format) {}
+
+AudioBus MixerAudioOutput::BusFor(std::string_view clip, bool loop) {
+    return loop || clip.starts_with(MusicFolder) ? AudioBus::Music : AudioBus::Narration;
+}
+
+void MixerAudioOutput::Play(const AudioSource& source, const AssetPath& clip, bool loop) {
+    Check(mixer_.Play(IdOf(source), clips_.Get(clip.path), BusFor(clip.path, loop), loop));
+}
+
+void MixerAudioOutput::PlayOneShot(const AudioSource& source, const AssetPath& clip) {
+    if (const DecodedClip* decoded = clips_.Get(clip.path))
+        Check(mixer_.PlayOneShot(IdOf(source), *decoded, BusFor(clip.path, false)));
+}
+
+void MixerAudioOutput::Stop(const AudioSource& source) {
+    Check(mixer_.Stop(IdOf(source)));
+}
+
+double MixerAudioOutput::ClipSeconds(const AssetPath& clip) {
+    const DecodedClip* decoded = clips_.Get(clip.path);
+    return decoded != nullptr ? decoded->seconds : 0;
+}
+
+std::string_view MixerAudioOutput::PlayingNarration() const {
+    const DecodedClip* playing = mixer_.PlayingNarration();
+    return playing != nullptr ? std::string_view(playing->path) : std::string_view();
+}
+
+void MixerAudioOutput::Check(bool sent) {
+    // Only a device that stopped pulling while the app went on sending can fill the queue.
+    if (sent || reportedFull_) return;
+    reportedFull_ = true;
+    log_.Error("audio: the mixer is not keeping up; plays and stops are being dropped");
+}
+
+}  // namespace arbook
