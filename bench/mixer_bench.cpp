@@ -11,7 +11,7 @@
 #include "bench/AllocationCounter.h"
 #include "engine/audio/ClipCache.h"
 #include "engine/audio/Mixer.h"
-#include "engine/core/EngineLog.h"
+#include "engine/runtime/EngineLog.h"
 
 namespace arbook {
 namespace {

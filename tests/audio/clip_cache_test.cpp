@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/core/HeadlessMedia.h"
+#include "engine/runtime/HeadlessMedia.h"
 #include "tests/support/RecordingLogger.h"
 #include "tests/support/SoundFiles.h"
 #include "tests/support/TempFolder.h"
