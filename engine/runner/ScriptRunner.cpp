@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/signin/ScriptedSignIn.h"
+#include "engine/ui/UiWalk.h"
 #include "platform/Audio.h"
 #include "platform/InputField.h"
 #include "platform/Tracking.h"
@@ -87,10 +88,46 @@ constexpr StatusName kStatusNames[] = {{"no_pose", TargetStatus::NoPose},
                                        {"tracked", TargetStatus::Tracked},
                                        {"extended_tracked", TargetStatus::ExtendedTracked}};
 
+// The dump's lines: every object active in the hierarchy, then what its widgets show.
+class DumpLines final : public UiVisitor {
+  public:
+    explicit DumpLines(Transcript& transcript) : transcript_(transcript) {}
+
+    void EnterObject(const Object& object) override {
+        path_ = object.Path();
+        transcript_.Emit("active", path_);
+    }
+    void VisitLabel(const Object&, const Label& label) override {
+        transcript_.Emit("label", path_ + " " + QuotedWhole(ToUtf8(label.GetText())) + " " +
+                                      FormatColor(label.GetColor()));
+    }
+    void VisitInputField(const Object&, const InputField& input) override {
+        transcript_.Emit("input", path_ + " " + QuotedWhole(ToUtf8(input.GetText())));
+    }
+    void VisitImage(const Object&, const Image& image) override {
+        std::string details = path_ + " " + FormatColor(image.GetColor());
+        if (const auto& sprite = image.GetSprite())
+            details += " picture " + std::to_string(sprite->Pixels().width) + "x" +
+                       std::to_string(sprite->Pixels().height);
+        transcript_.Emit("image", details);
+    }
+    void VisitButton(const Object&, const Button& button) override {
+        transcript_.Emit("button",
+                         path_ + (button.IsInteractable() ? " interactable" : " disabled"));
+    }
+    void VisitAudioSource(const Object&, const AudioSource& audio) override {
+        if (audio.IsPlaying()) transcript_.Emit("audio", path_ + " playing " + audio.Clip().path);
+    }
+
+  private:
+    Transcript& transcript_;
+    std::string path_;
+};
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(Engine& engine, Transcript& transcript)
-    : engine_(engine), transcript_(transcript) {}
+    : engine_(engine), driver_(engine), transcript_(transcript) {}
 
 int ScriptRunner::Run(std::istream& script) {
     int refused = 0;
@@ -172,18 +209,11 @@ bool ScriptRunner::Wait(const std::string& rest) {
     return true;
 }
 
-// Each input goes in for the next frame, which runs at once.
-void ScriptRunner::Deliver(std::function<void()> input) {
-    engine_.PostInput(std::move(input));
-    RunFrames(1);
-}
-
 bool ScriptRunner::ClickButton(const std::string& rest) {
     Button* button = ComponentAt<Button>(engine_, rest);
     if (button == nullptr) return Refuse("no button at \"" + rest + "\"");
-    Deliver([target = Ref<Button>(button)] {
-        if (Button* live = target.Get()) live->Click();
-    });
+    driver_.Click(*button);
+    RunFrames(1);
     return true;
 }
 
@@ -195,10 +225,8 @@ bool ScriptRunner::TypeText(const std::string& rest) {
     if (typed.empty()) return Refuse("type needs a path and a text");
     InputField* field = ComponentAt<InputField>(engine_, path);
     if (field == nullptr) return Refuse("no input field at \"" + path + "\"");
-    Deliver([target = Ref<InputField>(field), typed] {
-        for (const char16_t unit : typed)
-            if (InputField* live = target.Get()) live->TypeUnit(unit);
-    });
+    driver_.TypeBeforeEnd(*field, typed, 0);
+    RunFrames(1);
     return true;
 }
 
@@ -217,9 +245,8 @@ bool ScriptRunner::Backspace(const std::string& rest) {
     InputField* field = ComponentAt<InputField>(engine_, path);
     if (field == nullptr) return Refuse("no input field at \"" + path + "\"");
     const int units = static_cast<int>(std::min<long>(count, std::numeric_limits<int>::max()));
-    Deliver([target = Ref<InputField>(field), units] {
-        if (InputField* live = target.Get()) live->Backspace(units);
-    });
+    driver_.Backspace(*field, units);
+    RunFrames(1);
     return true;
 }
 
@@ -234,9 +261,11 @@ bool ScriptRunner::Uncover(const std::string& rest) {
 bool ScriptRunner::CoverOrUncover(const std::string& path, bool cover) {
     VirtualButton* button = ComponentAt<VirtualButton>(engine_, path);
     if (button == nullptr) return Refuse("no virtual button at \"" + path + "\"");
-    Deliver([target = Ref<VirtualButton>(button), cover] {
-        if (VirtualButton* live = target.Get()) cover ? live->Press() : live->Release();
-    });
+    if (cover)
+        driver_.Cover(*button);
+    else
+        driver_.Uncover(*button);
+    RunFrames(1);
     return true;
 }
 
@@ -252,17 +281,16 @@ bool ScriptRunner::ReportTarget(const std::string& rest) {
     if (status == nullptr)
         return Refuse("unknown status \"" + name +
                       "\" (no_pose, limited, tracked, extended_tracked)");
-    Deliver([live = Ref<ImageTarget>(target), report = status->status] {
-        if (ImageTarget* t = live.Get()) t->Report(report);
-    });
+    driver_.Report(*target, status->status);
+    RunFrames(1);
     return true;
 }
 
 bool ScriptRunner::PressKey(const std::string& rest) {
     if (rest == "space")
-        engine_.PressKey(Key::Space);
+        driver_.KeyDown(Key::Space);
     else if (rest == "escape")
-        engine_.PressKey(Key::Escape);
+        driver_.KeyDown(Key::Escape);
     else
         return Refuse("unknown key \"" + rest + "\" (space, escape)");
     RunFrames(1);
@@ -276,14 +304,14 @@ bool ScriptRunner::SignIn(const std::string& rest) {
 }
 
 bool ScriptRunner::Dump(const std::string& rest) {
+    DumpLines lines(transcript_);
     if (rest.empty()) {
-        engine_.Graph().ForEachObject([this](const Object& object) { DumpObject(object); });
+        WalkUi(engine_.Graph(), lines);
         return true;
     }
     Object* subtree = engine_.Graph().Find(rest);
     if (subtree == nullptr) return Refuse("no object at \"" + rest + "\"");
-    DumpObject(*subtree);
-    subtree->ForEachDescendant([this](const Object& object) { DumpObject(object); });
+    WalkUi(*subtree, lines);
     return true;
 }
 
@@ -311,34 +339,6 @@ bool ScriptRunner::CompleteSignIn(const std::string& outcome) {
     else
         task->Fail(rest);
     return true;
-}
-
-void ScriptRunner::DumpObject(const Object& object) {
-    if (!object.ActiveInHierarchy()) return;
-    const std::string path = object.Path();
-    transcript_.Emit("active", path);
-    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
-        const Component& component = object.ComponentAt(i);
-        if (!component.Alive()) continue;
-        if (const auto* label = dynamic_cast<const Label*>(&component)) {
-            transcript_.Emit("label", path + " " + QuotedWhole(ToUtf8(label->GetText())) + " " +
-                                          FormatColor(label->GetColor()));
-        } else if (const auto* input = dynamic_cast<const InputField*>(&component)) {
-            transcript_.Emit("input", path + " " + QuotedWhole(ToUtf8(input->GetText())));
-        } else if (const auto* image = dynamic_cast<const Image*>(&component)) {
-            std::string details = path + " " + FormatColor(image->GetColor());
-            if (const auto& sprite = image->GetSprite())
-                details += " picture " + std::to_string(sprite->Pixels().width) + "x" +
-                           std::to_string(sprite->Pixels().height);
-            transcript_.Emit("image", details);
-        } else if (const auto* button = dynamic_cast<const Button*>(&component)) {
-            transcript_.Emit("button",
-                             path + (button->IsInteractable() ? " interactable" : " disabled"));
-        } else if (const auto* audio = dynamic_cast<const AudioSource*>(&component)) {
-            if (audio->IsPlaying())
-                transcript_.Emit("audio", path + " playing " + audio->Clip().path);
-        }
-    }
 }
 
 }  // namespace arbook

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/input/InputDriver.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Transcript.h"
 
@@ -42,14 +43,14 @@ class ScriptRunner {
     bool SignIn(const std::string& rest);
     bool Dump(const std::string& rest);
     bool ParseSeconds(const char* verb, const std::string& rest, double& seconds);
-    void Deliver(std::function<void()> input);
     void RunFrames(long count);
     void RunFor(double seconds);
-    void DumpObject(const Object& object);
     bool CompleteSignIn(const std::string& outcome);
     bool Refuse(const std::string& reason);
 
     Engine& engine_;
+    // Script lines reach the app the way a person's input does.
+    InputDriver driver_;
     Transcript& transcript_;
     float frameTime_ = 1.0f / 60;
     int lineNumber_ = 0;
