@@ -10,7 +10,7 @@
 #include "desktop/window/BookWindow.h"
 #include "desktop/window/DesktopApp.h"
 #include "desktop/window/Fonts.h"
-#include "desktop/window/WindowScript.h"
+#include "engine/runner/ScriptRunner.h"
 
 namespace arbook {
 
@@ -58,7 +58,14 @@ int RunWindow(const RunOptions& options, const WindowOptions& window, int argc, 
         return QApplication::exec();
     }
     std::ifstream script(window.script);
-    const int refused = WindowScript(shown, app.GetEngine(), app.Log()).Run(script);
+    // The script's lines go through the input driver as a person's input does; each frame is the
+    // window's, drawn, with the desktop's events handled between frames.
+    const auto frame = [&shown](float seconds) {
+        shown.RunFrame(seconds);
+        QCoreApplication::processEvents();
+    };
+    Transcript none;
+    const int refused = ScriptRunner(app.GetEngine(), none, frame, &app.Log()).Run(script);
     return refused == 0 ? 0 : 1;
 }
 

@@ -126,8 +126,12 @@ class DumpLines final : public UiVisitor {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(Engine& engine, Transcript& transcript)
-    : engine_(engine), driver_(engine), transcript_(transcript) {}
+ScriptRunner::ScriptRunner(Engine& engine, Transcript& transcript, FrameStep step, Logger* refusals)
+    : engine_(engine),
+      driver_(engine),
+      transcript_(transcript),
+      step_(std::move(step)),
+      refusals_(refusals) {}
 
 int ScriptRunner::Run(std::istream& script) {
     int refused = 0;
@@ -143,12 +147,18 @@ int ScriptRunner::Run(std::istream& script) {
 }
 
 bool ScriptRunner::Refuse(const std::string& reason) {
-    transcript_.Emit("script", "error line " + std::to_string(lineNumber_) + ": " + reason);
+    const std::string line = "error line " + std::to_string(lineNumber_) + ": " + reason;
+    transcript_.Emit("script", line);
+    if (refusals_ != nullptr) refusals_->Error("script " + line);
     return false;
 }
 
 void ScriptRunner::RunFrames(long count) {
     for (long i = 0; i < count && !engine_.QuitRequested(); ++i) {
+        if (step_) {
+            step_(frameTime_);
+            continue;
+        }
         engine_.SetFrameTime(frameTime_);
         engine_.RunFrame();
     }

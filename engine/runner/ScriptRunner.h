@@ -15,7 +15,13 @@ namespace arbook {
 
 class ScriptRunner {
   public:
-    ScriptRunner(Engine& engine, Transcript& transcript);
+    // How a frame of the script runs: the engine's frame by default; the window runs it and draws.
+    using FrameStep = std::function<void(float seconds)>;
+
+    // Refused lines go to the transcript, and to `refusals` too when given (a window run has no
+    // transcript).
+    ScriptRunner(Engine& engine, Transcript& transcript, FrameStep step = {},
+                 Logger* refusals = nullptr);
 
     // Runs every command; returns how many lines were refused (each reported in the transcript).
     int Run(std::istream& script);
@@ -52,6 +58,8 @@ class ScriptRunner {
     // Script lines reach the app the way a person's input does.
     InputDriver driver_;
     Transcript& transcript_;
+    FrameStep step_;
+    Logger* refusals_;
     float frameTime_ = 1.0f / 60;
     int lineNumber_ = 0;
 };
