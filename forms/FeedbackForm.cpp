@@ -18,7 +18,7 @@ void FeedbackForm::Describe(const FeedbackFormType& form, TypeBuilder<FeedbackFo
 }
 
 void FeedbackForm::SetDefaults() {
-    URL = FromUtf8(Rt().Config().Get("feedback-endpoint"));
+    URL = Rt().Config().Get("feedback-endpoint");
 }
 
 void FeedbackForm::Send() {
@@ -34,7 +34,7 @@ Routine FeedbackForm::Post(std::vector<Text> feedbackTexts) {
     fields.reserve(feedbackTexts.size());
     for (Text& text : feedbackTexts) fields.emplace_back(Text(kFeedbackKey), std::move(text));
     // The routine holds the request until it has completed; the outcome is not read.
-    const auto request = Rt().Http().PostForm(ToUtf8(URL), fields);
+    const auto request = Rt().Http().PostForm(URL, fields);
     co_await WebRequestDone(request);
 }
 

@@ -43,7 +43,7 @@ class FeedbackForm final : public Component {
     Routine Post(std::vector<Text> feedbackTexts);
 
     std::vector<Ref<InputField>> boxes;
-    Text URL;
+    std::string URL;
 };
 
 // The family, in table order.

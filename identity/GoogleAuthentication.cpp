@@ -19,12 +19,12 @@ void GoogleAuthentication::Register(TypeBuilder<GoogleAuthentication>& type) {
 }
 
 void GoogleAuthentication::SetDefaults() {
-    webClientId = FromUtf8(Rt().Config().Get("oauth-web-client-id"));
+    webClientId = Rt().Config().Get("oauth-web-client-id");
 }
 
 void GoogleAuthentication::Awake() {
     configuration = std::make_shared<SignInConfiguration>();
-    configuration->webClientId = ToUtf8(webClientId);
+    configuration->webClientId = webClientId;
     configuration->requestIdToken = true;
 }
 
@@ -55,14 +55,14 @@ void GoogleAuthentication::OnAuthenticationFinished(const std::shared_ptr<const 
     Log().Info("Sign-in successful. Welcome: " + ToUtf8(user.displayName));
     if (Label* name = userNameTxt.Get()) name->SetText(user.displayName);
     if (Label* email = userEmailTxt.Get()) email->SetText(user.email);
-    imageURL = FromUtf8(user.imageUrl);
+    imageURL = user.imageUrl;
     if (Object* panel = loginPanel.Get()) panel->Hide();
     if (Object* panel = profilePanel.Get()) panel->Show();
     StartRoutine(LoadProfilePic(imageURL));
 }
 
-Routine GoogleAuthentication::LoadProfilePic(Text url) {
-    const std::shared_ptr<const ImageDownload> download = Rt().Http().DownloadImage(ToUtf8(url));
+Routine GoogleAuthentication::LoadProfilePic(std::string url) {
+    const std::shared_ptr<const ImageDownload> download = Rt().Http().DownloadImage(url);
     co_await WebRequestDone(download);
     if (!download->Succeeded()) {
         Log().Error("Failed to load profile picture: " + download->Error());

@@ -28,15 +28,15 @@ class GoogleAuthentication final : public Component {
     void OnSignOut();
 
   private:
-    Routine LoadProfilePic(Text url);
+    Routine LoadProfilePic(std::string url);
 
-    Text imageURL;
+    std::string imageURL;
     Ref<Label> userNameTxt;
     Ref<Label> userEmailTxt;
     Ref<Image> profilePic;
     Ref<Object> loginPanel;
     Ref<Object> profilePanel;
-    Text webClientId;
+    std::string webClientId;
     std::shared_ptr<SignInConfiguration> configuration;
 };
 

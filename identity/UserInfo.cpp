@@ -55,7 +55,7 @@ void UserInfo::Register(TypeBuilder<UserInfo>& type) {
 }
 
 void UserInfo::SetDefaults() {
-    URL = FromUtf8(Rt().Config().Get("registration-endpoint"));
+    URL = Rt().Config().Get("registration-endpoint");
 }
 
 void UserInfo::Start() {
@@ -132,7 +132,7 @@ Routine UserInfo::Post(Text name, Text mobileNumber, Text city) {
     const FormFields fields{{u"entry.1727867207", std::move(name)},
                             {u"entry.366137117", std::move(mobileNumber)},
                             {u"entry.1220370527", std::move(city)}};
-    const auto request = Rt().Http().PostForm(ToUtf8(URL), fields);
+    const auto request = Rt().Http().PostForm(URL, fields);
     // The outcome is not read: a failed registration is not reported, nor retried.
     co_await WebRequestDone(request);
 }

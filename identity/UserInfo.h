@@ -41,7 +41,7 @@ class UserInfo final : public Component {
     Ref<Label> MobileNumberErrorText;
     Ref<Label> NameErrorText;
     Ref<Label> CityErrorText;
-    Text URL;
+    std::string URL;
 };
 
 }  // namespace arbook

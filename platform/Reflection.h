@@ -60,6 +60,9 @@ class FieldSource {
     virtual double AsNumber() const = 0;
     virtual bool AsBool() const = 0;
     virtual Text AsText() const = 0;
+    // The same text as the scene file holds it, UTF-8: for addresses and IDs that only ever
+    // leave the app as UTF-8.
+    virtual std::string AsUtf8() const = 0;
     virtual Color AsColor() const = 0;
     virtual Vec3 AsVector() const = 0;
     virtual AssetPath AsAsset() const = 0;
@@ -110,6 +113,12 @@ template <>
 struct FieldTraits<Text> : ValueTraits<Text> {
     static constexpr FieldKind kind = FieldKind::String;
     static void Read(Text& to, const FieldSource& from) { to = from.AsText(); }
+};
+// Text that the app passes on as it is (addresses, client IDs): a string in scene data too.
+template <>
+struct FieldTraits<std::string> : ValueTraits<std::string> {
+    static constexpr FieldKind kind = FieldKind::String;
+    static void Read(std::string& to, const FieldSource& from) { to = from.AsUtf8(); }
 };
 template <>
 struct FieldTraits<Color> : ValueTraits<Color> {

@@ -10,14 +10,14 @@ void URLOpener::Register(TypeBuilder<URLOpener>& type) {
 }
 
 void URLOpener::SetDefaults() {
-    targetURL = FromUtf8(Rt().Config().Get("external-link"));
+    targetURL = Rt().Config().Get("external-link");
 }
 
 void URLOpener::OpenURL() {
     // Letter case counts: "HTTPS://" is not taken for a scheme and gets one in front.
-    if (!targetURL.starts_with(u"http://") && !targetURL.starts_with(u"https://"))
-        targetURL = u"https://" + targetURL;
-    App().OpenUrl(ToUtf8(targetURL));
+    if (!targetURL.starts_with("http://") && !targetURL.starts_with("https://"))
+        targetURL = "https://" + targetURL;
+    App().OpenUrl(targetURL);
 }
 
 }  // namespace arbook

@@ -15,10 +15,10 @@ class URLOpener final : public Component {
     // A target left out of the scene is the configured external link.
     void SetDefaults() override;
     void OpenURL();
-    const Text& TargetURL() const { return targetURL; }
+    const std::string& TargetURL() const { return targetURL; }
 
   private:
-    Text targetURL;
+    std::string targetURL;
 };
 
 }  // namespace arbook

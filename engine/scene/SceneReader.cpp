@@ -149,6 +149,7 @@ class JsonSource final : public FieldSource {
     double AsNumber() const override { return value_.get<double>(); }
     bool AsBool() const override { return value_.get<bool>(); }
     Text AsText() const override { return FromUtf8(value_.get<std::string>()); }
+    std::string AsUtf8() const override { return value_.get<std::string>(); }
     Color AsColor() const override { return {Float(0), Float(1), Float(2), Float(3)}; }
     Vec3 AsVector() const override { return {Float(0), Float(1), Float(2)}; }
     AssetPath AsAsset() const override { return {value_.get<std::string>()}; }
