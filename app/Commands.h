@@ -73,6 +73,10 @@ class ScratchFolder {
     std::filesystem::path path_;
 };
 
+// What the process sets up before any subcommand runs: a file-size limit (ulimit -f) makes a
+// write past it fail with EFBIG, which the saves report, instead of killing the app.
+void PrepareProcess();
+
 // The data folder when --data is not given: $XDG_DATA_HOME/arbook, else ~/.local/share/arbook.
 std::filesystem::path DefaultDataFolder();
 

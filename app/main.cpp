@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
         "outbox (reproducible runs)");
 
     CLI11_PARSE(app, argc, argv);
+    arbook::PrepareProcess();
 
     options.data =
         dataFolder.empty() ? arbook::DefaultDataFolder() : std::filesystem::path(dataFolder);

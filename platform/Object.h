@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Ref.h"
@@ -24,7 +26,7 @@ class Object final : public Lifetime {
     ~Object();
 
     const Text& Name() const { return name_; }
-    void SetName(Text name) { name_ = std::move(name); }
+    void SetName(Text name);
     Object* Parent() const { return parent_; }
     std::size_t ChildCount() const { return children_.size(); }
     Object& Child(std::size_t index) const { return *children_[index]; }
@@ -88,12 +90,22 @@ class Object final : public Lifetime {
 
   private:
     friend class SceneGraph;
+    using IndexEntry = std::pair<std::u16string_view, Object*>;
+
     void RefreshActiveInHierarchy();
+    // The children called `name`, in their order.
+    std::span<const IndexEntry> ChildrenNamed(std::u16string_view name) const;
+    // Called whenever a child comes, goes or is renamed.
+    void ForgetChildIndex() { childIndex_.clear(); }
 
     SceneGraph* graph_;
     Text name_;
     Object* parent_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;
+    // The children sorted by name, children of one name in their order, so that a path's step
+    // costs a binary search however many siblings there are. Built at the first lookup after a
+    // change; empty until then.
+    mutable std::vector<IndexEntry> childIndex_;
     std::vector<std::unique_ptr<Component>> components_;
     RectLayout layout_;
     Quat localRotation_;

@@ -1,6 +1,9 @@
 // Object's operations, which the scene graph carries out.
 #include "platform/Object.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "engine/core/Orientation.h"
 #include "engine/core/SceneGraph.h"
 
@@ -14,38 +17,65 @@ Object::~Object() {
     children_.clear();
 }
 
-Object* Object::FindChild(std::u16string_view name) const {
-    for (const auto& child : children_)
-        if (child->name_ == name) return child.get();
-    return nullptr;
+void Object::SetName(Text name) {
+    name_ = std::move(name);
+    if (parent_ != nullptr) parent_->ForgetChildIndex();
 }
 
 namespace {
 
-// "Name#3": the third child called Name, for copies that share their template's name.
-Object* FindNumberedChild(const Object& parent, std::string_view segment) {
+struct ByName {
+    using Entry = std::pair<std::u16string_view, Object*>;
+    bool operator()(const Entry& a, const Entry& b) const { return a.first < b.first; }
+    bool operator()(const Entry& a, std::u16string_view b) const { return a.first < b; }
+    bool operator()(std::u16string_view a, const Entry& b) const { return a < b.first; }
+};
+
+// The number after the last '#' of a segment ("Name#3"), with the name before it.
+std::optional<std::pair<std::string_view, std::size_t>> Numbered(std::string_view segment) {
     const std::size_t hash = segment.rfind('#');
-    if (hash == std::string_view::npos || hash + 1 == segment.size()) return nullptr;
+    if (hash == std::string_view::npos || hash + 1 == segment.size()) return std::nullopt;
     std::size_t wanted = 0;
     for (const char digit : segment.substr(hash + 1)) {
-        if (digit < '0' || digit > '9') return nullptr;
+        if (digit < '0' || digit > '9') return std::nullopt;
         wanted = wanted * 10 + static_cast<std::size_t>(digit - '0');
     }
-    const Text name = FromUtf8(segment.substr(0, hash));
-    for (std::size_t i = 0; i < parent.ChildCount(); ++i)
-        if (parent.Child(i).Name() == name && --wanted == 0) return &parent.Child(i);
-    return nullptr;
+    return std::pair{segment.substr(0, hash), wanted};
 }
 
 }  // namespace
+
+std::span<const Object::IndexEntry> Object::ChildrenNamed(std::u16string_view name) const {
+    if (childIndex_.empty() && !children_.empty()) {
+        childIndex_.reserve(children_.size());
+        for (const auto& child : children_) childIndex_.emplace_back(child->name_, child.get());
+        std::stable_sort(childIndex_.begin(), childIndex_.end(), ByName{});
+    }
+    const auto [first, last] =
+        std::equal_range(childIndex_.begin(), childIndex_.end(), name, ByName{});
+    return {first, last};
+}
+
+Object* Object::FindChild(std::u16string_view name) const {
+    const auto named = ChildrenNamed(name);
+    return named.empty() ? nullptr : named.front().second;
+}
 
 Object* Object::Find(std::string_view path) const {
     const Object* at = this;
     while (at != nullptr && !path.empty()) {
         const std::size_t slash = path.find('/');
         const std::string_view segment = path.substr(0, slash);
+        // A child whose own name is the segment comes first; then "Name#3", the third called Name.
         const Object* next = at->FindChild(FromUtf8(segment));
-        at = next != nullptr ? next : FindNumberedChild(*at, segment);
+        if (next == nullptr) {
+            if (const auto numbered = Numbered(segment)) {
+                const auto named = at->ChildrenNamed(FromUtf8(numbered->first));
+                const std::size_t wanted = numbered->second;
+                if (wanted >= 1 && wanted <= named.size()) next = named[wanted - 1].second;
+            }
+        }
+        at = next;
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
     return at == this ? nullptr : const_cast<Object*>(at);

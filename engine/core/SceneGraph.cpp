@@ -42,6 +42,7 @@ std::unique_ptr<Object> SceneGraph::NewObject(Text name) {
 Object& SceneGraph::AddChild(Object& parent, std::unique_ptr<Object> child) {
     child->parent_ = &parent;
     parent.children_.push_back(std::move(child));
+    parent.ForgetChildIndex();
     Object& added = *parent.children_.back();
     added.RefreshActiveInHierarchy();
     orderDirty_ = true;
@@ -160,6 +161,7 @@ void SceneGraph::Destroy(Object& object) {
                                  [&object](const auto& child) { return child.get() == &object; });
     graveyard_.push_back(std::move(*it));
     siblings.erase(it);
+    parent->ForgetChildIndex();
     orderDirty_ = true;
 }
 
@@ -174,6 +176,7 @@ void SceneGraph::KeepAlive(Object& object) {
                                  [&object](const auto& child) { return child.get() == &object; });
     std::unique_ptr<Object> moved = std::move(*it);
     siblings.erase(it);
+    parent->ForgetChildIndex();
     AddChild(*keepAliveRoot_, std::move(moved));
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <climits>
 #include <ctime>
+#include <limits>
 #include <tuple>
 
 #include <nlohmann/json.hpp>
@@ -143,7 +144,8 @@ std::vector<WaitingPost> Outbox::Load(std::vector<std::string>& problems, bool l
         std::string bytes;
         std::string problem;
         std::optional<WaitingPost> post;
-        if (const int err = files_.Read(path, bytes))
+        // Posts are files of the outbox's own making, as long as their bodies.
+        if (const int err = files_.Read(path, bytes, std::numeric_limits<std::size_t>::max()))
             problem = "could not read it: " + durable::ErrnoText(err);
         else
             post = ReadPost(bytes, problem);

@@ -3,7 +3,6 @@
 // transcript of a headless run.
 
 #include <filesystem>
-#include <fstream>
 
 #include "engine/runtime/Transcript.h"
 #include "platform/Services.h"
@@ -12,8 +11,12 @@ namespace arbook {
 
 class EngineLog final : public Logger {
   public:
-    // An empty file path logs to standard error and the transcript only.
+    // An empty file path logs to standard error and the transcript only, and so does a path that
+    // is a symbolic link or anything but a regular file: the log appends to nothing else.
     EngineLog(Transcript& transcript, const std::filesystem::path& file, bool toStandardError);
+    ~EngineLog() override;
+    EngineLog(const EngineLog&) = delete;
+    EngineLog& operator=(const EngineLog&) = delete;
 
     void Info(std::string_view line) override { Write("info", line); }
     void Error(std::string_view line) override { Write("error", line); }
@@ -22,7 +25,7 @@ class EngineLog final : public Logger {
     void Write(std::string_view level, std::string_view line);
 
     Transcript& transcript_;
-    std::ofstream file_;
+    int fd_ = -1;
     bool toStandardError_;
 };
 

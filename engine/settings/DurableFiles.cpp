@@ -29,8 +29,9 @@ fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
     return fs::path(path.string() + std::string(suffix));
 }
 
-bool ReadWhole(FileLayer& files, const fs::path& path, std::string& bytes, IoError& error) {
-    const int err = files.Read(path, bytes);
+bool ReadWhole(FileLayer& files, const fs::path& path, std::string& bytes, std::size_t limit,
+               IoError& error) {
+    const int err = files.Read(path, bytes, limit);
     return err == 0 || Fail(error, "read", path, err);
 }
 

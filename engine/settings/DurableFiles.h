@@ -26,8 +26,9 @@ bool Fail(IoError& error, std::string action, const std::filesystem::path& path,
 
 std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_view suffix);
 
+// At most `limit` bytes (FileLayer::Read).
 bool ReadWhole(FileLayer& files, const std::filesystem::path& path, std::string& bytes,
-               IoError& error);
+               std::size_t limit, IoError& error);
 // Creates or truncates the file and forces the bytes to disk before returning.
 bool WriteDurably(FileLayer& files, const std::filesystem::path& path, std::string_view bytes,
                   IoError& error);

@@ -6,31 +6,43 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 namespace arbook {
 namespace {
 
+// The size is checked before anything is read, and again while reading, as a file may grow (or a
+// file system report no size at all).
+int ReadRegular(int fd, std::string& bytes, std::size_t limit) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return errno;
+    if (S_ISDIR(info.st_mode)) return EISDIR;
+    if (!S_ISREG(info.st_mode)) return ENODEV;
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) return EFBIG;
+    bytes.clear();
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) return 0;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (static_cast<std::size_t>(n) > limit - bytes.size()) return EFBIG;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
 class PosixFiles final : public FileLayer {
   public:
-    int Read(const std::filesystem::path& file, std::string& bytes) override {
+    int Read(const std::filesystem::path& file, std::string& bytes, std::size_t limit) override {
         // Without O_NONBLOCK a pipe under the name would keep the open waiting for a writer.
-        const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) return errno;
-        bytes.clear();
-        char buffer[16384];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n == 0) break;
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                const int err = errno;
-                ::close(fd);
-                return err;
-            }
-            bytes.append(buffer, static_cast<std::size_t>(n));
-        }
+        const int err = ReadRegular(fd, bytes, limit);
         ::close(fd);
-        return 0;
+        return err;
     }
 
     int Create(const std::filesystem::path& file, int& handle) override {

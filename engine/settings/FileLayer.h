@@ -4,6 +4,7 @@
 // loses, at a power cut, what was never synced). Every operation returns 0, or the errno value of
 // what went wrong.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,8 +16,10 @@ class FileLayer {
   public:
     virtual ~FileLayer() = default;
 
-    // The whole content of a file.
-    virtual int Read(const std::filesystem::path& file, std::string& bytes) = 0;
+    // The whole content of a regular file of at most `limit` bytes, never through a symbolic link:
+    // ELOOP for a link, EISDIR for a folder, ENODEV for anything else that is not a regular file
+    // (a pipe, a device, a socket), EFBIG for a file larger than `limit`.
+    virtual int Read(const std::filesystem::path& file, std::string& bytes, std::size_t limit) = 0;
     // Creates the file, or empties it, for writing; `handle` names it for the three calls below.
     virtual int Create(const std::filesystem::path& file, int& handle) = 0;
     // All of the bytes, after those written before.

@@ -25,6 +25,25 @@ using durable::ReadWhole;
 using durable::WithSuffix;
 using durable::WriteDurably;
 
+// Far more than the app's settings ever take; a larger file is not read whole into memory.
+constexpr std::size_t kLargestFile = std::size_t{1} << 20;
+
+// Why what has the name cannot be a settings file at all, whatever it holds; empty when the read
+// failed for a reason of the moment (no descriptors left, an I/O error, no permission).
+std::string KindProblem(int err) {
+    switch (err) {
+        case ELOOP:
+            return "it is a symbolic link";
+        case EISDIR:
+        case ENODEV:
+            return "it is not a regular file";
+        case EFBIG:
+            return "it is larger than " + std::to_string(kLargestFile >> 20) + " MB";
+        default:
+            return {};
+    }
+}
+
 std::string SettingsProblem(const IoError& error) {
     return "settings: " + durable::Describe(error);
 }
@@ -40,7 +59,7 @@ bool KeepBackup(FileLayer& files, const fs::path& file, const fs::path& backup, 
     if (linked == 0 || linked == ENOENT) return true;
     // No hard links here: copy the bytes instead, through a temporary of its own.
     std::string bytes;
-    if (!ReadWhole(files, file, bytes, error)) return false;
+    if (!ReadWhole(files, file, bytes, kLargestFile, error)) return false;
     const fs::path tmp = WithSuffix(backup, ".tmp");
     if (!WriteDurably(files, tmp, bytes, error)) {
         files.Remove(tmp);
@@ -112,18 +131,20 @@ struct Candidate {
     bool present = false;
     std::optional<SettingsMap> values;
     std::string problem;  // when present but not usable
+    int readError = 0;    // when it could not be read now, and may be good
 };
 
 Candidate Examine(FileLayer& files, const fs::path& path) {
     Candidate candidate;
     std::string bytes;
-    IoError error;
-    if (ReadWhole(files, path, bytes, error)) {
-        candidate.present = true;
+    const int err = files.Read(path, bytes, kLargestFile);
+    if (err == ENOENT) return candidate;
+    candidate.present = true;
+    if (err == 0) {
         candidate.values = Parse(bytes, candidate.problem);
-    } else if (error.err != ENOENT) {
-        candidate.present = true;
-        candidate.problem = "could not " + error.action + " it: " + durable::ErrnoText(error.err);
+    } else {
+        candidate.problem = KindProblem(err);
+        if (candidate.problem.empty()) candidate.readError = err;
     }
     return candidate;
 }
@@ -144,14 +165,24 @@ std::filesystem::path SettingsFile::BackupPath() const {
 SettingsMap SettingsFile::Load(Logger& log) {
     const fs::path file = FilePath();
     const fs::path backup = BackupPath();
+    savesHeld_ = false;
     // Left by a save that stopped before its rename; never the settings themselves.
     files_.Remove(WithSuffix(file, ".tmp"));
     files_.Remove(WithSuffix(backup, ".tmp"));
 
     Candidate current = Examine(files_, file);
     if (current.values) return *std::move(current.values);
-
+    // A file that could not be read may hold good settings, and so may the backup: both stay as
+    // they are, and no save of this run replaces them.
+    const auto unreadable = [&](const fs::path& path, int err) {
+        savesHeld_ = true;
+        log.Error("settings: could not read " + path.string() + " (" + durable::ErrnoText(err) +
+                  "); leaving it in place and running on default settings without saving them");
+        return SettingsMap{};
+    };
+    if (current.readError != 0) return unreadable(file, current.readError);
     Candidate previous = Examine(files_, backup);
+    if (previous.readError != 0) return unreadable(backup, previous.readError);
     if (current.present) {
         std::string line = "settings: " + file.string() + " is not a valid settings file (" +
                            current.problem + "); ";
@@ -180,6 +211,8 @@ SettingsMap SettingsFile::Load(Logger& log) {
 }
 
 bool SettingsFile::Save(const SettingsMap& values, Logger& log) {
+    // Said once, when the files could not be read.
+    if (savesHeld_) return false;
     const fs::path file = FilePath();
     const fs::path tmp = WithSuffix(file, ".tmp");
     IoError error;

@@ -1,7 +1,10 @@
 #pragma once
 // Settings kept as settings.json in the app's data folder: one JSON object of integers under UTF-8
 // keys. Saves replace the file atomically and keep the previous one as settings.json.bak; a file
-// that cannot be read is moved aside (never deleted) and the backup is used instead.
+// whose content is broken, or that is no regular file of at most 1 MB (a symbolic link, a pipe, a
+// folder), is moved aside (never deleted) and the backup is used instead. A file that cannot be
+// read at the moment (no descriptors left, an I/O error) stays in place: the app runs on default
+// settings and saves none of them until the next start.
 
 #include <filesystem>
 
@@ -27,6 +30,7 @@ class SettingsFile final : public SettingsBackend {
   private:
     std::filesystem::path folder_;
     FileLayer& files_;
+    bool savesHeld_ = false;  // the last Load could not read a file that may be good
 };
 
 }  // namespace arbook

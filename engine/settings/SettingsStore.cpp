@@ -35,8 +35,7 @@ void SettingsStore::Save() {
 
 void SettingsStore::Flush() {
     if (!dirty_) return;
-    Write();
-    transcript_.Emit("settings flush");
+    if (Write()) transcript_.Emit("settings flush");
 }
 
 bool SettingsStore::Write() {

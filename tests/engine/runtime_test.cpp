@@ -1,6 +1,8 @@
 // The runtime's frame contract: step order, loads after the frame, routines, delayed calls,
 // references to destroyed objects, template copies, keep-alive.
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/TestApp.h"
@@ -190,6 +192,66 @@ TEST_F(RuntimeTest, ReferencesReadNoneOnceTheirTargetIsDestroyed) {
     EXPECT_FALSE(self);
     EXPECT_EQ(journal, (std::vector<std::string>{"Self start", "Self update",
                                                  "Self still running after destroying itself"}));
+}
+
+// Paths resolve through each parent's index of its children by name; every change to the
+// children (a copy, a rename, a destroy, a move to the keep-alive roots) shows in the next lookup,
+// and "Name#N" keeps its order: a child whose own name is the segment first, then the Nth child
+// called Name.
+TEST_F(RuntimeTest, PathsFollowEveryChangeToTheChildren) {
+    bundle.Scene("Main", json::array({{{"name", "Holder"},
+                                       {"children", json::array({{{"name", "Card"}},
+                                                                 {{"name", "Other"}},
+                                                                 {{"name", "Card#2"}}})}}}));
+    test::TestApp app(bundle.Path());
+    app.Frames();
+    Object* holder = app.Find("Holder");
+    Object* card = app.Find("Holder/Card");
+    Object* literal = app.Find("Holder/Card#2");
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(literal, nullptr);
+    Object* second = card->CopyUnder(*holder);
+    Object* third = card->CopyUnder(*holder);
+    ASSERT_NE(third, nullptr);
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::pair<std::string, Object*>> found;
+    };
+    const Step steps[] = {
+        {"two copies of Card",
+         [] {},
+         {{"Holder/Card", card},
+          {"Holder/Card#1", card},
+          {"Holder/Card#2", literal},
+          {"Holder/Card#3", third},
+          {"Holder/Card#4", nullptr},
+          {"Holder/Card#0", nullptr},
+          {"Holder/Card#", nullptr},
+          {"Holder/Other#1", app.Find("Holder/Other")}}},
+        {"the second renamed",
+         [&] { second->SetName(u"Renamed"); },
+         {{"Holder/Renamed", second}, {"Holder/Card#3", nullptr}, {"Holder/Card#2", literal}}},
+        {"the second named Card again, in its place among the children",
+         [&] { second->SetName(u"Card"); },
+         {{"Holder/Renamed", nullptr}, {"Holder/Card#3", third}, {"Holder/Card", card}}},
+        {"the first destroyed",
+         [&] { card->Destroy(); },
+         {{"Holder/Card", second}, {"Holder/Card#1", second}, {"Holder/Card#3", nullptr}}},
+        {"the literal Card#2 destroyed", [&] { literal->Destroy(); }, {{"Holder/Card#2", third}}},
+        {"the last kept alive",
+         [&] { third->KeepAlive(); },
+         {{"Holder/Card", second}, {"Card", third}, {"Holder/Card#2", nullptr}}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        for (const auto& [path, expected] : step.found) {
+            SCOPED_TRACE(path);
+            EXPECT_EQ(app.Find(path), expected);
+        }
+    }
 }
 
 TEST_F(RuntimeTest, ACopiedTemplatesReferencesPointIntoTheCopy) {

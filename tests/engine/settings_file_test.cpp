@@ -2,10 +2,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -17,6 +20,7 @@
 #include "engine/settings/SettingsFile.h"
 #include "platform/Services.h"
 #include "tests/support/BadInput.h"
+#include "tests/support/Descriptors.h"
 #include "tests/support/RecordingLogger.h"
 #include "tests/support/TempFolder.h"
 
@@ -153,8 +157,155 @@ TEST_F(SettingsFileTest, APipeUnderTheNameIsSetAsideWithoutWaitingForAWriter) {
 
     EXPECT_TRUE(LoadFresh().empty());
     ASSERT_EQ(log_.errors.size(), 1u);
-    EXPECT_NE(log_.errors[0].find("the file is empty"), std::string::npos) << log_.errors[0];
+    EXPECT_NE(log_.errors[0].find("it is not a regular file"), std::string::npos) << log_.errors[0];
     EXPECT_EQ(BrokenFiles(folder_).size(), 1u);
+}
+
+// Whatever it points to, a link is not followed: neither read (a device that never ends, another
+// user's file) nor moved; the link itself is set aside, like anything that is no regular file of
+// reasonable size.
+TEST_F(SettingsFileTest, WhatIsNoRegularFileOfAtMostAMegabyteIsSetAsideUnread) {
+    const std::string good = "{\"a\": 7}";
+    const std::string atTheLimit = good + std::string((std::size_t{1} << 20) - good.size(), ' ');
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file, const fs::path& elsewhere)> make;
+        const char* reason;  // none when the file is read
+    };
+    const Case cases[] = {
+        {"a link to /dev/zero",
+         [](const fs::path& file, const fs::path&) { fs::create_symlink("/dev/zero", file); },
+         "it is a symbolic link"},
+        {"a link to good settings",
+         [](const fs::path& file, const fs::path& elsewhere) {
+             fs::create_symlink(elsewhere, file);
+         },
+         "it is a symbolic link"},
+        {"a folder", [](const fs::path& file, const fs::path&) { fs::create_directory(file); },
+         "it is not a regular file"},
+        {"a sparse file of 2 GB",
+         [](const fs::path& file, const fs::path&) {
+             WriteBytes(file, "{}");
+             fs::resize_file(file, std::uintmax_t{2} << 30);
+         },
+         "it is larger than 1 MB"},
+        {"one byte over 1 MB",
+         [&atTheLimit](const fs::path& file, const fs::path&) {
+             WriteBytes(file, atTheLimit + ' ');
+         },
+         "it is larger than 1 MB"},
+        {"exactly 1 MB",
+         [&atTheLimit](const fs::path& file, const fs::path&) { WriteBytes(file, atTheLimit); },
+         nullptr},
+    };
+    const SettingsMap backupValues{{u"a", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder data;
+        test::TempFolder outside;
+        folder_ = data.Path();
+        log_ = {};
+        const fs::path elsewhere = outside.Path() / "settings.json";
+        WriteBytes(elsewhere, good);
+        SaveFresh(backupValues);
+        SaveFresh({{u"a", 2}});
+        fs::remove(File());
+        c.make(File(), elsewhere);
+
+        const SettingsMap loaded = LoadFresh();
+
+        EXPECT_EQ(ReadBytes(elsewhere), good);
+        if (c.reason == nullptr) {
+            EXPECT_EQ(loaded, (SettingsMap{{u"a", 7}}));
+            EXPECT_TRUE(log_.errors.empty());
+            continue;
+        }
+        EXPECT_EQ(loaded, backupValues) << "the last good copy";
+        ASSERT_EQ(log_.errors.size(), 1u);
+        EXPECT_NE(log_.errors[0].find(std::string("(") + c.reason + ")"), std::string::npos)
+            << log_.errors[0];
+        const std::vector<fs::path> aside = BrokenFiles(folder_);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(File())));
+        EXPECT_EQ(fs::is_symlink(aside[0]), std::string(c.reason) == "it is a symbolic link")
+            << "a link is moved itself";
+    }
+}
+
+// The disk, except that reading the backup fails for the moment.
+class BackupUnreadable final : public FileLayer {
+  public:
+    int Read(const fs::path& file, std::string& bytes, std::size_t limit) override {
+        return file.extension() == ".bak" ? EIO : disk_.Read(file, bytes, limit);
+    }
+    int Create(const fs::path& file, int& handle) override { return disk_.Create(file, handle); }
+    int Write(int handle, std::string_view bytes) override { return disk_.Write(handle, bytes); }
+    int Sync(int handle) override { return disk_.Sync(handle); }
+    int Close(int handle) override { return disk_.Close(handle); }
+    int Rename(const fs::path& from, const fs::path& to) override { return disk_.Rename(from, to); }
+    int Link(const fs::path& from, const fs::path& to) override { return disk_.Link(from, to); }
+    int Remove(const fs::path& file) override { return disk_.Remove(file); }
+    int Look(const fs::path& path) override { return disk_.Look(path); }
+    int MakeFolder(const fs::path& folder) override { return disk_.MakeFolder(folder); }
+    int ListFolder(const fs::path& folder, std::vector<std::string>& names) override {
+        return disk_.ListFolder(folder, names);
+    }
+    int SyncFolder(const fs::path& folder) override { return disk_.SyncFolder(folder); }
+
+  private:
+    FileLayer& disk_ = SystemFiles();
+};
+
+// Descriptors run out at the start, or the disk fails for a moment: the files may be good, so they
+// stay as they are, and the run goes on defaults without saving over them.
+TEST_F(SettingsFileTest, AFileThatCannotBeReadNowStaysInPlaceAndIsNotSavedOver) {
+    struct Case {
+        const char* name;
+        const char* current;     // what settings.json holds, or none
+        bool descriptorsUsedUp;  // else the backup cannot be read
+        const char* unreadable;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"no descriptors left", "{\"a\": 2}", true, "settings.json", "Too many open files"},
+        {"the backup, with settings.json missing", nullptr, false, "settings.json.bak",
+         "Input/output error"},
+        {"the backup, with settings.json broken", "{\"a\": ", false, "settings.json.bak",
+         "Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder data;
+        folder_ = data.Path();
+        log_ = {};
+        WriteBytes(Backup(), "{\"a\": 1}");
+        if (c.current != nullptr) WriteBytes(File(), c.current);
+
+        BackupUnreadable backupUnreadable;
+        SettingsFile file(folder_, c.descriptorsUsedUp ? SystemFiles() : backupUnreadable);
+        SettingsMap loaded;
+        {
+            std::optional<test::DescriptorsUsedUp> exhausted;
+            if (c.descriptorsUsedUp) exhausted.emplace();
+            loaded = file.Load(log_);
+        }
+        const bool saved = file.Save({{u"a", 3}}, log_);
+
+        EXPECT_TRUE(loaded.empty());
+        EXPECT_FALSE(saved);
+        ASSERT_EQ(log_.errors.size(), 1u) << "said once, at the load";
+        EXPECT_EQ(log_.errors[0], "settings: could not read " + (folder_ / c.unreadable).string() +
+                                      " (" + c.why +
+                                      "); leaving it in place and running on default settings "
+                                      "without saving them");
+        EXPECT_TRUE(BrokenFiles(folder_).empty());
+        EXPECT_EQ(ReadBytes(Backup()), "{\"a\": 1}");
+        if (c.current != nullptr) {
+            EXPECT_EQ(ReadBytes(File()), c.current);
+        } else {
+            EXPECT_FALSE(fs::exists(File()));
+        }
+    }
 }
 
 TEST_F(SettingsFileTest, EachBrokenFileIsSetAsideUnderItsOwnName) {

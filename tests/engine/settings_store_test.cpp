@@ -49,6 +49,23 @@ TEST(SettingsStoreTest, ReportsEachOperationOnTheTranscript) {
     EXPECT_EQ(backend.SaveCount(), 2);
 }
 
+TEST(SettingsStoreTest, AFlushIsReportedOnlyWhenItWrote) {
+    MemorySettings backend;
+    RecordingLogger log;
+    std::ostringstream out;
+    Transcript transcript(&out);
+    SettingsStore store(backend, log, transcript);
+
+    store.SetInt(u"a", 1);
+    backend.SetFailSaves(true);
+    store.Flush();
+    backend.SetFailSaves(false);
+    store.Flush();
+
+    EXPECT_EQ(out.str(), "0 settings set a 1\n0 settings flush\n");
+    EXPECT_EQ(log.errors.size(), 1u);
+}
+
 TEST(SettingsStoreTest, SavesHandTheBackendTheCurrentValues) {
     MemorySettings backend({{u"old", 1}});
     RecordingLogger log;

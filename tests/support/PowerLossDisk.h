@@ -97,11 +97,12 @@ class PowerLossDisk final : public FileLayer {
         return found;
     }
 
-    int Read(const std::filesystem::path& file, std::string& bytes) override {
+    int Read(const std::filesystem::path& file, std::string& bytes, std::size_t limit) override {
         if (Dead()) return EIO;
         const auto it = names_.find(file);
         if (it == names_.end()) return ENOENT;
         if (!it->second.file) return EISDIR;
+        if (it->second.file->bytes.size() > limit) return EFBIG;
         bytes = it->second.file->bytes;
         return 0;
     }
