@@ -5,12 +5,12 @@
 
 #include "app/ConfigDefaults.h"
 #include "bench/AllocationCounter.h"
+#include "engine/http/OfflineHttp.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/EngineLog.h"
 #include "engine/runtime/HeadlessMedia.h"
 #include "engine/runtime/Rng.h"
 #include "engine/runtime/SystemOpener.h"
-#include "engine/http/OfflineHttp.h"
 #include "engine/settings/MemorySettings.h"
 #include "engine/signin/ScriptedSignIn.h"
 #include "platform/Object.h"
@@ -45,9 +45,8 @@ void BM_Frame(benchmark::State& state) {
     MemorySettings memory;
     SettingsStore settings(memory, log, transcript);
     Rng random(1);
-    std::vector<std::string> errors;
     // The engine needs a scene list; the benchmark installs its own scene instead of loading one.
-    auto scenes = SceneList::Read(ARBOOK_CONTENT_DIR, errors);
+    auto scenes = SceneList::Read(ARBOOK_CONTENT_DIR);
     OfflineHttp http(transcript);
     SystemOpener urls({}, transcript, log);
     SignInPlatform signin(ScriptedClients(transcript));

@@ -11,12 +11,12 @@
 #include "app/AppTypes.h"
 #include "app/ConfigDefaults.h"
 #include "bench/AllocationCounter.h"
+#include "engine/http/OfflineHttp.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/EngineLog.h"
 #include "engine/runtime/HeadlessMedia.h"
 #include "engine/runtime/Rng.h"
 #include "engine/runtime/SystemOpener.h"
-#include "engine/http/OfflineHttp.h"
 #include "engine/settings/MemorySettings.h"
 #include "engine/signin/ScriptedSignIn.h"
 #include "platform/Tracking.h"
@@ -66,8 +66,7 @@ void BM_SkeletonEvent(benchmark::State& state) {
     SignInPlatform signin(ScriptedClients(transcript));
     ConfigTable config(kConfigDefaults);
     HeadlessMedia media(bundle, transcript, log);
-    std::vector<std::string> errors;
-    auto scenes = SceneList::Read(bundle, errors);
+    auto scenes = SceneList::Read(bundle);
     Engine engine(registry, std::move(*scenes),
                   {settings, log, random, media, media, http, config, urls, signin, transcript});
     engine.Boot();

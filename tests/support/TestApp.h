@@ -11,12 +11,12 @@
 
 #include "app/AppTypes.h"
 #include "app/ConfigDefaults.h"
+#include "engine/http/CurlHttp.h"
+#include "engine/http/OfflineHttp.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/EngineLog.h"
 #include "engine/runtime/HeadlessMedia.h"
 #include "engine/runtime/Rng.h"
-#include "engine/http/CurlHttp.h"
-#include "engine/http/OfflineHttp.h"
 #include "engine/settings/MemorySettings.h"
 #include "engine/signin/ScriptedSignIn.h"
 #include "tests/support/TestBundle.h"
@@ -50,9 +50,8 @@ class TestApp {
                                        : ScriptedClients(transcript)) {
         RegisterAppTypes(registry);
         if (options.registerMore != nullptr) options.registerMore(registry);
-        std::vector<std::string> errors;
-        auto scenes = SceneList::Read(bundle, errors);
-        EXPECT_TRUE(errors.empty()) << errors.front();
+        auto scenes = SceneList::Read(bundle);
+        EXPECT_TRUE(scenes.Errors().empty()) << scenes.Errors().front();
         engine = std::make_unique<Engine>(registry, std::move(*scenes),
                                           EngineServices{settings, log, random, *media, *media,
                                                          http, config, urls, signin, transcript});
