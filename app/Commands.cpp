@@ -49,13 +49,16 @@ class ErrorList final : public Logger {
 // The settings' layers, lowest first: built-in defaults, the bundle's config.json (the bundled
 // books point the forms at the local inbox), the data folder's config.json, then --set.
 bool Configure(const RunOptions& options, ConfigTable& config, Logger& log) {
-    config.ReadFile(options.content / "config.json", log);
+    std::vector<std::filesystem::path> files{options.content / "config.json"};
     // A run without a data folder keeps nothing of its own, settings included.
-    if (!options.data.empty()) config.ReadFile(options.data / "config.json", log);
+    if (!options.data.empty()) files.push_back(options.data / "config.json");
+    for (const auto& file : files) {
+        const auto read = config.ReadFile(file);
+        for (const auto& error : read.Errors()) log.Error(error);
+    }
     for (const auto& assignment : options.settings) {
-        std::string error;
-        if (!config.Set(assignment, error)) {
-            log.Error("--set: " + error);
+        if (const auto set = config.Set(assignment); !set) {
+            log.Error("--set: " + set.Errors().front());
             return false;
         }
     }
@@ -85,8 +88,7 @@ std::vector<std::string> UnlistedScenes(const std::filesystem::path& content,
         if (it->path().extension() != ".json" || !it->is_regular_file(looked)) continue;
         const std::string file = it->path().lexically_relative(content).generic_string();
         if (listed.contains(file)) continue;
-        std::vector<std::string> unreadable;
-        const auto document = ReadJsonFile(it->path(), file, unreadable);
+        const auto document = ReadJsonFile(it->path(), file);
         if (document && document->is_object() && document->contains("objects"))
             unlisted.push_back(file);
     }
@@ -227,12 +229,11 @@ int RunHeadless(const RunOptions& options, std::istream& script, std::ostream& o
 int CheckBundle(const std::filesystem::path& content, std::ostream& out) {
     ComponentRegistry registry;
     RegisterAppTypes(registry);
-    std::vector<std::string> errors;
     // The bundle's own settings, by their kinds; a data folder's belong to its user.
-    ErrorList settingsFile;
     ConfigTable config(kConfigDefaults);
-    config.ReadFile(content / "config.json", settingsFile, "config.json");
-    const auto scenes = SceneList::Read(content, errors);
+    const auto settingsFile = config.ReadFile(content / "config.json", "config.json");
+    const auto scenes = SceneList::Read(content);
+    std::vector<std::string> errors = scenes.Errors();
     int checked = 0;
     if (scenes) {
         // Each scene is read as a load would read it, and never installed; its sounds, pictures
@@ -244,13 +245,14 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out) {
             const std::string& file = scenes->At(i).file;
             std::error_code error;
             if (file.empty() || !std::filesystem::is_regular_file(content / file, error)) continue;
-            reader.Read(file, errors);
+            const auto scene = reader.Read(file);
+            errors.insert(errors.end(), scene.Errors().begin(), scene.Errors().end());
             ++checked;
         }
         for (const auto& file : UnlistedScenes(content, *scenes))
             errors.push_back(file + ": a scene that the scene list does not name");
     }
-    errors.insert(errors.end(), settingsFile.lines.begin(), settingsFile.lines.end());
+    errors.insert(errors.end(), settingsFile.Errors().begin(), settingsFile.Errors().end());
     for (auto& problem : config.Problems()) errors.push_back(std::move(problem));
     for (const auto& error : errors) out << error << '\n';
     const std::string count =

@@ -33,9 +33,8 @@ Composition::Composition(CompositionChoices choices)
       media(choices.run.content, transcript, log) {
     RegisterAppTypes(registry);
     if (choices.registerMore != nullptr) choices.registerMore(registry);
-    std::vector<std::string> errors;
-    auto scenes = SceneList::Read(choices.run.content, errors);
-    for (const auto& error : errors) log.Error(error);
+    auto scenes = SceneList::Read(choices.run.content);
+    for (const auto& error : scenes.Errors()) log.Error(error);
     if (!scenes) {
         log.Error("cannot start: the scene list of " + choices.run.content.string() +
                   " is unusable");

@@ -24,16 +24,12 @@ namespace {
 
 constexpr std::size_t kLargestBody = 1 << 20;
 
-// Undoes the escapes of one key or value; false with the reason on a broken escape.
-bool Unescape(std::string_view escaped, std::string& out, std::string& error) {
+// Undoes the escapes of one key or value, or says which escape is broken.
+Result<std::string> Unescape(std::string_view escaped) {
     std::size_t brokenAt = 0;
     std::optional<std::string> text = UnescapeFormText(escaped, &brokenAt);
-    if (!text) {
-        error = "broken escape " + Quoted(escaped.substr(brokenAt, 3));
-        return false;
-    }
-    out = std::move(*text);
-    return true;
+    if (!text) return Failure("broken escape " + Quoted(escaped.substr(brokenAt, 3)));
+    return *std::move(text);
 }
 
 // FromUtf8 replaces what is not UTF-8, so only well-formed bytes survive the round trip.
@@ -145,11 +141,8 @@ void EndConnections(const Endpoint& listening) {
 
 }  // namespace
 
-FormFields DecodeForm(std::string_view body, std::string& error) {
-    error.clear();
+Result<FormFields> DecodeForm(std::string_view body) {
     FormFields fields;
-    std::string key;
-    std::string value;
     std::size_t number = 0;
     std::size_t begin = 0;
     while (begin <= body.size() && !body.empty()) {
@@ -157,24 +150,14 @@ FormFields DecodeForm(std::string_view body, std::string& error) {
         const std::string_view pair = body.substr(begin, end - begin);
         const std::string which = "pair " + std::to_string(++number);
         const std::size_t equals = pair.find('=');
-        if (pair.empty()) {
-            error = which + " is empty";
-            return {};
-        }
-        if (equals == std::string_view::npos) {
-            error = which + " has no \"=\"";
-            return {};
-        }
-        if (!Unescape(pair.substr(0, equals), key, error) ||
-            !Unescape(pair.substr(equals + 1), value, error)) {
-            error = which + ": " + error;
-            return {};
-        }
-        if (!IsUtf8(key) || !IsUtf8(value)) {
-            error = which + " is not UTF-8 text";
-            return {};
-        }
-        fields.emplace_back(FromUtf8(key), FromUtf8(value));
+        if (pair.empty()) return Failure(which + " is empty");
+        if (equals == std::string_view::npos) return Failure(which + " has no \"=\"");
+        const auto key = Unescape(pair.substr(0, equals));
+        if (!key) return Failure(which + ": " + key.Errors().front());
+        const auto value = Unescape(pair.substr(equals + 1));
+        if (!value) return Failure(which + ": " + value.Errors().front());
+        if (!IsUtf8(*key) || !IsUtf8(*value)) return Failure(which + " is not UTF-8 text");
+        fields.emplace_back(FromUtf8(*key), FromUtf8(*value));
         begin = end + 1;
     }
     return fields;
@@ -220,21 +203,21 @@ struct Inbox::Server {
             response.status = 413;
             return;
         }
-        std::string error;
-        const FormFields fields = DecodeForm(body, error);
-        if (!error.empty()) {
+        const auto fields = DecodeForm(body);
+        if (!fields) {
+            const std::string& error = fields.Errors().front();
             Print("POST " + path + " refused: " + error + "\n");
             response.status = 400;
             response.set_content("malformed form: " + error + "\n", "text/plain; charset=utf-8");
             return;
         }
         std::string block = "POST " + path + "\n";
-        for (const auto& [key, value] : fields) {
+        for (const auto& [key, value] : *fields) {
             block += "  " + Printable(ToUtf8(key)) + " = " + Printable(ToUtf8(value)) + "\n";
         }
         Print(block);
         response.status = 200;
-        response.set_content("received " + std::to_string(fields.size()) + " answers\n",
+        response.set_content("received " + std::to_string(fields->size()) + " answers\n",
                              "text/plain; charset=utf-8");
     }
 };

@@ -9,13 +9,14 @@
 #include <string_view>
 
 #include "platform/Http.h"
+#include "platform/Result.h"
 
 namespace arbook {
 
 // The pairs of an application/x-www-form-urlencoded body, in order, repeated keys kept: "+" is a
-// space and %XX a byte, and the bytes must be UTF-8. An empty body holds no pair. On a malformed
-// body, returns no pairs and sets `error` to why (it is cleared otherwise).
-FormFields DecodeForm(std::string_view body, std::string& error);
+// space and %XX a byte, and the bytes must be UTF-8. An empty body holds no pair. A malformed body
+// gives no pairs and one line saying why.
+Result<FormFields> DecodeForm(std::string_view body);
 
 // Answers a POST of a form to any path with 200 and prints it as one block:
 //   POST <path>

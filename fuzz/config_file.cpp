@@ -3,17 +3,15 @@
 
 #include "app/ConfigDefaults.h"
 #include "fuzz/FuzzSupport.h"
-#include "tests/support/RecordingLogger.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace arbook;
     using namespace arbook::fuzz;
     const std::filesystem::path file = Scratch() / "config.json";
     WriteBytes(file, Bytes(data, size));
-    test::RecordingLogger log;
     ConfigTable config(kConfigDefaults);
-    config.ReadFile(file, log);
-    RequireErrorLines(log.errors, "configuration: " + file.string() + ": ");
+    const auto read = config.ReadFile(file);
+    RequireErrorLines(read.Errors(), "configuration: " + file.string() + ": ");
     // Every value the file gave is judged by its setting's kind, as a run and `arbook check` do.
     RequireErrorLines(config.Problems(), "configuration: " + file.string() + ": ");
     return 0;

@@ -122,8 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string body = EncodeForm(fields);
     Require(Plain(body), "the body holds a character the encoding must escape", body);
     Require(Decode(body) == expected, "the fields do not come back identical", body);
-    std::string error;
-    Require(DecodeForm(body, error) == expected && error.empty(),
-            "the inbox does not read the body back", body + " " + error);
+    const auto decoded = DecodeForm(body);
+    Require(decoded && *decoded == expected, "the inbox does not read the body back",
+            body + " " + (decoded ? std::string{} : decoded.Errors().front()));
     return 0;
 }

@@ -7,15 +7,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace arbook;
     using namespace arbook::fuzz;
-    std::string error;
-    const FormFields fields = DecodeForm(Bytes(data, size), error);
-    if (!error.empty()) {
-        Require(fields.empty(), "a refused body still gave pairs");
-        RequireErrorLine(error, "pair ");
+    const auto fields = DecodeForm(Bytes(data, size));
+    if (!fields) {
+        Require(fields.Errors().size() == 1, "a refused body gave other than one reason");
+        RequireErrorLine(fields.Errors().front(), "pair ");
         return 0;
     }
-    std::string again;
-    Require(DecodeForm(EncodeForm(fields), again) == fields && again.empty(),
-            "the decoded pairs do not survive encoding", EncodeForm(fields));
+    Require(fields.Errors().empty(), "a body that decodes still gave a reason");
+    const auto again = DecodeForm(EncodeForm(*fields));
+    Require(again && *again == *fields, "the decoded pairs do not survive encoding",
+            EncodeForm(*fields));
     return 0;
 }

@@ -34,11 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string* text : {&post.url, &post.body})
             for (const char c : *text)
                 Require(c > ' ' && c < 0x7F, "a post would send a byte no form body holds");
-        std::string problem;
-        const auto again = ReadPost(WritePost(post), problem);
+        const auto again = ReadPost(WritePost(post));
         Require(again && again->url == post.url && again->body == post.body &&
                     again->queued == post.queued && again->attempts == post.attempts,
-                "a post does not survive being written again", problem);
+                "a post does not survive being written again",
+                again ? std::string{} : again.Errors().front());
         return 0;
     }
     Require(names[0].filename().string().starts_with(file.filename().string() + ".broken-"),

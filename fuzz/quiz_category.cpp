@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteBytes(ScratchBundle() / kFile, Bytes(data, size));
     DataFile file(ScratchBundle(), kFile);
     const auto category = QuizDataScriptable::FromData(file);
-    RequireErrorLines(file.Problems(), std::string(kFile) + ": ");
-    Require((category == nullptr) == !file.Problems().empty(),
+    RequireErrorLines(file.Outcome().Errors(), std::string(kFile) + ": ");
+    Require((category == nullptr) == !file.Outcome(),
             "a category is refused without a reason, or read with problems");
     if (category == nullptr) return 0;
     Require(!category->categoryName.empty(), "a category without a name is taken");

@@ -26,9 +26,8 @@ struct App {
         WriteBytes(ScratchBundle() / "scenes.json",
                    R"({"scenes": [{"name": "Fuzz", "file": "fuzz.json"}]})");
         WriteBytes(ScratchBundle() / kFile, R"({"objects": []})");
-        std::vector<std::string> errors;
-        auto list = SceneList::Read(ScratchBundle(), errors);
-        Require(list && errors.empty(), "the scratch bundle has a scene list");
+        auto list = SceneList::Read(ScratchBundle());
+        Require(list && list.Errors().empty(), "the scratch bundle has a scene list");
         scenes = std::move(*list);
     }
     ComponentRegistry registry;
@@ -62,14 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const App app;
     WriteBytes(ScratchBundle() / kFile, Bytes(data, size));
     Run run(app);
-    std::vector<std::string> errors;
-    auto root = SceneReader(app.registry, run.engine.Graph(), ScratchBundle()).Read(kFile, errors);
-    RequireErrorLines(errors, std::string(kFile) + ": ");
-    Require((root == nullptr) == !errors.empty(),
-            "a scene is refused without a reason, or read "
-            "with errors");
-    if (root == nullptr) return 0;
-    run.engine.Graph().ReplaceScene(std::move(root));
+    auto root = SceneReader(app.registry, run.engine.Graph(), ScratchBundle()).Read(kFile);
+    RequireErrorLines(root.Errors(), std::string(kFile) + ": ");
+    Require(root ? *root != nullptr && root.Errors().empty() : !root.Errors().empty(),
+            "a scene is refused without a reason, or read with errors");
+    if (!root) return 0;
+    run.engine.Graph().ReplaceScene(*std::move(root));
     for (int frame = 0; frame < 10; ++frame) run.engine.RunFrame();
     run.engine.Shutdown();
     return 0;

@@ -7,10 +7,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace arbook;
     using namespace arbook::fuzz;
     WriteBytes(ScratchBundle() / "scenes.json", Bytes(data, size));
-    std::vector<std::string> errors;
-    const auto list = SceneList::Read(ScratchBundle(), errors);
+    const auto list = SceneList::Read(ScratchBundle());
+    const std::vector<std::string>& errors = list.Errors();
     RequireErrorLines(errors, "scenes.json: ");
-    Require(list.has_value() || !errors.empty(), "a scene list is refused without a reason");
+    Require(list || !errors.empty(), "a scene list is refused without a reason");
     if (!list) return 0;
     Require(list->Count() > 0, "a scene list without scenes is taken");
     // A name reaches the first scene that has it; a later one is reported.

@@ -35,40 +35,27 @@ bool Printable(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 0x7F; });
 }
 
-std::optional<std::string> TextField(const json& doc, const char* key, bool mayBeEmpty,
-                                     std::string& problem) {
+Result<std::string> TextField(const json& doc, const char* key, bool mayBeEmpty) {
+    const std::string quoted = std::string("\"") + key + "\"";
     const auto found = doc.find(key);
-    if (found == doc.end()) {
-        problem = std::string("\"") + key + "\" is missing";
-    } else if (!found->is_string()) {
-        problem = std::string("\"") + key + "\" is not text";
-    } else {
-        const auto& text = found->get_ref<const std::string&>();
-        if (text.empty() && !mayBeEmpty) {
-            problem = std::string("\"") + key + "\" is empty";
-        } else if (!Printable(text)) {
-            problem = std::string("\"") + key + "\" holds a character that is never sent";
-        } else {
-            return text;
-        }
-    }
-    return std::nullopt;
+    if (found == doc.end()) return Failure(quoted + " is missing");
+    if (!found->is_string()) return Failure(quoted + " is not text");
+    const auto& text = found->get_ref<const std::string&>();
+    if (text.empty() && !mayBeEmpty) return Failure(quoted + " is empty");
+    if (!Printable(text)) return Failure(quoted + " holds a character that is never sent");
+    return text;
 }
 
-std::optional<std::int64_t> CountField(const json& doc, const char* key, std::int64_t most,
-                                       std::string& problem) {
+Result<std::int64_t> CountField(const json& doc, const char* key, std::int64_t most) {
+    const std::string quoted = std::string("\"") + key + "\"";
     const auto found = doc.find(key);
-    if (found == doc.end()) {
-        problem = std::string("\"") + key + "\" is missing";
-    } else if (found->is_number_unsigned() &&
-               found->get<std::uint64_t>() <= static_cast<std::uint64_t>(most)) {
+    if (found == doc.end()) return Failure(quoted + " is missing");
+    if (found->is_number_unsigned() &&
+        found->get<std::uint64_t>() <= static_cast<std::uint64_t>(most))
         return found->get<std::int64_t>();
-    } else if (found->is_number_integer() || found->is_number_unsigned()) {
-        problem = std::string("\"") + key + "\" is out of range";
-    } else {
-        problem = std::string("\"") + key + "\" is not a whole number";
-    }
-    return std::nullopt;
+    if (found->is_number_integer() || found->is_number_unsigned())
+        return Failure(quoted + " is out of range");
+    return Failure(quoted + " is not a whole number");
 }
 
 // The post's time as it begins its file's name, so that names sort as the posts were made.
@@ -89,29 +76,24 @@ std::int64_t SecondsSince1970() {
         .count();
 }
 
-std::optional<WaitingPost> ReadPost(const std::string& bytes, std::string& problem) {
-    if (bytes.empty()) {
-        problem = "the file is empty";
-        return std::nullopt;
-    }
-    if (bytes.find_first_not_of('\0') == std::string::npos) {
-        problem = "the file holds only zero bytes";
-        return std::nullopt;
-    }
+Result<WaitingPost> ReadPost(const std::string& bytes) {
+    if (bytes.empty()) return Failure("the file is empty");
+    if (bytes.find_first_not_of('\0') == std::string::npos)
+        return Failure("the file holds only zero bytes");
+    std::string problem;
     const std::optional<json> parsed = ParseJson(bytes, problem, Quoting::Never);
-    if (!parsed) return std::nullopt;
-    if (!parsed->is_object()) {
-        problem = std::string("the top level is a JSON ") + parsed->type_name() + ", not an object";
-        return std::nullopt;
-    }
-    const auto url = TextField(*parsed, "url", false, problem);
-    if (!url) return std::nullopt;
-    const auto body = TextField(*parsed, "body", true, problem);
-    if (!body) return std::nullopt;
-    const auto queued = CountField(*parsed, "queued", INT64_MAX, problem);
-    if (!queued) return std::nullopt;
-    const auto attempts = CountField(*parsed, "attempts", INT_MAX, problem);
-    if (!attempts) return std::nullopt;
+    if (!parsed) return Failure(problem);
+    if (!parsed->is_object())
+        return Failure(std::string("the top level is a JSON ") + parsed->type_name() +
+                       ", not an object");
+    const auto url = TextField(*parsed, "url", false);
+    if (!url) return Failure(url.Errors());
+    const auto body = TextField(*parsed, "body", true);
+    if (!body) return Failure(body.Errors());
+    const auto queued = CountField(*parsed, "queued", INT64_MAX);
+    if (!queued) return Failure(queued.Errors());
+    const auto attempts = CountField(*parsed, "attempts", INT_MAX);
+    if (!attempts) return Failure(attempts.Errors());
     return WaitingPost{{}, *url, *body, *queued, static_cast<int>(*attempts)};
 }
 
@@ -142,19 +124,17 @@ std::vector<WaitingPost> Outbox::Load(std::vector<std::string>& problems, bool l
         }
         if (!name.ends_with(kPost)) continue;
         std::string bytes;
-        std::string problem;
-        std::optional<WaitingPost> post;
         // Posts are files of the outbox's own making, as long as their bodies.
-        if (const int err = files_.Read(path, bytes, std::numeric_limits<std::size_t>::max()))
-            problem = "could not read it: " + durable::ErrnoText(err);
-        else
-            post = ReadPost(bytes, problem);
+        const int unread = files_.Read(path, bytes, std::numeric_limits<std::size_t>::max());
+        auto post = unread != 0 ? Failure("could not read it: " + durable::ErrnoText(unread))
+                                : ReadPost(bytes);
         if (post) {
             post->file = name;
             posts.push_back(*std::move(post));
             continue;
         }
-        std::string line = "outbox: " + path.string() + " is not a waiting post (" + problem + ")";
+        std::string line =
+            "outbox: " + path.string() + " is not a waiting post (" + post.Errors().front() + ")";
         if (looking) {
             line += "; the next run sets it aside";
         } else {

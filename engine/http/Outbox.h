@@ -7,12 +7,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/settings/FileLayer.h"
+#include "platform/Result.h"
 
 namespace arbook {
 
@@ -27,9 +27,9 @@ struct WaitingPost {
 // The clock of `queued`: now.
 std::int64_t SecondsSince1970();
 
-// The bytes of a post file; none, with why in `problem`, when they hold no post. The problem never
-// quotes the file: the body is what a user typed.
-std::optional<WaitingPost> ReadPost(const std::string& bytes, std::string& problem);
+// The post in a post file's bytes, or one line saying why they hold none. The line never quotes
+// the file: the body is what a user typed.
+Result<WaitingPost> ReadPost(const std::string& bytes);
 // A post file's bytes (the file name is not in them).
 std::string WritePost(const WaitingPost& post);
 

@@ -4,10 +4,9 @@
 #include <climits>
 #include <system_error>
 
-#include "engine/runtime/JsonText.h"
 #include "engine/http/WebAddress.h"
+#include "engine/runtime/JsonText.h"
 #include "engine/scene/JsonFile.h"
-#include "platform/Services.h"
 #include "platform/Text.h"
 
 namespace arbook {
@@ -73,58 +72,48 @@ const ConfigDefault* ConfigTable::Find(std::string_view key) const {
     return nullptr;
 }
 
-void ConfigTable::ReadFile(const std::filesystem::path& file, Logger& log, std::string name) {
+Result<void> ConfigTable::ReadFile(const std::filesystem::path& file, std::string name) {
     // A file that cannot even be looked at is reported by the reading below.
     std::error_code looked;
-    if (!std::filesystem::exists(file, looked) && !looked) return;
+    if (!std::filesystem::exists(file, looked) && !looked) return {};
     if (name.empty()) name = file.string();
-    std::vector<std::string> errors;
     // The file may hold a secret next to the mistake: the error says where, never what was read.
-    const auto document = ReadJsonFile(file, name, errors, INT_MAX, Quoting::Never);
-    if (!document) {
-        for (const auto& error : errors) log.Error("configuration: " + error);
-        return;
-    }
-    if (!document->is_object()) {
-        log.Error("configuration: " + name + ": expected an object of settings");
-        return;
-    }
+    const auto document = ReadJsonFile(file, name, INT_MAX, Quoting::Never);
+    if (!document) return Failure("configuration: " + document.Errors().front());
+    if (!document->is_object())
+        return Failure("configuration: " + name + ": expected an object of settings");
+    Result<void> read;
     for (const auto& [key, value] : document->items()) {
         const ConfigDefault* setting = Find(key);
         if (setting == nullptr) {
-            log.Error("configuration: " + name + ": unknown setting " + Quoted(key));
+            read.AddError("configuration: " + name + ": unknown setting " + Quoted(key));
         } else if (!value.is_string()) {
             const std::string what =
                 setting->shown == Shown::Secret ? "not text" : "is " + arbook::Describe(value);
-            log.Error("configuration: " + name + ": " + Quoted(key) + " " + what +
-                      ", expected text");
+            read.AddError("configuration: " + name + ": " + Quoted(key) + " " + what +
+                          ", expected text");
         } else {
             values_[key] = {value.get<std::string>(), name};
         }
     }
+    return read;
 }
 
-bool ConfigTable::Set(std::string_view assignment, std::string& error) {
+Result<void> ConfigTable::Set(std::string_view assignment) {
     const std::size_t equals = assignment.find('=');
     if (equals == std::string_view::npos) {
         // What follows a secret's key may be the secret itself, typed with the wrong separator.
-        for (const ConfigDefault& setting : defaults_) {
-            if (setting.shown == Shown::Secret && assignment.starts_with(setting.key)) {
-                error = "expected " + std::string(setting.key) + "=value";
-                return false;
-            }
-        }
-        error = "expected key=value, got " + Quoted(assignment);
-        return false;
+        for (const ConfigDefault& setting : defaults_)
+            if (setting.shown == Shown::Secret && assignment.starts_with(setting.key))
+                return Failure("expected " + std::string(setting.key) + "=value");
+        return Failure("expected key=value, got " + Quoted(assignment));
     }
     const std::string_view key = assignment.substr(0, equals);
-    if (Find(key) == nullptr) {
-        error = "unknown setting " + Quoted(key) + " (arbook config lists them)";
-        return false;
-    }
+    if (Find(key) == nullptr)
+        return Failure("unknown setting " + Quoted(key) + " (arbook config lists them)");
     values_[std::string(key)] = {std::string(assignment.substr(equals + 1)),
                                  std::string(kCommandLine)};
-    return true;
+    return {};
 }
 
 std::string ConfigTable::Get(std::string_view key) const {

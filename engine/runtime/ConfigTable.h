@@ -15,10 +15,9 @@
 #include <vector>
 
 #include "platform/Configuration.h"
+#include "platform/Result.h"
 
 namespace arbook {
-
-class Logger;
 
 enum class Shown { Plain, Secret };
 
@@ -64,9 +63,9 @@ class ConfigTable final : public Configuration {
     // A JSON object of text values. A missing file is no error; a broken one, or an unknown key
     // or a value that is not text in it, is one error line each, and the rest still applies.
     // `name` names the file in those lines and as the source of its values (default: its path).
-    void ReadFile(const std::filesystem::path& file, Logger& log, std::string name = {});
-    // "key=value"; false with the reason when the key is unknown or the form is wrong.
-    bool Set(std::string_view assignment, std::string& error);
+    Result<void> ReadFile(const std::filesystem::path& file, std::string name = {});
+    // "key=value"; the reason when the key is unknown or the form is wrong.
+    Result<void> Set(std::string_view assignment);
 
     std::string Get(std::string_view key) const override;
     // A whole-number setting's value, or none when it is not of the setting's kind.

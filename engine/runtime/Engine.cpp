@@ -101,10 +101,9 @@ Text Engine::ActiveSceneName() const {
 
 bool Engine::ApplyLoad(int buildIndex) {
     const SceneEntry& entry = scenes_.At(buildIndex);
-    std::vector<std::string> errors;
-    auto root = SceneReader(registry_, graph_, scenes_.Bundle()).Read(entry.file, errors);
+    auto root = SceneReader(registry_, graph_, scenes_.Bundle()).Read(entry.file);
     if (!root) {
-        for (const auto& error : errors) Log().Error(error);
+        for (const auto& error : root.Errors()) Log().Error(error);
         Log().Error(
             "scene load: \"" + entry.name + "\" was refused; " +
             (activeIndex_ < 0 ? "there is no scene to start in" : "staying in the current scene"));
@@ -112,7 +111,7 @@ bool Engine::ApplyLoad(int buildIndex) {
     }
     activeIndex_ = buildIndex;
     services_.transcript.Emit("scene", entry.name + " " + std::to_string(buildIndex));
-    graph_.ReplaceScene(std::move(root));
+    graph_.ReplaceScene(*std::move(root));
     services_.settings.Flush();
     return true;
 }

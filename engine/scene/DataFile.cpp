@@ -36,11 +36,12 @@ void Convert(const nlohmann::json& from, DataValue& to) {
 
 DataFile::DataFile(const std::filesystem::path& bundle, std::string path, AssetCheck check)
     : bundle_(bundle), path_(std::move(path)), check_(check) {
-    std::vector<std::string> errors;
-    const auto document = ReadJsonFile(bundle_ / path_, path_, errors, kMaxDepth);
-    problems_ = errors;
+    const auto document = ReadJsonFile(bundle_ / path_, path_, kMaxDepth);
     unreadable_ = !document;
-    if (document) Convert(*document, root_);
+    if (document)
+        Convert(*document, root_);
+    else
+        outcome_ = Failure(document.Errors());
 }
 
 std::optional<std::string> DataFile::AssetProblem(std::string_view path) const {

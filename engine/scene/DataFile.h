@@ -4,10 +4,10 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "engine/scene/JsonFile.h"
 #include "platform/Data.h"
+#include "platform/Result.h"
 
 namespace arbook {
 
@@ -22,18 +22,19 @@ class DataFile final : public DataReader {
     // A file that could not be read has its one problem already; what its type then finds
     // missing would only repeat it.
     void Problem(std::string text) override {
-        if (!unreadable_) problems_.push_back(path_ + ": " + std::move(text));
+        if (!unreadable_) outcome_.AddError(path_ + ": " + std::move(text));
     }
     std::optional<std::string> AssetProblem(std::string_view path) const override;
 
-    const std::vector<std::string>& Problems() const { return problems_; }
+    // How the reading went: fine, or the file's problems and those its type found in it.
+    const Result<void>& Outcome() const { return outcome_; }
 
   private:
     std::filesystem::path bundle_;
     std::string path_;
     AssetCheck check_;
     DataValue root_;
-    std::vector<std::string> problems_;
+    Result<void> outcome_;
     bool unreadable_ = false;
 };
 

@@ -10,34 +10,23 @@
 
 namespace arbook {
 
-std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file,
-                                           const std::string& name,
-                                           std::vector<std::string>& errors, int maxDepth,
-                                           Quoting quoting) {
+Result<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, const std::string& name,
+                                    int maxDepth, Quoting quoting) {
     // A folder would read as no bytes at all, and a pipe might never end.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) {
-        errors.push_back(name + ": cannot be read (" + (error ? error.message() : "not a file") +
-                         ")");
-        return std::nullopt;
-    }
+    if (!std::filesystem::is_regular_file(file, error))
+        return Failure(name + ": cannot be read (" + (error ? error.message() : "not a file") +
+                       ")");
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back(name + ": cannot be read");
-        return std::nullopt;
-    }
+    if (!in) return Failure(name + ": cannot be read");
     std::ostringstream bytes;
     bytes << in.rdbuf();
     const std::string text = bytes.str();
     std::string problem;
     auto document = ParseJson(text, problem, quoting);
-    if (!document) {
-        errors.push_back(name + ": not valid JSON: " + problem);
-    } else if (auto deep = DepthProblem(text, maxDepth)) {
-        errors.push_back(name + ": " + *deep);
-        return std::nullopt;
-    }
-    return document;
+    if (!document) return Failure(name + ": not valid JSON: " + problem);
+    if (auto deep = DepthProblem(text, maxDepth)) return Failure(name + ": " + *deep);
+    return *std::move(document);
 }
 
 std::optional<std::string> BundleAssetProblem(const std::filesystem::path& bundle,

@@ -9,16 +9,15 @@
 #include <vector>
 
 #include "engine/runtime/JsonText.h"
+#include "platform/Result.h"
 
 namespace arbook {
 
-// The parsed document, or none with one error "NAME: REASON" appended; NAME is how the file is
-// named in messages. A document nested deeper than `maxDepth` is refused. With Quoting::Never the
-// error says where the file is broken and never what was read there.
-std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file,
-                                           const std::string& name,
-                                           std::vector<std::string>& errors, int maxDepth = INT_MAX,
-                                           Quoting quoting = Quoting::Input);
+// The parsed document, or one error "NAME: REASON"; NAME is how the file is named in messages. A
+// document nested deeper than `maxDepth` is refused. With Quoting::Never the error says where the
+// file is broken and never what was read there.
+Result<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, const std::string& name,
+                                    int maxDepth = INT_MAX, Quoting quoting = Quoting::Input);
 
 // How far a reader checks the assets it is given: that each file is there, as a scene load does,
 // or also that each sound, picture and video opens (`arbook check`), which takes longer.

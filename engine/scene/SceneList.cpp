@@ -7,18 +7,16 @@
 
 namespace arbook {
 
-std::optional<SceneList> SceneList::Read(const std::filesystem::path& bundle,
-                                         std::vector<std::string>& errors) {
+Result<SceneList> SceneList::Read(const std::filesystem::path& bundle) {
     const std::string listName = "scenes.json";
-    const auto document = ReadJsonFile(bundle / listName, listName, errors);
-    if (!document) return std::nullopt;
+    const auto document = ReadJsonFile(bundle / listName, listName);
+    if (!document) return Failure(document.Errors());
     if (!document->is_object() || !document->contains("scenes") ||
-        !(*document)["scenes"].is_array() || (*document)["scenes"].empty()) {
-        errors.push_back(listName + ": expected an object with a non-empty list \"scenes\"");
-        return std::nullopt;
-    }
+        !(*document)["scenes"].is_array() || (*document)["scenes"].empty())
+        return Failure(listName + ": expected an object with a non-empty list \"scenes\"");
 
-    SceneList list;
+    Result<SceneList> read{SceneList{}};
+    SceneList& list = *read;
     list.bundle_ = bundle;
     const auto& scenes = (*document)["scenes"];
     for (std::size_t i = 0; i < scenes.size(); ++i) {
@@ -27,7 +25,7 @@ std::optional<SceneList> SceneList::Read(const std::filesystem::path& bundle,
         if (!item.is_object() || !item.contains("name") || !item["name"].is_string() ||
             !item.contains("file") || !item["file"].is_string()) {
             // Kept as an entry no load can reach, so that the build indices after it stay true.
-            errors.push_back(where + ": expected an object with text \"name\" and \"file\"");
+            read.AddError(where + ": expected an object with text \"name\" and \"file\"");
             list.entries_.push_back({});
             continue;
         }
@@ -35,36 +33,35 @@ std::optional<SceneList> SceneList::Read(const std::filesystem::path& bundle,
         for (const auto& [key, value] : item.items()) {
             if (key == "name" || key == "file") continue;
             if (key != "aliases") {
-                errors.push_back(where + " (" + Quoted(entry.name) + "): unknown key " +
-                                 Quoted(key));
+                read.AddError(where + " (" + Quoted(entry.name) + "): unknown key " + Quoted(key));
                 continue;
             }
             if (!value.is_array()) {
-                errors.push_back(where + " (" + Quoted(entry.name) + "): \"aliases\" is " +
-                                 Describe(value) + ", expected a list of texts");
+                read.AddError(where + " (" + Quoted(entry.name) + "): \"aliases\" is " +
+                              Describe(value) + ", expected a list of texts");
                 continue;
             }
             for (const auto& alias : value) {
                 if (alias.is_string())
                     entry.aliases.push_back(alias.get<std::string>());
                 else
-                    errors.push_back(where + " (" + Quoted(entry.name) + "): alias is " +
-                                     Describe(alias) + ", expected text");
+                    read.AddError(where + " (" + Quoted(entry.name) + "): alias is " +
+                                  Describe(alias) + ", expected text");
             }
         }
         std::vector<std::string> names = entry.aliases;
         names.push_back(entry.name);
         for (const auto& name : names)
             if (list.IndexOf(name) >= 0)
-                errors.push_back(where + ": the name " + Quoted(name) +
-                                 " is taken by an earlier scene");
+                read.AddError(where + ": the name " + Quoted(name) +
+                              " is taken by an earlier scene");
         std::error_code error;
         if (!std::filesystem::is_regular_file(bundle / entry.file, error))
-            errors.push_back(where + " (" + Quoted(entry.name) + "): missing file " +
-                             Quoted(entry.file));
+            read.AddError(where + " (" + Quoted(entry.name) + "): missing file " +
+                          Quoted(entry.file));
         list.entries_.push_back(std::move(entry));
     }
-    return list;
+    return read;
 }
 
 int SceneList::IndexOf(std::string_view name) const {

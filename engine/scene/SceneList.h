@@ -3,10 +3,11 @@
 // optional aliases. Build index 0 is the scene the app starts in.
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/Result.h"
 
 namespace arbook {
 
@@ -18,10 +19,10 @@ struct SceneEntry {
 
 class SceneList {
   public:
-    // The bundle's list, with every problem appended to errors; none when it has no list at all.
-    // An entry with a problem stays in its place (so later build indices hold) and fails to load.
-    static std::optional<SceneList> Read(const std::filesystem::path& bundle,
-                                         std::vector<std::string>& errors);
+    // The bundle's list with every problem it has, or only the problems when it has no list at
+    // all. An entry with a problem stays in its place (so later build indices hold) and fails to
+    // load.
+    static Result<SceneList> Read(const std::filesystem::path& bundle);
 
     // The build index of the scene with this name or alias; -1 when there is none.
     int IndexOf(std::string_view name) const;

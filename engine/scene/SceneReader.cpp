@@ -174,7 +174,7 @@ class JsonSource final : public FieldSource {
     // What the data asset's type found wrong in its file.
     std::vector<std::string> DataProblems() const {
         std::vector<std::string> problems;
-        if (data_) problems = data_->Problems();
+        if (data_) problems = data_->Outcome().Errors();
         for (const auto& item : items_) {
             auto more = item.DataProblems();
             problems.insert(problems.end(), more.begin(), more.end());
@@ -403,11 +403,13 @@ SceneReader::SceneReader(const ComponentRegistry& registry, SceneGraph& graph,
                          std::filesystem::path bundle, AssetCheck check)
     : registry_(registry), graph_(graph), bundle_(std::move(bundle)), check_(check) {}
 
-std::unique_ptr<Object> SceneReader::Read(const std::string& file,
-                                          std::vector<std::string>& errors) const {
-    const auto document = ReadJsonFile(bundle_ / file, file, errors);
-    if (!document) return nullptr;
-    return Reading(registry_, graph_, bundle_, check_, file, errors).Run(*document);
+Result<std::unique_ptr<Object>> SceneReader::Read(const std::string& file) const {
+    const auto document = ReadJsonFile(bundle_ / file, file);
+    if (!document) return Failure(document.Errors());
+    std::vector<std::string> errors;
+    auto root = Reading(registry_, graph_, bundle_, check_, file, errors).Run(*document);
+    if (!root) return Failure(std::move(errors));
+    return root;
 }
 
 }  // namespace arbook

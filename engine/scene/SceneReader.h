@@ -12,6 +12,7 @@
 
 #include "engine/scene/JsonFile.h"
 #include "platform/Object.h"
+#include "platform/Result.h"
 
 namespace arbook {
 
@@ -23,9 +24,9 @@ class SceneReader {
     SceneReader(const ComponentRegistry& registry, SceneGraph& graph, std::filesystem::path bundle,
                 AssetCheck check = AssetCheck::Exists);
 
-    // The scene's root, or none when the file has any problem (all appended to errors). `file` is
-    // relative to the bundle and names the file in messages.
-    std::unique_ptr<Object> Read(const std::string& file, std::vector<std::string>& errors) const;
+    // The scene's root, or every problem of the file when it has any. `file` is relative to the
+    // bundle and names the file in messages.
+    Result<std::unique_ptr<Object>> Read(const std::string& file) const;
 
   private:
     const ComponentRegistry& registry_;

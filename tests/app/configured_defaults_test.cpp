@@ -107,8 +107,7 @@ TEST(ConfiguredDefaults, ALeftOutFieldIsConfiguredAndAGivenOneKeepsWhatItWasGive
             test::TestBundle bundle;
             bundle.Scene("Start", json::array()).Scene("Subject", objects);
             test::TestApp app(bundle.Path());
-            std::string error;
-            ASSERT_TRUE(app.config.Set(std::string(c.setting) + "=" + configured, error)) << error;
+            ASSERT_TRUE(app.config.Set(std::string(c.setting) + "=" + configured));
             app.engine->Scenes().LoadScene(u"Subject");
             app.Frames();
             ASSERT_EQ(app.ActiveScene(), "Subject") << app.Lines();

@@ -96,10 +96,10 @@ TEST(BadInput, SceneFileIsRefusedWithOneErrorAndTheAppStaysWhereItWas) {
         test::WriteFile(bundle.Path() / "scenes/Broken.json", c.bytes);
         test::TestApp app(bundle.Path());
 
-        std::vector<std::string> errors;
         const SceneReader reader(app.registry, app.engine->Graph(), bundle.Path());
-        EXPECT_EQ(reader.Read("scenes/Broken.json", errors), nullptr);
-        ExpectOneError(errors, "scenes/Broken.json", c);
+        const auto root = reader.Read("scenes/Broken.json");
+        EXPECT_FALSE(root);
+        ExpectOneError(root.Errors(), "scenes/Broken.json", c);
 
         app.engine->Scenes().LoadScene(u"Broken");
         app.Frames();
@@ -141,9 +141,7 @@ TEST(BadInput, SceneListIsRefusedWithOneError) {
         SCOPED_TRACE(c.name);
         test::TempFolder bundle;
         test::WriteFile(bundle.Path() / "scenes.json", c.bytes);
-        std::vector<std::string> errors;
-        SceneList::Read(bundle.Path(), errors);
-        ExpectOneError(errors, "scenes.json", c);
+        ExpectOneError(SceneList::Read(bundle.Path()).Errors(), "scenes.json", c);
     }
 }
 
@@ -170,10 +168,8 @@ TEST(BadInput, ConfigFileIsReportedAndTheDefaultsHold) {
         test::TempFolder folder;
         const fs::path file = folder.Path() / "config.json";
         test::WriteFile(file, c.bytes);
-        test::RecordingLogger log;
         ConfigTable config(kConfigDefaults);
-        config.ReadFile(file, log);
-        ExpectOneError(log.errors, "configuration: " + file.string(), c);
+        ExpectOneError(config.ReadFile(file).Errors(), "configuration: " + file.string(), c);
         EXPECT_EQ(config.Get("url-opener"), "xdg-open");
     }
 }
@@ -191,10 +187,8 @@ TEST(BadInput, ConfigFileThatIsAFolderOrAPipeIsReportedWithoutWaiting) {
         test::TempFolder folder;
         const fs::path file = folder.Path() / "config.json";
         c.make(file);
-        test::RecordingLogger log;
         ConfigTable config(kConfigDefaults);
-        config.ReadFile(file, log);
-        ExpectOneError(log.errors, "configuration: " + file.string(),
+        ExpectOneError(config.ReadFile(file).Errors(), "configuration: " + file.string(),
                        {c.name, "", "cannot be read (not a file)"});
     }
 }

@@ -4,7 +4,6 @@
 
 #include "app/ConfigDefaults.h"
 #include "engine/runtime/ConfigTable.h"
-#include "tests/support/RecordingLogger.h"
 #include "tests/support/TestBundle.h"
 
 namespace arbook {
@@ -21,18 +20,18 @@ TEST(ConfigTable, LaysFilesAndSetsOverTheDefaults) {
     test::WriteFile(folder.Path() / "bundle.json",
                     R"({"endpoint": "http://127.0.0.1:1/a", "link": "x"})");
     test::WriteFile(folder.Path() / "data.json", R"({"endpoint": "http://127.0.0.1:1/b"})");
-    test::RecordingLogger log;
     ConfigTable config(kTable);
     EXPECT_EQ(config.Get("endpoint"), "https://forms.invalid/formResponse");
-    config.ReadFile(folder.Path() / "bundle.json", log);
-    config.ReadFile(folder.Path() / "data.json", log);
-    config.ReadFile(folder.Path() / "missing.json", log);
+    for (const char* file : {"bundle.json", "data.json", "missing.json"}) {
+        SCOPED_TRACE(file);
+        const auto read = config.ReadFile(folder.Path() / file);
+        EXPECT_TRUE(read);
+        EXPECT_TRUE(read.Errors().empty());
+    }
     EXPECT_EQ(config.Get("endpoint"), "http://127.0.0.1:1/b");
     EXPECT_EQ(config.Get("link"), "x");
-    std::string error;
-    EXPECT_TRUE(config.Set("link=a=b", error));
+    EXPECT_TRUE(config.Set("link=a=b"));
     EXPECT_EQ(config.Get("link"), "a=b");
-    EXPECT_TRUE(log.errors.empty());
     EXPECT_EQ(config.Get("nothing"), "");
 }
 
@@ -41,22 +40,34 @@ TEST(ConfigTable, RefusesWhatItDoesNotKnowWithOneLineEach) {
     test::WriteFile(folder.Path() / "config.json",
                     R"({"endpoint": 5, "colour": "red", "link": "kept"})");
     test::WriteFile(folder.Path() / "broken.json", "{\"endpoint\": ");
-    test::RecordingLogger log;
     ConfigTable config(kTable);
-    config.ReadFile(folder.Path() / "config.json", log);
-    config.ReadFile(folder.Path() / "broken.json", log);
-    ASSERT_EQ(log.errors.size(), 3u);
-    EXPECT_NE(log.errors[0].find("unknown setting \"colour\""), std::string::npos);
-    EXPECT_NE(log.errors[1].find("\"endpoint\" is the number 5, expected text"), std::string::npos);
-    EXPECT_NE(log.errors[2].find("not valid JSON"), std::string::npos);
+    const auto mistaken = config.ReadFile(folder.Path() / "config.json");
+    const auto broken = config.ReadFile(folder.Path() / "broken.json");
+    EXPECT_FALSE(mistaken);
+    ASSERT_EQ(mistaken.Errors().size(), 2u);
+    EXPECT_NE(mistaken.Errors()[0].find("unknown setting \"colour\""), std::string::npos);
+    EXPECT_NE(mistaken.Errors()[1].find("\"endpoint\" is the number 5, expected text"),
+              std::string::npos);
+    EXPECT_FALSE(broken);
+    ASSERT_EQ(broken.Errors().size(), 1u);
+    EXPECT_NE(broken.Errors()[0].find("not valid JSON"), std::string::npos);
     EXPECT_EQ(config.Get("link"), "kept");
     EXPECT_EQ(config.Get("endpoint"), "https://forms.invalid/formResponse");
 
-    std::string error;
-    EXPECT_FALSE(config.Set("colour=red", error));
-    EXPECT_NE(error.find("unknown setting \"colour\""), std::string::npos);
-    EXPECT_FALSE(config.Set("endpoint", error));
-    EXPECT_NE(error.find("expected key=value"), std::string::npos);
+    const struct {
+        const char* assignment;
+        const char* reason;
+    } refused[] = {
+        {"colour=red", "unknown setting \"colour\""},
+        {"endpoint", "expected key=value"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.assignment);
+        const auto set = config.Set(c.assignment);
+        EXPECT_FALSE(set);
+        ASSERT_EQ(set.Errors().size(), 1u);
+        EXPECT_NE(set.Errors()[0].find(c.reason), std::string::npos) << set.Errors()[0];
+    }
 }
 
 TEST(ConfigTable, ListsWhetherASecretIsSetButNeverItsValue) {
@@ -64,8 +75,7 @@ TEST(ConfigTable, ListsWhetherASecretIsSetButNeverItsValue) {
     const auto secretLine = [&config] { return config.Describe().back(); };
     EXPECT_EQ(secretLine().key, "secret");
     EXPECT_EQ(secretLine().value, "(not set)");
-    std::string error;
-    ASSERT_TRUE(config.Set("secret=hunter2-7Qx", error));
+    ASSERT_TRUE(config.Set("secret=hunter2-7Qx"));
     EXPECT_EQ(secretLine().value, "(set)");
     EXPECT_EQ(config.Get("secret"), "hunter2-7Qx");
     EXPECT_EQ(config.Describe().front().value, "https://forms.invalid/formResponse");
@@ -89,18 +99,12 @@ TEST(ConfigTable, ErrorLinesNeverQuoteASecret) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempFolder folder;
-        test::RecordingLogger log;
         ConfigTable config(kTable);
-        std::vector<std::string> lines;
-        if (!c.file.empty()) {
-            test::WriteFile(folder.Path() / "config.json", c.file);
-            config.ReadFile(folder.Path() / "config.json", log);
-            lines = log.errors;
-        } else {
-            std::string error;
-            EXPECT_FALSE(config.Set(c.assignment, error));
-            lines.push_back(error);
-        }
+        if (!c.file.empty()) test::WriteFile(folder.Path() / "config.json", c.file);
+        const auto result = c.file.empty() ? config.Set(c.assignment)
+                                           : config.ReadFile(folder.Path() / "config.json");
+        EXPECT_FALSE(result);
+        const std::vector<std::string>& lines = result.Errors();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].find("hunter2"), std::string::npos) << lines[0];
         EXPECT_EQ(lines[0].find("7654321"), std::string::npos) << lines[0];
@@ -172,13 +176,10 @@ TEST(ConfigTable, NamesWhereEachValueComesFromAndWhatIsWrongWithIt) {
                     R"({"endpoint": "forms.example/r", "seconds": "30"})");
     test::WriteFile(folder.Path() / "data.json",
                     R"({"seconds": "abc", "token": "http://tokens.example/hunter2"})");
-    test::RecordingLogger log;
     ConfigTable config(kKinds);
-    config.ReadFile(folder.Path() / "bundle.json", log, "the bundle's");
-    config.ReadFile(folder.Path() / "data.json", log);
-    std::string error;
-    ASSERT_TRUE(config.Set("seconds=700", error)) << error;
-    EXPECT_TRUE(log.errors.empty());
+    EXPECT_TRUE(config.ReadFile(folder.Path() / "bundle.json", "the bundle's"));
+    EXPECT_TRUE(config.ReadFile(folder.Path() / "data.json"));
+    ASSERT_TRUE(config.Set("seconds=700"));
 
     const auto lines = config.Describe();
     ASSERT_EQ(lines.size(), 4u);
@@ -211,7 +212,7 @@ TEST(ConfigTable, NamesWhereEachValueComesFromAndWhatIsWrongWithIt) {
                       ": \"token\" is not an https address (plain http "
                       "only on this machine's loopback)",
               }));
-    ASSERT_TRUE(config.Set("seconds=600", error)) << error;
+    ASSERT_TRUE(config.Set("seconds=600"));
     EXPECT_EQ(config.GetWholeNumber("seconds"), 600);
 }
 

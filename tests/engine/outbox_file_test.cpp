@@ -25,9 +25,9 @@ TEST(OutboxFile, APostReadsBackAsItWasWritten) {
           WaitingPost{
               {}, "https://a.example/", "entry.2=%E0%A4%95&entry.2=", INT64_MAX, INT_MAX}}) {
         SCOPED_TRACE(post.url);
-        std::string problem;
-        const auto read = ReadPost(WritePost(post), problem);
-        ASSERT_TRUE(read) << problem;
+        const auto read = ReadPost(WritePost(post));
+        ASSERT_TRUE(read) << read.Errors().front();
+        EXPECT_TRUE(read.Errors().empty());
         EXPECT_EQ(read->url, post.url);
         EXPECT_EQ(read->body, post.body);
         EXPECT_EQ(read->queued, post.queued);
@@ -77,8 +77,10 @@ TEST(OutboxFile, BytesThatHoldNoPostSayWhyWithoutQuotingTheBody) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string problem;
-        EXPECT_FALSE(ReadPost(c.bytes, problem));
+        const auto read = ReadPost(c.bytes);
+        EXPECT_FALSE(read);
+        ASSERT_EQ(read.Errors().size(), 1u);
+        const std::string& problem = read.Errors()[0];
         EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
         EXPECT_EQ(problem.find("Kamala"), std::string::npos) << problem;
         EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;

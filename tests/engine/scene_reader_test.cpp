@@ -77,9 +77,10 @@ TEST(SceneReader, NamesWhatIsWrongAndWhere) {
         test::TestBundle bundle;
         bundle.Scene("Main", json::array()).Scene("Broken", c.objects);
         test::TestApp app(bundle.Path());
-        std::vector<std::string> errors;
         const SceneReader reader(app.registry, app.engine->Graph(), bundle.Path());
-        EXPECT_EQ(reader.Read("scenes/Broken.json", errors), nullptr);
+        const auto root = reader.Read("scenes/Broken.json");
+        EXPECT_FALSE(root);
+        const std::vector<std::string>& errors = root.Errors();
         ASSERT_EQ(errors.size(), 1u) << errors.front() << "\n" << errors.back();
         EXPECT_TRUE(errors[0].starts_with("scenes/Broken.json: ")) << errors[0];
         EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
@@ -92,12 +93,10 @@ TEST(SceneReader, ReportsEveryProblemAndLineAndColumnOfBadJson) {
         .Scene("Broken", With({{{"type", "Label"}, {"text", 5}, {"size", 3}}, {{"type", "Nope"}}}));
     test::WriteFile(bundle.Path() / "scenes/Main.json", "{\n  \"objects\": [,]\n}\n");
     test::TestApp app(bundle.Path());
-    std::vector<std::string> errors;
     const SceneReader reader(app.registry, app.engine->Graph(), bundle.Path());
-    reader.Read("scenes/Broken.json", errors);
-    EXPECT_EQ(errors.size(), 3u);
-    errors.clear();
-    reader.Read("scenes/Main.json", errors);
+    EXPECT_EQ(reader.Read("scenes/Broken.json").Errors().size(), 3u);
+    const auto main = reader.Read("scenes/Main.json");
+    const std::vector<std::string>& errors = main.Errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].starts_with(
         "scenes/Main.json: not valid JSON: parse error at line 2, column 15: "))

@@ -31,9 +31,10 @@ TEST(DecodeFormTest, UndoesEncodeForm) {
     for (const FormFields& fields : cases) {
         const std::string body = EncodeForm(fields);
         SCOPED_TRACE(body);
-        std::string error = "stale";
-        EXPECT_EQ(DecodeForm(body, error), fields);
-        EXPECT_EQ(error, "");
+        const auto decoded = DecodeForm(body);
+        ASSERT_TRUE(decoded) << decoded.Errors().front();
+        EXPECT_EQ(*decoded, fields);
+        EXPECT_TRUE(decoded.Errors().empty());
     }
 }
 
@@ -61,9 +62,11 @@ TEST(DecodeFormTest, ReadsWhatOtherEncodersWriteAndRefusesBrokenBodiesNamingTheP
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
-        std::string error;
-        EXPECT_EQ(DecodeForm(c.body, error), c.fields);
-        EXPECT_EQ(error, c.error);
+        const auto decoded = DecodeForm(c.body);
+        EXPECT_EQ(decoded ? *decoded : FormFields{}, c.fields);
+        EXPECT_EQ(decoded.Errors(),
+                  c.error.empty() ? std::vector<std::string>{} : std::vector{c.error});
+        EXPECT_EQ(bool(decoded), c.error.empty());
     }
 }
 

@@ -5,11 +5,11 @@
 
 #include <sstream>
 
+#include "engine/http/CurlHttp.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/HeadlessMedia.h"
 #include "engine/runtime/Rng.h"
 #include "engine/runtime/SystemOpener.h"
-#include "engine/http/CurlHttp.h"
 #include "engine/settings/MemorySettings.h"
 #include "engine/signin/ScriptedSignIn.h"
 #include "platform/Configuration.h"
@@ -48,9 +48,8 @@ TEST(PostRoutineTest, EveryOutcomeEndsTheRoutineAndNothingIsLogged) {
     bundle.Scene("Main", {{{"name", "Form"}, {"components", {{{"type", "Poster"}}}}}});
     ComponentRegistry registry;
     registry.Add<Poster>();
-    std::vector<std::string> errors;
-    auto scenes = SceneList::Read(bundle.Path(), errors);
-    ASSERT_TRUE(scenes) << errors.front();
+    auto scenes = SceneList::Read(bundle.Path());
+    ASSERT_TRUE(scenes) << scenes.Errors().front();
 
     std::ostringstream lines;
     Transcript transcript(&lines);

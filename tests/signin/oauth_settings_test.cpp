@@ -35,9 +35,8 @@ TEST(OAuthSettings, ATimeoutThatIsNoWholeNumberOfSecondsInRangeIsOneLineAndTheDe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         ConfigTable config(kConfigDefaults);
-        std::string error;
-        ASSERT_TRUE(config.Set("oauth-timeout-seconds=" + c.value, error)) << error;
-        ASSERT_TRUE(config.Set("oauth-client-secret=GOCSPX-s3cret", error)) << error;
+        ASSERT_TRUE(config.Set("oauth-timeout-seconds=" + c.value));
+        ASSERT_TRUE(config.Set("oauth-client-secret=GOCSPX-s3cret"));
         test::RecordingLogger log;
         const OAuthSettings settings = OAuthSettings::From(config, log);
         EXPECT_EQ(settings.clientSecret, "GOCSPX-s3cret");
