@@ -15,14 +15,14 @@
 
 #include "app/AppTypes.h"
 #include "app/ConfigDefaults.h"
-#include "engine/runtime/Engine.h"
-#include "engine/runtime/EngineLog.h"
-#include "engine/runtime/HeadlessMedia.h"
-#include "engine/runtime/Rng.h"
 #include "engine/http/CurlHttp.h"
 #include "engine/http/OfflineHttp.h"
 #include "engine/http/Outbox.h"
 #include "engine/runner/ScriptRunner.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/EngineLog.h"
+#include "engine/runtime/HeadlessMedia.h"
+#include "engine/runtime/Rng.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/settings/MemorySettings.h"
@@ -228,13 +228,14 @@ int RunHeadless(const RunOptions& options, std::istream& script, std::ostream& o
 
     HeadlessMedia media(options.content, transcript, log);
     Outbox outbox(OutboxFolder(options.data));
+    ConfigTable config(kConfigDefaults);
+    if (!Configure(options, config, log)) return 1;
     std::unique_ptr<HttpBackend> http;
     if (options.offline)
         http = std::make_unique<OfflineHttp>(transcript, outbox, log);
     else
-        http = std::make_unique<CurlHttp>(transcript, outbox, log);
-    ConfigTable config(kConfigDefaults);
-    if (!Configure(options, config, log)) return 1;
+        http = std::make_unique<CurlHttp>(transcript, outbox, log, PostTiming{},
+                                          TransferLimits::From(config, log));
     // A form reads its endpoint only when a user sends it: a value it could not use is said now.
     for (const auto& problem : config.Problems()) log.Error(problem);
     // Offline runs only report the addresses they would open.

@@ -67,6 +67,7 @@ OAuthSettings OAuthSettings::From(const ConfigTable& config, Logger& log) {
                   "\", expected " + DescribeKind(config.Kind(kTimeout)) + "; waiting " +
                   std::to_string(kDefaultTimeout.count()) + " seconds");
     }
+    settings.limits = TransferLimits::From(config, log);
     return settings;
 }
 
@@ -83,6 +84,7 @@ class OAuthClient::Flow {
           verifier_(RandomUrlSafe(kRandomBytes)),
           state_(RandomUrlSafe(kRandomBytes)),
           nonce_(RandomUrlSafe(kRandomBytes)),
+          exchange_(settings.limits),
           listener_([this](std::string_view query) { return Answer(query); }),
           address_(AuthorizationAddress(
               {settings.authorizationEndpoint, clientId_, listener_.RedirectUri(),
