@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "app/ConfigDefaults.h"
 #include "engine/http/CurlHttp.h"
 #include "tests/http/BlackHole.h"
 #include "tests/http/RunFrames.h"
@@ -115,6 +116,27 @@ TEST(RequestLimits, APostThatTimedOutStaysInTheOutboxAndGoesOutAgain) {
     EXPECT_EQ(kept[0].body, "entry.849756448=Very+good");
     EXPECT_GE(kept[0].attempts, 2);
     EXPECT_TRUE(log.errors.empty());
+}
+
+TEST(RequestLimits, ComeFromTheSettingsAndAValueOfAnotherKindKeepsTheDefault) {
+    ConfigTable config(kConfigDefaults);
+    std::string error;
+    for (const char* setting :
+         {"http-connect-timeout-seconds=3", "http-timeout-seconds=0", "http-low-speed-bytes=50",
+          "http-low-speed-seconds=abc", "http-connections=2"})
+        ASSERT_TRUE(config.Set(setting, error)) << error;
+    test::RecordingLogger log;
+    const TransferLimits limits = TransferLimits::From(config, log);
+    EXPECT_EQ(limits.connect, 3s);
+    EXPECT_EQ(limits.total, TransferLimits{}.total);
+    EXPECT_EQ(limits.lowSpeedBytes, 50);
+    EXPECT_EQ(limits.lowSpeedTime, TransferLimits{}.lowSpeedTime);
+    EXPECT_EQ(limits.connections, 2u);
+    ASSERT_EQ(log.errors.size(), 2u);
+    EXPECT_NE(log.errors[0].find("http-timeout-seconds is \"0\""), std::string::npos)
+        << log.errors[0];
+    EXPECT_NE(log.errors[1].find("http-low-speed-seconds is \"abc\""), std::string::npos)
+        << log.errors[1];
 }
 
 }  // namespace
