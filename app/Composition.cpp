@@ -47,12 +47,14 @@ Composition::Composition(CompositionChoices choices)
     if (!choices.run.data.empty())
         outbox = std::make_unique<Outbox>(OutboxFolder(choices.run.data));
     const bool network = choices.network && !choices.run.offline;
-    if (network)
-        http = outbox ? std::make_unique<CurlHttp>(transcript, *outbox, log)
-                      : std::make_unique<CurlHttp>(transcript);
-    else
-        http = outbox ? std::make_unique<OfflineHttp>(transcript, *outbox, log)
-                      : std::make_unique<OfflineHttp>(transcript);
+    if (network) {
+        const TransferLimits limits = TransferLimits::From(config, log);
+        http = outbox ? std::make_unique<CurlHttp>(transcript, *outbox, log, PostTiming{}, limits)
+                      : std::make_unique<CurlHttp>(transcript, PostTiming{}, limits);
+    } else {
+        else http = outbox ? std::make_unique<OfflineHttp>(transcript, *outbox, log)
+                           : std::make_unique<OfflineHttp>(transcript);
+    }
     // Offline runs only report the addresses they would open.
     const std::string opener =
         choices.opener.value_or(choices.run.offline ? std::string{} : config.Get("url-opener"));

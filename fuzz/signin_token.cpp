@@ -1,5 +1,5 @@
 // The token endpoint's answer to a code: an ID token, or one line saying why there is none that
-// never quotes a token from the answer.
+// never quotes a token from the answer, nor the request's secret where the answer repeats it.
 
 #include "engine/signin/OAuthMessages.h"
 #include "fuzz/FuzzSupport.h"
@@ -11,9 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     constexpr int kStatuses[] = {200, 201, 400, 401, 500, 302};
     const int status = kStatuses[data[0] % std::size(kStatuses)];
-    const TokenAnswer answer = ReadTokenResponse(status, Bytes(data + 1, size - 1));
+    constexpr std::string_view kVerifier = "fuzz-verifier-0123456789";
+    const TokenAnswer answer = ReadTokenResponse(status, Bytes(data + 1, size - 1), {kVerifier});
     if (answer.idToken.empty()) {
         Require(!answer.reason.empty(), "no ID token and no reason");
+        Require(answer.reason.find(kVerifier) == std::string::npos, "the secret is quoted");
         RequireErrorLine(answer.reason, "");
     } else {
         Require(answer.reason.empty(), "an ID token with a reason");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <new>
 
 #include "engine/http/CurlGlobal.h"
@@ -17,6 +18,7 @@ constexpr std::size_t kMaxDownloadBytes = std::size_t{16} << 20;
 // transfer stays at one address until its handle is cleaned up.
 struct Transfer {
     std::uint64_t id = 0;
+    std::string url;
     bool download = false;
     bool retry = false;                  // a later attempt of a post: no request waits for it
     WaitingPost post;                    // what a POST sends, and where
@@ -69,17 +71,22 @@ std::chrono::milliseconds Backoff(const PostTiming& timing, int attempts) {
 
 }  // namespace
 
-CurlHttp::CurlHttp(Transcript& transcript, PostTiming timing)
-    : CurlHttp(transcript, nullptr, nullptr, timing) {}
+CurlHttp::CurlHttp(Transcript& transcript, PostTiming timing, TransferLimits limits)
+    : CurlHttp(transcript, nullptr, nullptr, timing, limits) {}
 
-CurlHttp::CurlHttp(Transcript& transcript, Outbox& outbox, Logger& log, PostTiming timing)
-    : CurlHttp(transcript, &outbox, &log, timing) {}
+CurlHttp::CurlHttp(Transcript& transcript, Outbox& outbox, Logger& log, PostTiming timing,
+                   TransferLimits limits)
+    : CurlHttp(transcript, &outbox, &log, timing, limits) {}
 
-CurlHttp::CurlHttp(Transcript& transcript, Outbox* outbox, Logger* log, PostTiming timing)
-    : transcript_(transcript), log_(log), timing_(timing), outbox_(outbox) {
+CurlHttp::CurlHttp(Transcript& transcript, Outbox* outbox, Logger* log, PostTiming timing,
+                   TransferLimits limits)
+    : transcript_(transcript), log_(log), timing_(timing), limits_(limits), outbox_(outbox) {
     InitCurlOnce();
     multi_ = curl_multi_init();
     if (multi_ == nullptr) throw std::bad_alloc();
+    // The worker's own queue keeps the transfers within the bound; curl's connection cache is
+    // held to it too, so that no idle connection adds to it.
+    curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, static_cast<long>(limits_.connections));
     if (outbox_ != nullptr) {
         std::vector<std::string> problems;
         const auto now = std::chrono::steady_clock::now();
@@ -200,7 +207,9 @@ void CurlHttp::Work() {
     curl_slist* accept = curl_slist_append(nullptr, "Accept: image/png, image/jpeg");
 
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;
-    std::size_t postsOnTheirWay = 0;
+    // Transfers beyond the bound, until one in flight ends.
+    std::deque<std::unique_ptr<Transfer>> waiting;
+    std::size_t postsOnTheirWay = 0;  // in flight or waiting
     std::vector<Job> jobs;
     std::vector<Finished> done;
     std::vector<std::string> notes;
@@ -221,17 +230,22 @@ void CurlHttp::Work() {
         }
     };
 
-    const auto launch = [&](std::unique_ptr<Transfer> transfer, const std::string& url) {
+    const auto begin = [&](std::unique_ptr<Transfer> transfer) {
         transfer->easy = curl_easy_init();
         CURL* easy = transfer->easy;
-        if (easy == nullptr || headers == nullptr || accept == nullptr) {
-            if (transfer->download)
-                done.push_back({transfer->id, 0, "out of memory"});
-            else
-                settle(*transfer, 0, "out of memory");
-            return;
-        }
-        SetTransferOptions(easy, url, ReceiveBody, transfer.get(), transfer->error);
+        const bool post = !transfer->download;
+        const auto fail = [&](std::string why) {
+            if (post) {
+                --postsOnTheirWay;
+                settle(*transfer, 0, std::move(why));
+            } else {
+                done.push_back({transfer->id, 0, std::move(why)});
+            }
+        };
+        if (easy == nullptr || headers == nullptr || accept == nullptr)
+            return fail("out of memory");
+        SetTransferOptions(easy, transfer->url, ReceiveBody, transfer.get(), transfer->error,
+                           limits_);
         if (transfer->download) {
             curl_easy_setopt(easy, CURLOPT_HTTPHEADER, accept);
             // Picture hosts answer with redirects; each hop stays on http or https.
@@ -242,15 +256,21 @@ void CurlHttp::Work() {
             SetPostOptions(easy, transfer->post.body, headers);
         }
         const CURLMcode added = curl_multi_add_handle(multi_, easy);
-        if (added != CURLM_OK) {
-            if (transfer->download)
-                done.push_back({transfer->id, 0, curl_multi_strerror(added)});
-            else
-                settle(*transfer, 0, curl_multi_strerror(added));
-            return;
-        }
-        if (!transfer->download) ++postsOnTheirWay;
+        if (added != CURLM_OK) return fail(curl_multi_strerror(added));
         active.emplace(easy, std::move(transfer));
+    };
+
+    // Goes out now, or waits for its turn behind the others.
+    const auto launch = [&](std::unique_ptr<Transfer> transfer) {
+        if (!transfer->download) ++postsOnTheirWay;
+        waiting.push_back(std::move(transfer));
+    };
+    const auto startWaiting = [&] {
+        while (!waiting.empty() && active.size() < limits_.connections) {
+            std::unique_ptr<Transfer> next = std::move(waiting.front());
+            waiting.pop_front();
+            begin(std::move(next));
+        }
     };
 
     // A new post is kept before it goes out; `sending` false keeps it for a later run.
@@ -266,12 +286,13 @@ void CurlHttp::Work() {
     const auto start = [&](Job& job) {
         auto transfer = std::make_unique<Transfer>();
         transfer->id = job.id;
+        transfer->url = job.url;
         transfer->download = job.download;
         if (!job.download) {
             transfer->post = {{}, job.url, std::move(job.body), SecondsSince1970(), 1};
             keep(transfer->post, true);
         }
-        launch(std::move(transfer), job.url);
+        launch(std::move(transfer));
     };
 
     const auto startDueRetries = [&](Clock::time_point now) {
@@ -291,8 +312,8 @@ void CurlHttp::Work() {
                 if (!problem.empty())
                     notes.push_back(std::move(problem) + "; the post goes out all the same");
             }
-            const std::string url = transfer->post.url;
-            launch(std::move(transfer), url);
+            transfer->url = transfer->post.url;
+            launch(std::move(transfer));
         }
     };
 
@@ -322,6 +343,7 @@ void CurlHttp::Work() {
         jobs.clear();
         const Clock::time_point now = Clock::now();
         if (!finishing) startDueRetries(now);
+        startWaiting();
 
         int running = 0;
         curl_multi_perform(multi_, &running);
@@ -357,6 +379,9 @@ void CurlHttp::Work() {
             curl_multi_remove_handle(multi_, easy);
             active.erase(found);
         }
+        // A transfer that ended leaves its place to the next one at once: a handle just added
+        // is due at once, so the wait below returns for it.
+        startWaiting();
         if (!done.empty() || !notes.empty()) {
             const std::lock_guard lock(mutex_);
             for (Finished& finished : done) finished_.push_back(std::move(finished));
@@ -383,6 +408,7 @@ void CurlHttp::Work() {
 
     for (auto& [easy, transfer] : active) curl_multi_remove_handle(multi_, easy);
     active.clear();
+    waiting.clear();
     curl_slist_free_all(headers);
     curl_slist_free_all(accept);
     // What the last turn noted when it stopped reaches the log through Finish.

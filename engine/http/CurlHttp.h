@@ -8,6 +8,11 @@
 // answers it with a 2xx status, and a post that failed goes out again after a wait that doubles
 // from one failure to the next. The component's request completes with the first attempt, as
 // without an outbox; later attempts are the worker's alone.
+//
+// Every transfer ends within its limits of time and speed (one that runs out fails like any
+// other, and a post stays in the outbox for its next attempt), and at most `connections` of them
+// go on at once: the others wait in the worker's queue, in the order they came, so that no server
+// can take more descriptors from the app than that.
 
 #include <curl/curl.h>
 
@@ -20,9 +25,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/runtime/Transcript.h"
+#include "engine/http/CurlGlobal.h"
 #include "engine/http/HttpBackend.h"
 #include "engine/http/Outbox.h"
+#include "engine/runtime/Transcript.h"
 #include "platform/Services.h"
 
 namespace arbook {
@@ -39,10 +45,11 @@ struct PostTiming {
 class CurlHttp final : public HttpBackend {
   public:
     // Every request goes out once, and nothing is kept.
-    explicit CurlHttp(Transcript& transcript, PostTiming timing = {});
+    explicit CurlHttp(Transcript& transcript, PostTiming timing = {}, TransferLimits limits = {});
     // Form posts are kept in `outbox` and sent until a server takes them, beginning with those
     // that wait there from earlier runs. Each problem with the outbox is one line in `log`.
-    CurlHttp(Transcript& transcript, Outbox& outbox, Logger& log, PostTiming timing = {});
+    CurlHttp(Transcript& transcript, Outbox& outbox, Logger& log, PostTiming timing = {},
+             TransferLimits limits = {});
     // Stops the worker without waiting for the network: requests in flight are dropped and never
     // complete (a kept post stays in the outbox, and so does one not yet sent).
     ~CurlHttp() override;
@@ -86,7 +93,8 @@ class CurlHttp final : public HttpBackend {
         std::chrono::steady_clock::time_point due;
     };
 
-    CurlHttp(Transcript& transcript, Outbox* outbox, Logger* log, PostTiming timing);
+    CurlHttp(Transcript& transcript, Outbox* outbox, Logger* log, PostTiming timing,
+             TransferLimits limits);
     void Start(std::uint64_t id, std::string url, std::string body, bool download);
     void Deliver(std::vector<Finished>& finished, std::vector<std::string>& notes);
     void Work();
@@ -94,6 +102,7 @@ class CurlHttp final : public HttpBackend {
     Transcript& transcript_;
     Logger* log_;
     const PostTiming timing_;
+    const TransferLimits limits_;
     CURLM* multi_;
 
     // The main thread's own.

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <new>
+#include <vector>
 
 namespace arbook {
 namespace {
@@ -29,24 +32,100 @@ bool TooLarge(std::size_t width, std::size_t height, std::size_t maxPixels) {
     return width == 0 || height == 0 || width > maxPixels / height;
 }
 
-DecodedPicture DecodePng(std::span<const std::uint8_t> bytes, std::size_t maxPixels) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0)
-        return Refused(std::string("broken PNG picture: ") + image.message);
-    if (TooLarge(image.width, image.height, maxPixels)) {
-        png_image_free(&image);
-        return Refused("PNG picture of " + SizeText(image.width, image.height) +
-                       " pixels is larger than the limit of " + std::to_string(maxPixels));
+// libpng reads from the bytes in memory, and reports an error by jumping back into ReadPng.
+struct PngSource {
+    std::span<const std::uint8_t> bytes;
+    std::size_t at = 0;
+    char error[200] = {};
+};
+
+void ReadPngBytes(png_structp png, png_bytep out, std::size_t length) {
+    auto& source = *static_cast<PngSource*>(png_get_io_ptr(png));
+    if (length > source.bytes.size() - source.at) png_error(png, "the file ends early");
+    std::copy_n(source.bytes.begin() + static_cast<std::ptrdiff_t>(source.at), length, out);
+    source.at += length;
+}
+
+[[noreturn]] void PngFailed(png_structp png, png_const_charp message) {
+    auto& source = *static_cast<PngSource*>(png_get_error_ptr(png));
+    std::snprintf(source.error, sizeof source.error, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void PngWarned(png_structp, png_const_charp) {}
+
+// The chunks that are dropped unread besides those libpng does not know: text (compressed text
+// inflates a thousandfold, and a picture may carry any number of chunks), colour profiles,
+// palettes suggested for other displays and Exif data. None of them changes a pixel's RGBA.
+constexpr png_byte kSkippedChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf";
+
+struct PngPixels {
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    bool tooLarge = false;
+    std::shared_ptr<Texture> texture;
+    std::vector<png_bytep> rows;
+};
+
+// False when libpng found the bytes broken. Whatever it keeps is bounded by the limits set
+// here, so the memory a picture costs is its pixels and a few rows.
+bool ReadPng(png_structp png, png_infop info, std::size_t maxPixels, PngPixels& out) {
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                                static_cast<int>(sizeof kSkippedChunks / 5));
+    png_set_chunk_cache_max(png, 64);
+    png_set_chunk_malloc_max(png, png_alloc_size_t{1} << 20);
+    png_read_info(png, info);
+    out.width = png_get_image_width(png, info);
+    out.height = png_get_image_height(png, info);
+    if (TooLarge(out.width, out.height, maxPixels)) {
+        out.tooLarge = true;
+        return true;
     }
-    image.format = PNG_FORMAT_RGBA;
-    auto texture = std::make_shared<Texture>();
-    texture->width = static_cast<int>(image.width);
-    texture->height = static_cast<int>(image.height);
-    texture->rgba.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, texture->rgba.data(), 0, nullptr) == 0)
-        return Refused(std::string("broken PNG picture: ") + image.message);
-    return {std::move(texture), {}};
+    // Every colour type and depth comes out as 8-bit RGBA, transparency included.
+    png_set_expand(png);
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const std::size_t rowBytes = std::size_t{out.width} * 4;
+    if (png_get_rowbytes(png, info) != rowBytes) png_error(png, "its pixels are not RGBA");
+    out.texture = std::make_shared<Texture>();
+    out.texture->width = static_cast<int>(out.width);
+    out.texture->height = static_cast<int>(out.height);
+    out.texture->rgba.resize(rowBytes * out.height);
+    out.rows.resize(out.height);
+    for (std::size_t y = 0; y < out.height; ++y) out.rows[y] = &out.texture->rgba[y * rowBytes];
+    png_read_image(png, out.rows.data());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+DecodedPicture DecodePng(std::span<const std::uint8_t> bytes, std::size_t maxPixels) {
+    PngSource source{bytes};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, PngFailed, PngWarned);
+    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+    const auto destroy = [&] { png_destroy_read_struct(&png, &info, nullptr); };
+    if (info == nullptr) {
+        destroy();
+        return Refused("the PNG decoder could not start");
+    }
+    png_set_read_fn(png, &source, ReadPngBytes);
+    PngPixels pixels;
+    bool read = false;
+    try {
+        read = ReadPng(png, info, maxPixels, pixels);
+    } catch (const std::bad_alloc&) {
+        std::snprintf(source.error, sizeof source.error, "out of memory");
+    }
+    destroy();
+    if (!read) return Refused(std::string("broken PNG picture: ") + source.error);
+    if (pixels.tooLarge)
+        return Refused("PNG picture of " + SizeText(pixels.width, pixels.height) +
+                       " pixels is larger than the limit of " + std::to_string(maxPixels));
+    return {std::move(pixels.texture), {}};
 }
 
 DecodedPicture DecodeJpeg(std::span<const std::uint8_t> bytes, std::size_t maxPixels) {

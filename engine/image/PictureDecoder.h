@@ -1,7 +1,8 @@
 #pragma once
 // Turns downloaded bytes into a texture. The bytes are untrusted: only PNG and JPEG are read, by
 // their maintained decoders, and a picture whose header claims more pixels than the limit is
-// refused before any pixel is decoded.
+// refused before any pixel is decoded. A PNG's text and other chunks that add no pixel are
+// skipped unread, so a picture costs the memory of its pixels whatever else it carries.
 
 #include <cstddef>
 #include <cstdint>

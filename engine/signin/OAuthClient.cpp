@@ -1,7 +1,6 @@
 #include "engine/signin/OAuthClient.h"
 
 #include <condition_variable>
-#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -18,19 +17,6 @@ namespace {
 constexpr std::size_t kRandomBytes = 32;
 
 constexpr const char* kBackToArbook = "You can close this tab and go back to arbook.";
-
-// The secrets of a sign-in taken out of a text that may have picked them up, such as a token
-// endpoint's error description that repeats the request.
-std::string WithoutSecrets(std::string text, std::initializer_list<std::string_view> secrets) {
-    constexpr std::string_view kHidden = "[hidden]";
-    for (const std::string_view secret : secrets) {
-        if (secret.empty()) continue;
-        for (std::size_t at = text.find(secret); at != std::string::npos;
-             at = text.find(secret, at + kHidden.size()))
-            text.replace(at, secret.size(), kHidden);
-    }
-    return text;
-}
 
 // What a sign-in comes to, before it reaches the task and the browser.
 struct Outcome {
@@ -81,6 +67,7 @@ OAuthSettings OAuthSettings::From(const ConfigTable& config, Logger& log) {
                   "\", expected " + DescribeKind(config.Kind(kTimeout)) + "; waiting " +
                   std::to_string(kDefaultTimeout.count()) + " seconds");
     }
+    settings.limits = TransferLimits::From(config, log);
     return settings;
 }
 
@@ -97,6 +84,7 @@ class OAuthClient::Flow {
           verifier_(RandomUrlSafe(kRandomBytes)),
           state_(RandomUrlSafe(kRandomBytes)),
           nonce_(RandomUrlSafe(kRandomBytes)),
+          exchange_(settings.limits),
           listener_([this](std::string_view query) { return Answer(query); }),
           address_(AuthorizationAddress(
               {settings.authorizationEndpoint, clientId_, listener_.RedirectUri(),
@@ -169,7 +157,8 @@ class OAuthClient::Flow {
     }
 
     Outcome Conclude(const std::string& query) {
-        const RedirectAnswer redirect = ReadRedirect(query, state_);
+        const RedirectAnswer redirect =
+            ReadRedirect(query, state_, {verifier_, settings_.clientSecret});
         if (redirect.kind == RedirectAnswer::Kind::Denied)
             return {SignInTask::State::Canceled, {}, {}};
         const auto failed = [&](const std::string& reason) {
@@ -189,7 +178,8 @@ class OAuthClient::Flow {
         const HttpAnswer http = exchange_.PostForm(settings_.tokenEndpoint, body);
         if (!http.failure.empty())
             return failed("the token endpoint could not be reached: " + http.failure);
-        const TokenAnswer token = ReadTokenResponse(http.status, http.body);
+        const TokenAnswer token = ReadTokenResponse(
+            http.status, http.body, {redirect.code, verifier_, settings_.clientSecret});
         if (token.idToken.empty()) return failed(token.reason);
         IdTokenAnswer read = ReadIdToken(
             token.idToken,

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/http/CurlGlobal.h"
 #include "engine/runtime/ConfigTable.h"
 #include "engine/signin/SignInPlatform.h"
 #include "platform/Services.h"
@@ -29,9 +30,11 @@ struct OAuthSettings {
     std::string clientSecret;  // a secret; sent with the code only when not empty
     // How long a sign-in waits for the browser's answer before it is cancelled.
     std::chrono::seconds timeout = kDefaultTimeout;
+    // The token exchange's limits of time and speed.
+    TransferLimits limits;
 
-    // From the oauth-* settings. A timeout that is not of its setting's kind (a whole number of
-    // seconds from 1 to 86400) is one error line, and the default.
+    // From the oauth-* and http-* settings. A timeout that is not of its setting's kind (a whole
+    // number of seconds from 1 to 86400) is one error line, and the default.
     static OAuthSettings From(const ConfigTable& config, Logger& log);
 };
 

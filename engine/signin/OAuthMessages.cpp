@@ -1,5 +1,6 @@
 #include "engine/signin/OAuthMessages.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/http/FormEncoding.h"
@@ -11,18 +12,21 @@ namespace {
 using nlohmann::json;
 
 // What a reason may quote of the provider's error fields: printable ASCII, and not too much of it.
-std::string Quotable(std::string_view text) {
+// The secrets go first: a cut through one would leave its beginning behind.
+std::string Quotable(std::string_view field, Secrets secrets) {
     constexpr std::size_t kLongest = 200;
+    const std::string text = WithoutSecrets(std::string(field), secrets);
     std::string out;
-    for (const char c : text.substr(0, kLongest)) out.push_back(c >= 0x20 && c < 0x7F ? c : '?');
+    for (const char c : std::string_view(text).substr(0, kLongest))
+        out.push_back(c >= 0x20 && c < 0x7F ? c : '?');
     if (text.size() > kLongest) out += "...";
     return out;
 }
 
 // "error (description)", or the error alone.
-std::string ProviderError(std::string_view error, std::string_view description) {
-    std::string text = Quotable(error);
-    if (!description.empty()) text += " (" + Quotable(description) + ")";
+std::string ProviderError(std::string_view error, std::string_view description, Secrets secrets) {
+    std::string text = Quotable(error, secrets);
+    if (!description.empty()) text += " (" + Quotable(description, secrets) + ")";
     return text;
 }
 
@@ -43,14 +47,23 @@ bool ClaimIs(const json& claims, const char* name, std::string_view expected) {
     return value != nullptr && *value == expected;
 }
 
-bool AudienceNames(const json& claims, std::string_view clientId) {
+// What the "aud" claim makes of the client: one text or a list of texts, of which this client
+// must be one and, since it trusts nobody else, the only one.
+enum class Audience { One, Several, NotTheClient, Others };
+
+Audience ReadAudience(const json& claims, std::string_view clientId) {
     const auto audience = claims.find("aud");
-    if (audience == claims.end()) return false;
-    if (audience->is_string()) return audience->get_ref<const std::string&>() == clientId;
-    if (!audience->is_array()) return false;
-    for (const json& each : *audience)
-        if (each.is_string() && each.get_ref<const std::string&>() == clientId) return true;
-    return false;
+    if (audience == claims.end()) return Audience::NotTheClient;
+    if (audience->is_string())
+        return audience->get_ref<const std::string&>() == clientId ? Audience::One
+                                                                   : Audience::NotTheClient;
+    if (!audience->is_array()) return Audience::NotTheClient;
+    const auto isClient = [clientId](const json& each) {
+        return each.is_string() && each.get_ref<const std::string&>() == clientId;
+    };
+    if (std::none_of(audience->begin(), audience->end(), isClient)) return Audience::NotTheClient;
+    if (!std::all_of(audience->begin(), audience->end(), isClient)) return Audience::Others;
+    return audience->size() == 1 ? Audience::One : Audience::Several;
 }
 
 std::string ClaimOrEmpty(const json& claims, const char* name) {
@@ -104,7 +117,22 @@ std::string AuthorizationAddress(const AuthorizationRequest& request) {
     return address;
 }
 
-RedirectAnswer ReadRedirect(std::string_view query, std::string_view expectedState) {
+std::string WithoutSecrets(std::string text, Secrets secrets) {
+    constexpr std::string_view kHidden = "[hidden]";
+    for (const std::string_view secret : secrets) {
+        if (secret.empty()) continue;
+        const std::string encoded = PercentEncode(secret);
+        for (const std::string_view form : {secret, std::string_view(encoded)}) {
+            for (std::size_t at = text.find(form); at != std::string::npos;
+                 at = text.find(form, at + kHidden.size()))
+                text.replace(at, form.size(), kHidden);
+        }
+    }
+    return text;
+}
+
+RedirectAnswer ReadRedirect(std::string_view query, std::string_view expectedState,
+                            Secrets secrets) {
     const auto failed = [](std::string reason) {
         return RedirectAnswer{RedirectAnswer::Kind::Failed, {}, std::move(reason)};
     };
@@ -136,14 +164,14 @@ RedirectAnswer ReadRedirect(std::string_view query, std::string_view expectedSta
     if (error.value) {
         if (*error.value == "access_denied") return {RedirectAnswer::Kind::Denied, {}, {}};
         return failed("the sign-in was refused: " +
-                      ProviderError(*error.value, description.value.value_or("")));
+                      ProviderError(*error.value, description.value.value_or(""), secrets));
     }
     if (!code.value || code.value->empty())
         return failed("the sign-in answer has neither a code nor an error");
     return {RedirectAnswer::Kind::Code, *code.value, {}};
 }
 
-TokenAnswer ReadTokenResponse(int status, std::string_view body) {
+TokenAnswer ReadTokenResponse(int status, std::string_view body, Secrets secrets) {
     const auto failed = [](std::string reason) { return TokenAnswer{{}, std::move(reason)}; };
     const json answer = json::parse(body.begin(), body.end(), nullptr, false);
     const bool object = answer.is_object();
@@ -156,7 +184,7 @@ TokenAnswer ReadTokenResponse(int status, std::string_view body) {
         const std::string* description = StringClaim(answer, "error_description");
         return failed("the token endpoint refused the code: " +
                       ProviderError(error->get_ref<const std::string&>(),
-                                    description == nullptr ? "" : *description));
+                                    description == nullptr ? "" : *description, secrets));
     }
     if (status < 200 || status > 299)
         return failed("the token endpoint answered HTTP " + std::to_string(status));
@@ -182,10 +210,15 @@ IdTokenAnswer ReadIdToken(std::string_view token, const IdTokenChecks& checks) {
     const std::string* issuer = StringClaim(claims, "iss");
     if (issuer == nullptr || WithoutHttps(*issuer) != WithoutHttps(checks.issuer))
         return failed("the ID token's issuer (iss) is not " + checks.issuer);
-    if (!AudienceNames(claims, checks.clientId))
+    const Audience audience = ReadAudience(claims, checks.clientId);
+    if (audience == Audience::NotTheClient)
         return failed("the ID token is meant for another client (aud)");
     if (claims.contains("azp") && !ClaimIs(claims, "azp", checks.clientId))
         return failed("the ID token was issued to another party (azp)");
+    if (audience == Audience::Others)
+        return failed("the ID token is meant for other audiences besides this client (aud)");
+    if (audience == Audience::Several && !claims.contains("azp"))
+        return failed("the ID token names several audiences but no authorized party (azp)");
     const auto expiry = claims.find("exp");
     if (expiry == claims.end() || !expiry->is_number())
         return failed("the ID token has no expiry time (exp)");

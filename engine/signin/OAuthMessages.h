@@ -6,6 +6,7 @@
 // ASCII).
 
 #include <chrono>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,12 @@ namespace arbook {
 
 // A query value: every byte but A-Z a-z 0-9 - . _ ~ as %XX.
 std::string PercentEncode(std::string_view value);
+
+// The secrets of a sign-in, which no reason may quote, however the provider repeats them.
+using Secrets = std::initializer_list<std::string_view>;
+
+// `text` with each secret, as it is and as a query value, replaced by "[hidden]".
+std::string WithoutSecrets(std::string text, Secrets secrets);
 
 struct AuthorizationRequest {
     std::string endpoint;  // may carry a query of its own
@@ -39,16 +46,19 @@ struct RedirectAnswer {
 
 // The query of the redirect to the loopback listener (without the "?"). The state is checked
 // first, so nobody but the provider can end the sign-in: a code or error under another state
-// fails it. "error=access_denied" is the user's refusal; any other error fails.
-RedirectAnswer ReadRedirect(std::string_view query, std::string_view expectedState);
+// fails it. "error=access_denied" is the user's refusal; any other error fails. What the
+// reason quotes of the provider's error has the secrets taken out before it is cut short.
+RedirectAnswer ReadRedirect(std::string_view query, std::string_view expectedState,
+                            Secrets secrets = {});
 
 struct TokenAnswer {
     std::string idToken;  // a secret; empty when the exchange failed
     std::string reason;   // why, when it did
 };
 
-// The token endpoint's answer to the code: its HTTP status and JSON body.
-TokenAnswer ReadTokenResponse(int status, std::string_view body);
+// The token endpoint's answer to the code: its HTTP status and JSON body. An error description
+// that repeats the request loses the secrets before it is cut short.
+TokenAnswer ReadTokenResponse(int status, std::string_view body, Secrets secrets = {});
 
 struct IdTokenChecks {
     std::string clientId;
@@ -63,8 +73,9 @@ struct IdTokenAnswer {
     std::string reason;  // which check failed, when one did
 };
 
-// The user an ID token names, once its claims pass the checks: issuer, audience (and the
-// authorized party, when named), expiry and nonce. The signature is not looked at: the token
+// The user an ID token names, once its claims pass the checks: issuer, audience (the client ID
+// and nobody else), the authorized party (required when the audience is a list of several),
+// expiry and nonce. The signature is not looked at: the token
 // must come straight from the token endpoint over TLS, which OpenID Connect accepts in place of
 // the signature (Core 1.0, 3.1.3.7).
 IdTokenAnswer ReadIdToken(std::string_view token, const IdTokenChecks& checks);

@@ -44,7 +44,7 @@ std::optional<std::string> EndpointProblem(std::string_view what, const std::str
            " must be an https address (plain http only on this machine's loopback): " + address;
 }
 
-TokenExchange::TokenExchange() {
+TokenExchange::TokenExchange(TransferLimits limits) : limits_(limits) {
     InitCurlOnce();
     multi_ = curl_multi_init();
     if (multi_ == nullptr) throw std::bad_alloc();
@@ -80,12 +80,10 @@ HttpAnswer TokenExchange::PostForm(const std::string& address, const std::string
     Received received;
     char error[CURL_ERROR_SIZE] = {};
     CURL* handle = easy.get();
-    SetTransferOptions(handle, address, Receive, &received, error);
+    SetTransferOptions(handle, address, Receive, &received, error, limits_);
     SetPostOptions(handle, body, headers.get());
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, 15000L);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, 30000L);
 
     if (const CURLMcode added = curl_multi_add_handle(multi_, handle); added != CURLM_OK)
         return {0, {}, curl_multi_strerror(added)};

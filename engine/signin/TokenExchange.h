@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/http/CurlGlobal.h"
+
 namespace arbook {
 
 // Why an endpoint's address may not be used, or none. The code and the tokens travel over https
@@ -25,7 +27,7 @@ struct HttpAnswer {
 
 class TokenExchange {
   public:
-    TokenExchange();
+    explicit TokenExchange(TransferLimits limits = {});
     ~TokenExchange();
     TokenExchange(const TokenExchange&) = delete;
     TokenExchange& operator=(const TokenExchange&) = delete;
@@ -37,6 +39,7 @@ class TokenExchange {
     void Abort();
 
   private:
+    const TransferLimits limits_;
     CURLM* multi_;
     std::atomic<bool> aborted_ = false;
 };

@@ -79,6 +79,11 @@ TEST(ConfigCommand, ShowsEachValueWithItsSourceAndProblem) {
         {"oauth-issuer", {"https://accounts.google.com", "built-in default", ""}},
         {"oauth-client-secret", {"(set)", "--set", ""}},
         {"oauth-timeout-seconds", {"abc", "--set", "not a whole number from 1 to 86400"}},
+        {"http-connect-timeout-seconds", {"10", "built-in default", ""}},
+        {"http-timeout-seconds", {"60", "built-in default", ""}},
+        {"http-low-speed-bytes", {"100", "built-in default", ""}},
+        {"http-low-speed-seconds", {"20", "built-in default", ""}},
+        {"http-connections", {"6", "built-in default", ""}},
     };
     ASSERT_EQ(listing.settings.size(), expected.size()) << printed;
     for (const auto& [key, want] : expected) {

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -12,6 +16,67 @@ namespace {
 DecodedPicture Decode(const std::string& bytes, std::size_t maxPixels = kMaxPicturePixels) {
     return DecodePicture({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
                          maxPixels);
+}
+
+// One PNG chunk: length, type, data and the CRC of type and data.
+std::string Chunk(const std::string& type, const std::string& data) {
+    std::string chunk;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.push_back(static_cast<char>((data.size() >> shift) & 0xff));
+    chunk += type + data;
+    uLong crc = crc32(0, nullptr, 0);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.data() + 4),
+                static_cast<uInt>(chunk.size() - 4));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.push_back(static_cast<char>((crc >> shift) & 0xff));
+    return chunk;
+}
+
+// A 1x1 picture carrying `count` compressed text chunks of `inflated` bytes each, half of them
+// before the pixels and half after.
+std::string TextBomb(int count, std::size_t inflated) {
+    const std::string zeros(inflated, '\0');
+    uLongf size = compressBound(static_cast<uLong>(zeros.size()));
+    std::string deflated(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(deflated.data()), &size,
+              reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uLong>(zeros.size()), 9);
+    deflated.resize(size);
+    std::string text = Chunk("zTXt", std::string("Comment\0\0", 9) + deflated);
+    const std::string png = test::EncodePng(1, 1);
+    // The signature and IHDR come first, IEND's 12 bytes last.
+    const std::size_t afterHeader = 8 + 25;
+    std::string bomb = png.substr(0, afterHeader);
+    for (int i = 0; i < count / 2; ++i) bomb += text;
+    bomb += png.substr(afterHeader, png.size() - afterHeader - 12);
+    for (int i = count / 2; i < count; ++i) bomb += text;
+    return bomb + png.substr(png.size() - 12);
+}
+
+TEST(PictureDecoder, APngsTextChunksCostNeitherMemoryNorWorkBesideItsPixels) {
+    // 1000 chunks of 7.9 MB once inflated, each just under libpng's own limit of a chunk, in a
+    // file under the download limit: 7.9 GB to inflate, and to hold if the decoder kept them.
+    const std::string bomb = TextBomb(1000, 7'900'000);
+    ASSERT_LT(bomb.size(), std::size_t{16} << 20);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    // Decoded in a child, whose peak resident memory is its own, under a cap on processor
+    // seconds that skipping the chunks never comes near and inflating them goes far past.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit cpu{5, 5};
+        setrlimit(RLIMIT_CPU, &cpu);
+        const DecodedPicture decoded = Decode(bomb);
+        _exit(decoded.texture && decoded.texture->rgba == test::Gradient(1, 1) ? 0 : 1);
+    }
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the decoder was stopped by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the picture under its text chunks did not decode";
+    // ru_maxrss is in KiB; the child starts with its parent's pages.
+    EXPECT_LT(usage.ru_maxrss, before.ru_maxrss + 64 * 1024)
+        << "peak " << usage.ru_maxrss << " KiB against " << before.ru_maxrss << " KiB";
 }
 
 TEST(PictureDecoder, PngAndJpegDecodeToRgbaRowsFromTheTop) {

@@ -109,7 +109,7 @@ class AuthorizationServer {
 
     std::string Origin() const { return http_.Origin(); }
     OAuthSettings Settings(std::chrono::seconds timeout = std::chrono::seconds(30)) const {
-        return {Origin() + "/auth", Origin() + "/token", kIssuer, "", timeout};
+        return {Origin() + "/auth", Origin() + "/token", kIssuer, "", timeout, {}};
     }
 
     void SetRedirect(Redirect redirect) {

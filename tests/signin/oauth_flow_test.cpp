@@ -244,6 +244,20 @@ TEST_F(OAuthFlowTest, EachAnswerOfTheProviderEndsTheTaskItsWayWithoutASecretInAn
                                          .dump()};
          },
          State::Faulted, "invalid_request (cannot use ", "invalid_request"},
+        {"an error that repeats the verifier where the quote is cut", Redirect::Code,
+         [](const httplib::Params&, const httplib::Request& request) {
+             const std::string description =
+                 std::string(190, '.') + Param(request.params, "code_verifier");
+             return test::TokenReply{
+                 400, nlohmann::json{{"error", "invalid_grant"}, {"error_description", description}}
+                          .dump()};
+         },
+         State::Faulted, "invalid_grant (....", "invalid_grant"},
+        {"an ID token for another audience besides the client", Redirect::Code,
+         claims([](nlohmann::json& c) {
+             c["aud"] = {"evil", test::kClientId};
+         }),
+         State::Faulted, "other audiences besides this client (aud)", "(aud)"},
         {"HTTP 500", Redirect::Code, reply(500, "<html>Internal error</html>"), State::Faulted,
          "the token endpoint answered HTTP 500", "HTTP 500"},
         {"no ID token", Redirect::Code,
@@ -303,10 +317,13 @@ TEST_F(OAuthFlowTest, EachAnswerOfTheProviderEndsTheTaskItsWayWithoutASecretInAn
             if (body.is_object() && body.contains("id_token") && body["id_token"].is_string())
                 secrets.push_back(body["id_token"]);
         }
+        // Neither a secret nor its beginning, which a quote cut short could leave.
         for (const std::string& secret : secrets) {
             ASSERT_FALSE(secret.empty());
             for (const std::string& text : {task->Exception(), visits[0].page, output})
-                EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in: " << text;
+                for (const std::string_view part :
+                     {std::string_view(secret).substr(0, 10), std::string_view(secret)})
+                    EXPECT_EQ(text.find(part), std::string::npos) << part << " in: " << text;
         }
     }
 }

@@ -179,6 +179,42 @@ TEST(ReadTokenResponse, FindsTheIdTokenOrSaysWhyThereIsNone) {
     }
 }
 
+TEST(ReadTokenResponse, AnErrorThatRepeatsASecretNeverQuotesAnyOfIt) {
+    // A verifier's alphabet; the code carries a "/" that a query value encodes.
+    const std::string verifier = "vErIfIeR-0123456789_abcdefghijklmnopqrstuvwxyzAB";
+    const std::string code = "4/code-Q7RECOGNISABLE";
+    struct Case {
+        const char* name;
+        std::string description;
+    };
+    const Case cases[] = {
+        {"short", "cannot use " + verifier},
+        {"across the cut", std::string(190, 'x') + verifier},
+        {"just before the cut", std::string(199, 'x') + verifier},
+        {"past the cut", std::string(400, 'x') + verifier},
+        {"the code as a query value", std::string(195, 'x') + "code=4%2Fcode-Q7RECOGNISABLE"},
+        {"twice", verifier + std::string(180, 'x') + verifier},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const nlohmann::json body{{"error", "invalid_grant"}, {"error_description", c.description}};
+        const TokenAnswer answer = ReadTokenResponse(400, body.dump(), {code, verifier});
+        EXPECT_TRUE(answer.idToken.empty());
+        EXPECT_NE(answer.reason.find("refused the code: invalid_grant"), std::string::npos)
+            << answer.reason;
+        // Not even the first characters of a secret are left where a cut went through it.
+        for (const std::string_view secret : {std::string_view(verifier), std::string_view(code)})
+            for (const std::string_view part : {secret.substr(0, 6), secret.substr(2, 6)})
+                EXPECT_EQ(answer.reason.find(part), std::string::npos)
+                    << part << " in " << answer.reason;
+    }
+    // The provider's own redirect error loses them the same way.
+    const RedirectAnswer redirect = ReadRedirect(
+        "state=S&error=invalid_request&error_description=" + std::string(190, 'x') + verifier, "S",
+        {verifier});
+    EXPECT_EQ(redirect.reason.find(verifier.substr(0, 6)), std::string::npos) << redirect.reason;
+}
+
 IdTokenChecks Checks() {
     return {test::kClientId, test::kIssuer, "nonce-1",
             std::chrono::system_clock::time_point(std::chrono::seconds(test::kNow)),
@@ -205,8 +241,13 @@ TEST(ReadIdToken, ReadsTheUserOfClaimsThatPassEveryCheck) {
          "https://lh3.example/a/asha.png"},
         {"the issuer without https://", Changed([](json& c) { c["iss"] = "accounts.google.com"; }),
          u"Asha Rao", u"asha@example.com", "https://lh3.example/a/asha.png"},
-        {"an audience list naming the client", Changed([](json& c) {
-             c["aud"] = {"other.apps", test::kClientId};
+        {"an audience list of the client alone", Changed([](json& c) {
+             c["aud"] = {test::kClientId};
+             c.erase("azp");
+         }),
+         u"Asha Rao", u"asha@example.com", "https://lh3.example/a/asha.png"},
+        {"the client twice, with the authorized party", Changed([](json& c) {
+             c["aud"] = {test::kClientId, test::kClientId};
          }),
          u"Asha Rao", u"asha@example.com", "https://lh3.example/a/asha.png"},
         {"no authorized party", Changed([](json& c) { c.erase("azp"); }), u"Asha Rao",
@@ -309,6 +350,24 @@ TEST(ReadIdToken, NamesTheCheckThatFailed) {
          "(azp)"},
         {"an authorized party that is no text", Changed([](json& c) { c["azp"] = nullptr; }),
          "(azp)"},
+        {"an audience list naming the client and another", Changed([](json& c) {
+             c["aud"] = {"other.apps", test::kClientId};
+         }),
+         "meant for other audiences besides this client (aud)"},
+        {"another audience beside the client, without an authorized party", Changed([](json& c) {
+             c["aud"] = {test::kClientId, "other.apps"};
+             c.erase("azp");
+         }),
+         "meant for other audiences besides this client (aud)"},
+        {"an audience list with a non-text beside the client", Changed([](json& c) {
+             c["aud"] = {test::kClientId, 5};
+         }),
+         "(aud)"},
+        {"several audiences without an authorized party", Changed([](json& c) {
+             c["aud"] = {test::kClientId, test::kClientId};
+             c.erase("azp");
+         }),
+         "several audiences but no authorized party (azp)"},
         {"no expiry", Changed([](json& c) { c.erase("exp"); }), "no expiry time (exp)"},
         {"an expiry as text", Changed([](json& c) { c["exp"] = "99999999999"; }),
          "no expiry time (exp)"},
