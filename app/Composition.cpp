@@ -52,8 +52,8 @@ Composition::Composition(CompositionChoices choices)
         http = outbox ? std::make_unique<CurlHttp>(transcript, *outbox, log, PostTiming{}, limits)
                       : std::make_unique<CurlHttp>(transcript, PostTiming{}, limits);
     } else {
-        else http = outbox ? std::make_unique<OfflineHttp>(transcript, *outbox, log)
-                           : std::make_unique<OfflineHttp>(transcript);
+        http = outbox ? std::make_unique<OfflineHttp>(transcript, *outbox, log)
+                      : std::make_unique<OfflineHttp>(transcript);
     }
     // Offline runs only report the addresses they would open.
     const std::string opener =

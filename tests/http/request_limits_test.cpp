@@ -120,11 +120,12 @@ TEST(RequestLimits, APostThatTimedOutStaysInTheOutboxAndGoesOutAgain) {
 
 TEST(RequestLimits, ComeFromTheSettingsAndAValueOfAnotherKindKeepsTheDefault) {
     ConfigTable config(kConfigDefaults);
-    std::string error;
     for (const char* setting :
          {"http-connect-timeout-seconds=3", "http-timeout-seconds=0", "http-low-speed-bytes=50",
-          "http-low-speed-seconds=abc", "http-connections=2"})
-        ASSERT_TRUE(config.Set(setting, error)) << error;
+          "http-low-speed-seconds=abc", "http-connections=2"}) {
+        const auto set = config.Set(setting);
+        ASSERT_TRUE(set) << set.Errors().front();
+    }
     test::RecordingLogger log;
     const TransferLimits limits = TransferLimits::From(config, log);
     EXPECT_EQ(limits.connect, 3s);
