@@ -9,7 +9,8 @@ namespace {
 std::size_t IndexOf(std::span<const std::string_view> names, std::string_view name,
                     const std::string& where) {
     const auto found = std::find(names.begin(), names.end(), name);
-    if (found == names.end()) throw std::logic_error(where + ": no field \"" + std::string(name) + "\"");
+    if (found == names.end())
+        throw std::logic_error(where + ": no field \"" + std::string(name) + "\"");
     return static_cast<std::size_t>(found - names.begin());
 }
 

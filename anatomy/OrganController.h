@@ -42,7 +42,7 @@ struct OrganRules {
 };
 
 class OrganController final : public Component {
-public:
+  public:
     explicit OrganController(const OrganRules& rules);
 
     // The type's fields (pieces, buttons, narrations) and operations, under the configuration's
@@ -55,9 +55,11 @@ public:
     void Start() override;
     void Stop() { Apply(rules_.rows[rules_.stop]); }
     void OnButtonPressed(std::size_t button) { Apply(rules_.rows[rules_.buttons[button].press]); }
-    void OnButtonReleased(std::size_t button) { Apply(rules_.rows[rules_.buttons[button].release]); }
+    void OnButtonReleased(std::size_t button) {
+        Apply(rules_.rows[rules_.buttons[button].release]);
+    }
 
-private:
+  private:
     void Apply(const OrganRules::Row& row);
 
     const OrganRules& rules_;

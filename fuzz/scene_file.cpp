@@ -5,10 +5,10 @@
 
 #include "app/AppTypes.h"
 #include "app/ConfigDefaults.h"
+#include "engine/http/OfflineHttp.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/HeadlessMedia.h"
 #include "engine/runtime/Rng.h"
-#include "engine/http/OfflineHttp.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/settings/MemorySettings.h"
 #include "engine/signin/ScriptedSignIn.h"

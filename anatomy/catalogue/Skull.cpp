@@ -4,8 +4,9 @@
 namespace arbook::organs {
 namespace {
 
-constexpr std::string_view kPieces[] = {"FrontalLobe", "OccipitalLobe", "ParietalLobe",
-                                        "TemporalLobe", "Mandible", "Maxillary", "NasalBone", "SP"};
+constexpr std::string_view kPieces[] = {
+    "FrontalLobe", "OccipitalLobe", "ParietalLobe", "TemporalLobe",
+    "Mandible",    "Maxillary",     "NasalBone",    "SP"};
 constexpr std::string_view kButtonFields[] = {
     "FrontalLobeButton", "OccipitalLobeButton", "ParietalLobeButton", "TemporalLobeButton",
     "MandibleButton",    "MaxillaryButton",     "NasalBoneButton"};

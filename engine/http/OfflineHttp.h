@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/runtime/Transcript.h"
 #include "engine/http/HttpBackend.h"
 #include "engine/http/Outbox.h"
+#include "engine/runtime/Transcript.h"
 #include "platform/Services.h"
 
 namespace arbook {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/runtime/HeadlessMedia.h"
 #include "engine/image/PictureDecoder.h"
+#include "engine/runtime/HeadlessMedia.h"
 
 namespace arbook {
 namespace {
