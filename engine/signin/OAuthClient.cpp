@@ -97,7 +97,7 @@ class OAuthClient::Flow {
           verifier_(RandomUrlSafe(kRandomBytes)),
           state_(RandomUrlSafe(kRandomBytes)),
           nonce_(RandomUrlSafe(kRandomBytes)),
-          listener_([this](std::string_view query) { return Answer(query); }),
+          listener_(state_, [this](std::string_view query) { return Answer(query); }),
           address_(AuthorizationAddress(
               {settings.authorizationEndpoint, clientId_, listener_.RedirectUri(),
                configuration.requestEmail ? "openid email profile" : "openid profile", state_,
