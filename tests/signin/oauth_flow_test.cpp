@@ -470,14 +470,19 @@ class CrowdedBrowser {
                 const std::string redirectUri = Param(test::QueryOf(address), "redirect_uri");
                 before_(test::PortOf(redirectUri), redirectUri);
                 const test::Fetched authorization = test::Fetch(address);
-                page = test::Fetch(authorization.location);
+                page_ = test::Fetch(authorization.location);
             });
         };
     }
-    test::Fetched page;  // what the browser's own visit showed, once the thread is joined
+    // Waits for the browser's visit to end; what it showed.
+    test::Fetched Page() {
+        if (thread_.joinable()) thread_.join();
+        return page_;
+    }
 
   private:
     Before before_;
+    test::Fetched page_;
     std::thread thread_;
 };
 
@@ -516,9 +521,10 @@ TEST_F(OAuthFlowTest, RedirectsWithoutTheStateOrForAnotherHostAreTurnedAwayAndTh
     const auto task = session.Client().SignIn();
     ASSERT_TRUE(session.RunUntilDone(task));
     EXPECT_EQ(task->Status(), State::Completed) << task->Exception();
+    const test::Fetched page = browser.Page();
     EXPECT_EQ(statuses, (std::vector<int>{403, 403, 403, 403, 400, 400}));
-    EXPECT_EQ(browser.page.status, 200);
-    EXPECT_NE(browser.page.body.find("You are signed in."), std::string::npos);
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("You are signed in."), std::string::npos);
 }
 
 TEST_F(OAuthFlowTest, TheRedirectIsServedWhileClientsStallAndNoneOfThemHoldsUpTheEnd) {
@@ -557,7 +563,7 @@ TEST_F(OAuthFlowTest, TheRedirectIsServedWhileClientsStallAndNoneOfThemHoldsUpTh
         over = true;
         trickling.join();
         EXPECT_LT(rounds, 2000);
-        EXPECT_EQ(browser.page.status, 200);
+        EXPECT_EQ(browser.Page().status, 200);
     }
 }
 
