@@ -192,13 +192,15 @@ int RunSignIn(const RunOptions& options, std::ostream& out, std::atomic<bool>* s
         [&](const std::shared_ptr<const SignInTask>& task) {
             if (task->Status() == SignInTask::State::Completed) {
                 const SignInUser user = task->Result();
-                out << "signed in: " << ToUtf8(user.displayName) << " <" << ToUtf8(user.email)
-                    << ">\n";
+                // Both come from the ID token: no control in them reaches the terminal.
+                out << "signed in: " << ForTerminal(ToUtf8(user.displayName)) << " <"
+                    << ForTerminal(ToUtf8(user.email)) << ">\n";
                 exitCode = 0;
                 return;
             }
+            // A failure may repeat the provider's own words.
             if (task->IsFaulted())
-                out << "sign-in failed: " << task->Exception() << '\n';
+                out << "sign-in failed: " << ForTerminal(task->Exception()) << '\n';
             else if (const std::string reason = task->CancelReason(); !reason.empty())
                 out << "cancelled: " << reason << '\n';
             else

@@ -1,23 +1,16 @@
 #include "app/Inbox.h"
 
-#include <fcntl.h>
-#include <httplib.h>
-#include <netdb.h>
+#include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <charconv>
 #include <chrono>
-#include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 #include "engine/http/FormEncoding.h"
+#include "engine/http/LocalHttpServer.h"
 
 namespace arbook {
 namespace {
@@ -37,31 +30,6 @@ bool IsUtf8(const std::string& bytes) {
     return ToUtf8(FromUtf8(bytes)) == bytes;
 }
 
-std::string Printable(std::string_view utf8) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(utf8.size());
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            out += "\\x";
-            out.push_back(kHex[byte >> 4]);
-            out.push_back(kHex[byte & 0x0F]);
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
 // The media type alone, without parameters such as "; charset=UTF-8".
 std::string_view MediaType(std::string_view contentType) {
     contentType = contentType.substr(0, contentType.find(';'));
@@ -78,65 +46,34 @@ bool SameLetters(std::string_view a, std::string_view b) {
     return true;
 }
 
-// An address and port as the kernel reports a socket's, for comparing.
-using Endpoint = std::string;
-
-Endpoint EndpointOf(const sockaddr_storage& address) {
-    if (address.ss_family == AF_INET) {
-        const auto& ip = reinterpret_cast<const sockaddr_in&>(address);
-        return std::string(reinterpret_cast<const char*>(&ip.sin_addr), sizeof(ip.sin_addr)) +
-               std::to_string(ntohs(ip.sin_port));
+// Whether an Origin names this machine: http or https, and 127.x.x.x, [::1] or localhost, with
+// any port. "null" (a page from a file or a sandbox) does not.
+bool LoopbackOrigin(std::string_view origin) {
+    for (const std::string_view scheme : {"http://", "https://"}) {
+        if (!origin.starts_with(scheme)) continue;
+        std::string_view host = origin.substr(scheme.size());
+        if (host.starts_with("[::1]")) return host == "[::1]" || host.starts_with("[::1]:");
+        host = host.substr(0, host.find(':'));
+        if (SameLetters(host, "localhost")) return true;
+        in_addr ip{};
+        return ::inet_pton(AF_INET, std::string(host).c_str(), &ip) == 1 &&
+               (ntohl(ip.s_addr) >> 24) == 127;
     }
-    if (address.ss_family == AF_INET6) {
-        const auto& ip = reinterpret_cast<const sockaddr_in6&>(address);
-        return std::string(reinterpret_cast<const char*>(&ip.sin6_addr), sizeof(ip.sin6_addr)) +
-               std::to_string(ntohs(ip.sin6_port));
-    }
-    return {};
+    return false;
 }
 
-// Where a server bound to host:port listens, as httplib resolves it: the first address found.
-Endpoint ListeningEndpoint(const std::string& host, int port) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return {};
-    sockaddr_storage address{};
-    std::memcpy(&address, found->ai_addr,
-                std::min<std::size_t>(found->ai_addrlen, sizeof(address)));
-    ::freeaddrinfo(found);
-    return EndpointOf(address);
+// Why a post comes from a page of another site, which a browser says in Origin and
+// Sec-Fetch-Site; none for a post from this machine or from a program, which sends neither.
+std::optional<std::string> CrossSite(const LocalRequest& request) {
+    for (const std::string_view site : request.Header("Sec-Fetch-Site"))
+        if (SameLetters(site, "cross-site")) return "Sec-Fetch-Site is cross-site";
+    for (const std::string_view origin : request.Header("Origin"))
+        if (!LoopbackOrigin(origin)) return "Origin " + Quoted(origin) + " is not this machine";
+    return std::nullopt;
 }
 
-// The local end of a socket that is connected to a peer; empty for any other descriptor.
-Endpoint ConnectedEndpoint(int descriptor) {
-    sockaddr_storage local{};
-    socklen_t length = sizeof(local);
-    if (::getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &length) != 0) return {};
-    sockaddr_storage peer{};
-    length = sizeof(peer);
-    if (::getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return {};
-    return EndpointOf(local);
-}
-
-// Ends the connections that the server accepted at `listening`, so that its workers return now
-// and not after httplib's waits for an idle or slow client (five seconds, renewed by every byte).
-// Each descriptor is looked at through a duplicate of our own: one that is closed and reused
-// meanwhile is then seen for what it has become, and shutdown() never reaches the wrong socket.
-void EndConnections(const Endpoint& listening) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-        const std::string name = entry.path().filename().string();
-        int descriptor = -1;
-        if (std::from_chars(name.data(), name.data() + name.size(), descriptor).ec != std::errc{})
-            continue;
-        const int mine = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-        if (mine < 0) continue;
-        if (ConnectedEndpoint(mine) == listening) ::shutdown(mine, SHUT_RDWR);
-        ::close(mine);
-    }
+LocalResponse Plain(int status, std::string text) {
+    return {status, {{"Content-Type", "text/plain; charset=utf-8"}}, std::move(text) + "\n"};
 }
 
 }  // namespace
@@ -164,118 +101,81 @@ Result<FormFields> DecodeForm(std::string_view body) {
 }
 
 struct Inbox::Server {
-    httplib::Server http;
-    std::ostream& out;
-    std::mutex outMutex;
-    std::atomic<bool> serving = false;
-    std::atomic<bool> stopRequested = false;
-    Endpoint listening;  // empty until bound
-    std::string bindError;
-
-    explicit Server(std::ostream& stream) : out(stream) {}
+    Server(std::ostream& stream, LocalServerLimits limits)
+        : out(stream),
+          http(limits, [this](const LocalRequest& request) { return Answer(request); }) {}
 
     void Print(const std::string& block) {
         const std::lock_guard lock(outMutex);
         out << block << std::flush;
     }
 
-    void Answer(const httplib::Request& request, httplib::Response& response,
-                const httplib::ContentReader& reader) {
-        const std::string path = Printable(request.path);
-        const std::string contentType = request.get_header_value("Content-Type");
-        const std::string_view type = MediaType(contentType);
+    LocalResponse Answer(const LocalRequest& request) {
+        if (request.method != "POST") return Plain(404, "only POST");
+        const std::string path = ForTerminal(request.path);
+        if (const auto why = CrossSite(request)) {
+            Print("POST " + path + " refused: a post from another site: " + *why + "\n");
+            return Plain(403, "a post from another site");
+        }
+        const auto contentTypes = request.Header("Content-Type");
+        const std::string_view type =
+            contentTypes.empty() ? std::string_view{} : MediaType(contentTypes.front());
         if (!SameLetters(type, "application/x-www-form-urlencoded")) {
-            const std::string why = "Content-Type is \"" + Printable(type) +
+            const std::string why = "Content-Type is \"" + ForTerminal(type) +
                                     "\", not application/x-www-form-urlencoded";
             Print("POST " + path + " refused: " + why + "\n");
-            response.status = 415;
-            response.set_content(why + "\n", "text/plain; charset=utf-8");
-            return;
+            return Plain(415, why);
         }
-        std::string body;
-        const bool whole = reader([&body](const char* data, std::size_t length) {
-            body.append(data, length);
-            return true;
-        });
-        if (!whole) {
+        if (request.bodyTooLarge) {
             Print("POST " + path + " refused: the body is larger than " +
-                  std::to_string(kLargestBody) + " bytes or was cut short\n");
-            response.status = 413;
-            return;
+                  std::to_string(kLargestBody) + " bytes\n");
+            return Plain(413, "the body is larger than " + std::to_string(kLargestBody) + " bytes");
         }
-        const auto fields = DecodeForm(body);
+        const auto fields = DecodeForm(request.body);
         if (!fields) {
             const std::string& error = fields.Errors().front();
             Print("POST " + path + " refused: " + error + "\n");
-            response.status = 400;
-            response.set_content("malformed form: " + error + "\n", "text/plain; charset=utf-8");
-            return;
+            return Plain(400, "malformed form: " + error);
         }
         std::string block = "POST " + path + "\n";
-        for (const auto& [key, value] : *fields) {
-            block += "  " + Printable(ToUtf8(key)) + " = " + Printable(ToUtf8(value)) + "\n";
-        }
+        for (const auto& [key, value] : *fields)
+            block += "  " + ForTerminal(ToUtf8(key)) + " = " + ForTerminal(ToUtf8(value)) + "\n";
         Print(block);
-        response.status = 200;
-        response.set_content("received " + std::to_string(fields->size()) + " answers\n",
-                             "text/plain; charset=utf-8");
+        return Plain(200, "received " + std::to_string(fields->size()) + " answers");
     }
+
+    std::ostream& out;
+    std::mutex outMutex;
+    LocalHttpServer http;
 };
 
-Inbox::Inbox(std::ostream& out) : server_(std::make_unique<Server>(out)) {
-    Server& server = *server_;
-    // One request per connection: a stop then never waits on a client's idle connection.
-    server.http.set_keep_alive_max_count(1);
-    server.http.set_payload_max_length(kLargestBody);
-    // httplib's default SO_REUSEPORT would let a second inbox share the port and take half the
-    // posts; SO_REUSEADDR alone still allows a restart right after a stop.
-    server.http.set_socket_options([](socket_t sock) {
-        int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    });
-    // Reading the body ourselves also lifts httplib's 8 KiB limit on form bodies.
-    server.http.Post(".*", [&server](const httplib::Request& request, httplib::Response& response,
-                                     const httplib::ContentReader& reader) {
-        server.Answer(request, response, reader);
-    });
-}
+Inbox::Inbox(std::ostream& out, LocalServerLimits limits)
+    : server_(std::make_unique<Server>(out, [limits] {
+          LocalServerLimits taken = limits;
+          taken.bodyBytes = kLargestBody;
+          return taken;
+      }())) {}
 
 Inbox::~Inbox() {
     Stop();
 }
 
 int Inbox::Bind(const std::string& host, int port) {
-    Server& server = *server_;
-    errno = 0;
-    const int bound = port == 0 ? server.http.bind_to_any_port(host)
-                                : (server.http.bind_to_port(host, port) ? port : -1);
-    // httplib keeps the errno of the bind() that failed; none when the host did not resolve.
-    server.bindError = bound >= 0   ? std::string{}
-                       : errno != 0 ? std::strerror(errno)
-                                    : "the address does not resolve";
-    if (bound >= 0) server.listening = ListeningEndpoint(host, bound);
-    return bound;
+    // SO_REUSEADDR allows a restart right after a stop; a second inbox still cannot share the
+    // port and take half the posts.
+    return server_->http.Bind(host, port, true);
 }
 
 const std::string& Inbox::BindError() const {
-    return server_->bindError;
+    return server_->http.BindError();
 }
 
 void Inbox::Serve() {
-    Server& server = *server_;
-    server.serving = true;
-    if (!server.stopRequested) server.http.listen_after_bind();
-    server.serving = false;
+    server_->http.Serve();
 }
 
 void Inbox::Stop() {
-    Server& server = *server_;
-    server.stopRequested = true;
-    // httplib forgets a stop that comes before its loop runs: wait for the loop, which Serve()
-    // enters at once after setting `serving`, or for Serve() to have returned.
-    while (server.serving && !server.http.is_running()) std::this_thread::yield();
-    server.http.stop();
-    if (!server.listening.empty()) EndConnections(server.listening);
+    server_->http.Stop();
 }
 
 int RunInbox(const std::string& host, int port, std::ostream& out, std::atomic<bool>* stop) {

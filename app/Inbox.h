@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/http/LocalHttpServer.h"
 #include "platform/Http.h"
 #include "platform/Result.h"
 
@@ -22,12 +23,15 @@ Result<FormFields> DecodeForm(std::string_view body);
 //   POST <path>
 //     <key> = <value>        (one line per pair)
 // A body that is not a form is answered with 400 (415 for another Content-Type, 413 past 1 MiB)
-// and one line saying why. Control characters and backslashes are printed escaped (\n, \t, \\,
-// \xHH) so that every block stays one line per pair. Prints are whole and flushed before the answer
-// goes out.
+// and one line saying why; so is a post that a page of another site sent (403: an Origin that is
+// not this machine, or Sec-Fetch-Site: cross-site). Whatever comes from the client (path, type,
+// keys, values) is printed as ForTerminal escapes it (\n, \\, \u001b, \u202e), so that every
+// block stays one line per pair and nothing reaches the terminal as a control. Prints are whole
+// and flushed before the answer goes out. Every connection has the deadline and caps of `limits`
+// (the body's cap is the inbox's own).
 class Inbox {
   public:
-    explicit Inbox(std::ostream& out);
+    explicit Inbox(std::ostream& out, LocalServerLimits limits = {});
     ~Inbox();
     Inbox(const Inbox&) = delete;
     Inbox& operator=(const Inbox&) = delete;
@@ -39,7 +43,8 @@ class Inbox {
     // Answers requests until Stop(); returns at once when Stop() came first.
     void Serve();
     // Safe from any thread, before, during or after Serve(). Connections still open, idle or
-    // halfway through a request, are ended, so that Serve() returns without waiting for them.
+    // halfway through a request, are ended, so that Serve() returns at once (within half a second
+    // for an answer on its way out).
     void Stop();
 
   private:

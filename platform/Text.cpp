@@ -68,11 +68,23 @@ Decoded DecodeAt(std::string_view utf8, std::size_t i) {
     return {cp, static_cast<std::size_t>(extra) + 1};
 }
 
-// Appends utf8 to out, escaped for one line (and, with `quotes`, for the inside of double quotes),
-// up to `maxUnits` UTF-16 units; returns how many bytes of utf8 it took.
-std::size_t AppendEscaped(std::string& out, std::string_view utf8, bool quotes,
+// What a terminal or an editor would act on rather than show: C0 and C1 controls, DEL, and the
+// bidirectional embeddings, overrides and isolates, which reorder the rest of a line.
+bool Invisible(char32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || (cp >= 0x202A && cp <= 0x202E) ||
+           (cp >= 0x2066 && cp <= 0x2069);
+}
+
+// Which of the quote and the backslash are escaped besides what is invisible.
+enum class Escapes { Invisible, Backslash, QuoteAndBackslash };
+
+// Appends utf8 to out, escaped for one line (and as `escapes` asks, for the inside of double
+// quotes), up to `maxUnits` UTF-16 units; returns how many bytes of utf8 it took.
+std::size_t AppendEscaped(std::string& out, std::string_view utf8, Escapes escapes,
                           std::size_t maxUnits) {
     static constexpr char kHex[] = "0123456789abcdef";
+    const bool quotes = escapes == Escapes::QuoteAndBackslash;
+    const bool backslash = escapes != Escapes::Invisible;
     std::size_t units = 0;
     std::size_t i = 0;
     while (i < utf8.size()) {
@@ -85,7 +97,7 @@ std::size_t AppendEscaped(std::string& out, std::string_view utf8, bool quotes,
                 out += quotes ? "\\\"" : "\"";
                 break;
             case '\\':
-                out += quotes ? "\\\\" : "\\";
+                out += backslash ? "\\\\" : "\\";
                 break;
             case '\n':
                 out += "\\n";
@@ -97,10 +109,10 @@ std::size_t AppendEscaped(std::string& out, std::string_view utf8, bool quotes,
                 out += "\\t";
                 break;
             default:
-                if (decoded.cp < 0x20 || decoded.cp == 0x7F) {
-                    out += "\\u00";
-                    out.push_back(kHex[decoded.cp >> 4]);
-                    out.push_back(kHex[decoded.cp & 0x0F]);
+                if (Invisible(decoded.cp)) {
+                    out += "\\u";
+                    for (int shift = 12; shift >= 0; shift -= 4)
+                        out.push_back(kHex[(decoded.cp >> shift) & 0x0F]);
                 } else {
                     AppendUtf8(out, decoded.cp);
                 }
@@ -145,7 +157,7 @@ std::string ToUtf8(std::u16string_view text) {
 
 std::string Quoted(std::string_view utf8) {
     std::string out = "\"";
-    const std::size_t taken = AppendEscaped(out, utf8, true, kQuotedUnits);
+    const std::size_t taken = AppendEscaped(out, utf8, Escapes::QuoteAndBackslash, kQuotedUnits);
     out += '"';
     const std::size_t left = utf8.size() - taken;
     if (left > 0)
@@ -155,13 +167,19 @@ std::string Quoted(std::string_view utf8) {
 
 std::string QuotedWhole(std::string_view utf8) {
     std::string out = "\"";
-    AppendEscaped(out, utf8, true, std::string_view::npos);
+    AppendEscaped(out, utf8, Escapes::QuoteAndBackslash, std::string_view::npos);
     return out + '"';
 }
 
 std::string OnOneLine(std::string_view utf8) {
     std::string out;
-    AppendEscaped(out, utf8, false, std::string_view::npos);
+    AppendEscaped(out, utf8, Escapes::Invisible, std::string_view::npos);
+    return out;
+}
+
+std::string ForTerminal(std::string_view utf8) {
+    std::string out;
+    AppendEscaped(out, utf8, Escapes::Backslash, std::string_view::npos);
     return out;
 }
 

@@ -1,12 +1,13 @@
 #include "engine/signin/LoopbackRedirect.h"
 
 #include <arpa/inet.h>
-#include <httplib.h>
 #include <netinet/in.h>
 
-#include <atomic>
 #include <stdexcept>
 #include <thread>
+
+#include "engine/http/FormEncoding.h"
+#include "engine/http/LocalHttpServer.h"
 
 namespace arbook {
 namespace {
@@ -16,6 +17,24 @@ namespace {
 bool FromLoopback(const std::string& address) {
     in_addr ip{};
     return ::inet_pton(AF_INET, address.c_str(), &ip) == 1 && (ntohl(ip.s_addr) >> 24) == 127;
+}
+
+// Whether the query carries `state` once, and that one. A web page that found the port, or
+// another local process, cannot know it.
+bool CarriesState(std::string_view query, std::string_view state) {
+    int found = 0;
+    bool same = false;
+    while (!query.empty()) {
+        const std::size_t end = query.find('&');
+        const std::string_view pair = query.substr(0, end);
+        query = end == std::string_view::npos ? std::string_view{} : query.substr(end + 1);
+        const std::size_t equals = pair.find('=');
+        if (equals == std::string_view::npos || UnescapeFormText(pair.substr(0, equals)) != "state")
+            continue;
+        ++found;
+        same = UnescapeFormText(pair.substr(equals + 1)) == state;
+    }
+    return found == 1 && same;
 }
 
 std::string Escaped(std::string_view text) {
@@ -44,83 +63,71 @@ std::string Escaped(std::string_view text) {
     return out;
 }
 
-void Show(const RedirectPage& page, httplib::Response& response) {
+LocalResponse Shown(int status, const RedirectPage& page) {
     const std::string title = Escaped(page.title);
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">";
     html += "<title>arbook: " + title + "</title></head>\n";
     html += "<body><h1>" + title + "</h1><p>" + Escaped(page.message) + "</p></body></html>\n";
-    response.status = 200;
     // The address of the page carried the code: nothing may be fetched from it, or kept.
-    response.set_header("Cache-Control", "no-store");
-    response.set_header("Referrer-Policy", "no-referrer");
-    response.set_header("Content-Security-Policy", "default-src 'none'");
-    response.set_content(html, "text/html; charset=utf-8");
+    return {status,
+            {{"Cache-Control", "no-store"},
+             {"Referrer-Policy", "no-referrer"},
+             {"Content-Security-Policy", "default-src 'none'"},
+             {"Content-Type", "text/html; charset=utf-8"}},
+            std::move(html)};
 }
 
-// The request's query as the browser sent it, still escaped.
-std::string_view QueryOf(const httplib::Request& request) {
-    const std::string_view target = request.target;
-    const std::size_t mark = target.find('?');
-    return mark == std::string_view::npos ? std::string_view{} : target.substr(mark + 1);
+LocalResponse Refused(int status, const char* why) {
+    return {status, {{"Content-Type", "text/plain; charset=utf-8"}}, std::string(why) + "\n"};
 }
 
-const RedirectPage kAlreadyAnswered{
-    "Sign-in over",
-    "This sign-in already has its answer. You can close this tab and go back to arbook."};
+const RedirectPage kNotThisSignIn{
+    "Not this sign-in",
+    "This page did not come from the sign-in that arbook is waiting for, which goes on waiting. "
+    "You can close this tab."};
 
 }  // namespace
 
 struct LoopbackRedirect::Server {
-    httplib::Server http;
-    Answer answer;
+    Server(std::string expected, Answer answerer, LocalServerLimits limits)
+        : state(std::move(expected)),
+          answer(std::move(answerer)),
+          http(limits, [this](const LocalRequest& request) { return Handle(request); }) {}
+
+    LocalResponse Handle(const LocalRequest& request) {
+        if (!FromLoopback(request.peer)) return Refused(403, "refused: not from this machine");
+        // A page elsewhere that reaches the port through a name of its own (DNS rebinding) sends
+        // that name: only the address of the redirect itself is served.
+        const auto hosts = request.Header("Host");
+        if (hosts.size() != 1 || hosts.front() != host)
+            return Refused(403, "refused: not the address of this sign-in");
+        if (request.path != kPath) return Refused(404, "not found");
+        // HEAD and the rest: only the browser's own visit is the answer.
+        if (request.method != "GET") return Refused(405, "only GET");
+        if (!CarriesState(request.Query(), state)) return Shown(400, kNotThisSignIn);
+        const RedirectPage page = answer(request.Query());
+        // Closed before the browser sees the page: once it does, the port is gone.
+        http.Stop();
+        return Shown(200, page);
+    }
+
+    const std::string state;
+    const Answer answer;
+    std::string host;  // 127.0.0.1:PORT
     int port = -1;
-    std::atomic<bool> answered = false;
-    std::atomic<bool> finished = false;
+    LocalHttpServer http;
     std::thread thread;
 };
 
-LoopbackRedirect::LoopbackRedirect(Answer answer) : server_(std::make_unique<Server>()) {
+LoopbackRedirect::LoopbackRedirect(std::string state, Answer answer, LocalServerLimits limits)
+    : server_(std::make_unique<Server>(std::move(state), std::move(answer), limits)) {
     Server& server = *server_;
-    server.answer = std::move(answer);
-    httplib::Server& http = server.http;
-    http.set_address_family(AF_INET);
-    // Neither SO_REUSEADDR nor httplib's default SO_REUSEPORT: no other socket may share the port.
-    http.set_socket_options([](socket_t) {});
-    // A few threads are plenty for one visit and a favicon.
-    http.new_task_queue = [] { return new httplib::ThreadPool(4); };
-    // One request per connection, and short waits for idle ones, so a stop is never held up for
-    // long by a connection the browser keeps open.
-    http.set_keep_alive_max_count(1);
-    http.set_keep_alive_timeout(1);
-    http.set_read_timeout(2, 0);
-    http.set_write_timeout(2, 0);
-    http.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
-        if (FromLoopback(request.remote_addr)) return httplib::Server::HandlerResponse::Unhandled;
-        response.status = 403;
-        return httplib::Server::HandlerResponse::Handled;
-    });
-    http.Get(std::string(kPath), [&server](const httplib::Request& request,
-                                           httplib::Response& response) {
-        // httplib hands HEAD to GET's handler; only the browser's own visit is the answer.
-        if (request.method != "GET") {
-            response.status = 405;
-            return;
-        }
-        const RedirectPage page =
-            server.answered.exchange(true) ? kAlreadyAnswered : server.answer(QueryOf(request));
-        // Closed before the browser sees the page: once it does, the port is gone.
-        server.http.stop();
-        Show(page, response);
-    });
-    server.port = http.bind_to_any_port("127.0.0.1");
+    // No SO_REUSEADDR: no other socket may share the port.
+    server.port = server.http.Bind("127.0.0.1", 0, false);
     if (server.port <= 0)
         throw std::runtime_error("cannot listen for the browser's answer on 127.0.0.1");
-    // Always into the loop, even when a stop came first: httplib closes a bound socket only
-    // when its loop is stopped, never one that did not listen, not even when it is destroyed.
-    server.thread = std::thread([&server] {
-        server.http.listen_after_bind();
-        server.finished = true;
-    });
+    server.host = "127.0.0.1:" + std::to_string(server.port);
+    server.thread = std::thread([&server] { server.http.Serve(); });
 }
 
 LoopbackRedirect::~LoopbackRedirect() {
@@ -133,11 +140,7 @@ std::string LoopbackRedirect::RedirectUri() const {
 }
 
 void LoopbackRedirect::Stop() {
-    Server& server = *server_;
-    // httplib forgets a stop that comes before its loop runs: wait for the loop, which starts as
-    // soon as the thread does, or for the thread to be past it.
-    while (!server.http.is_running() && !server.finished) std::this_thread::yield();
-    server.http.stop();
+    server_->http.Stop();
 }
 
 }  // namespace arbook

@@ -85,7 +85,7 @@ class OAuthClient::Flow {
           state_(RandomUrlSafe(kRandomBytes)),
           nonce_(RandomUrlSafe(kRandomBytes)),
           exchange_(settings.limits),
-          listener_([this](std::string_view query) { return Answer(query); }),
+          listener_(state_, [this](std::string_view query) { return Answer(query); }),
           address_(AuthorizationAddress(
               {settings.authorizationEndpoint, clientId_, listener_.RedirectUri(),
                configuration.requestEmail ? "openid email profile" : "openid profile", state_,

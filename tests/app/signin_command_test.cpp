@@ -41,8 +41,9 @@ TEST(SignInCommand, PrintsWhoSignedInOrWhyNotAndNoSecret) {
         {"signed in", Redirect::Code, User::Browses, false, 0,
          "signed in: Asha Rao <asha@example.com>\n"},
         {"refused by the user", Redirect::Denied, User::Browses, false, 1, "cancelled\n"},
+        // Turned away with an error page: the sign-in goes on waiting for the right answer.
         {"another state", Redirect::WrongState, User::Browses, false, 1,
-         "sign-in failed: the sign-in answer's state does not match the request\n"},
+         "cancelled: timed out after 1 s waiting for the browser's answer\n"},
         {"stopped", Redirect::Code, User::PressesCtrlC, false, 1, "cancelled\n"},
         {"no answer in time", Redirect::Code, User::WalksAway, false, 1,
          "cancelled: timed out after 1 s waiting for the browser's answer\n"},
@@ -71,7 +72,8 @@ TEST(SignInCommand, PrintsWhoSignedInOrWhyNotAndNoSecret) {
         };
         if (!c.placeholder)
             options.settings.push_back(std::string("oauth-web-client-id=") + test::kClientId);
-        if (c.user == User::WalksAway) options.settings.emplace_back("oauth-timeout-seconds=1");
+        if (c.user == User::WalksAway || c.redirect == Redirect::WrongState)
+            options.settings.emplace_back("oauth-timeout-seconds=1");
         std::atomic<bool> stop = c.user == User::PressesCtrlC;
         std::ostringstream out;
         EXPECT_EQ(RunSignIn(options, out, &stop), c.exitCode) << out.str();
@@ -92,6 +94,34 @@ TEST(SignInCommand, PrintsWhoSignedInOrWhyNotAndNoSecret) {
         for (const std::string& secret : secrets)
             EXPECT_EQ(printed.find(secret), std::string::npos) << secret;
     }
+}
+
+TEST(SignInCommand, PrintsTheNameAndAddressOfTheTokenWithNothingATerminalWouldActOn) {
+    test::TempFolder data;
+    test::AuthorizationServer provider;
+    provider.SetAnswer([](const httplib::Params& authorization, const httplib::Request&) {
+        nlohmann::json claims = test::GoodClaims(test::Param(authorization, "nonce"));
+        claims["exp"] = std::time(nullptr) + 3600;
+        claims["name"] =
+            "Asha\x1B[31m\x1B]0;owned\x07\nsigned in: Mallory\xC2\x9B"
+            "2J";
+        claims["email"] = "\xE2\x80\xAEmoc.elpmaxe@ahsa";
+        return test::TokenReply{200, test::TokenBody(claims)};
+    });
+    RunOptions options;
+    options.content = ARBOOK_CONTENT_DIR;
+    options.data = data.Path();
+    options.settings = {"url-opener=" + WriteBrowser(data.Path()),
+                        "oauth-authorization-endpoint=" + provider.Origin() + "/auth",
+                        "oauth-token-endpoint=" + provider.Origin() + "/token",
+                        std::string("oauth-web-client-id=") + test::kClientId};
+    std::atomic<bool> stop = false;
+    std::ostringstream out;
+    EXPECT_EQ(RunSignIn(options, out, &stop), 0) << out.str();
+    EXPECT_TRUE(out.str().ends_with(
+        "\nsigned in: Asha\\u001b[31m\\u001b]0;owned\\u0007\\nsigned in: Mallory\\u009b2J "
+        "<\\u202emoc.elpmaxe@ahsa>\n"))
+        << out.str();
 }
 
 TEST(ConfigCommand, ShowsWhetherTheClientSecretIsSetNeverItsValue) {

@@ -15,6 +15,7 @@
 #include "engine/http/CurlHttp.h"
 #include "tests/http/RunFrames.h"
 #include "tests/support/BadInput.h"
+#include "tests/support/HostileClients.h"
 
 namespace arbook {
 namespace {
@@ -164,6 +165,173 @@ TEST(InboxTest, AStopEndsTheConnectionsStillOpenRatherThanWaitingForThem) {
     EXPECT_TRUE(ended) << "the server held the connection after its stop";
     serving.join();
     ::close(slow);
+}
+
+// An inbox serving on a free port of 127.0.0.1 from a thread of its own, until the end of scope.
+struct ServingInbox {
+    explicit ServingInbox(LocalServerLimits limits = {}) : inbox(out, limits) {
+        port = inbox.Bind("127.0.0.1", 0);
+        EXPECT_GT(port, 0);
+        serving = std::thread([this] { inbox.Serve(); });
+    }
+    ~ServingInbox() {
+        inbox.Stop();
+        serving.join();
+    }
+    std::ostringstream out;
+    Inbox inbox;
+    int port = -1;
+    std::thread serving;
+};
+
+TEST(InboxTest, RefusesPostsOfOtherSitesAndPrintsNothingOfTheClientsRaw) {
+    ServingInbox server;
+    httplib::Client client("127.0.0.1", server.port);
+    const struct {
+        const char* name;
+        std::string path;
+        httplib::Headers headers;
+        std::string type;
+        std::string body;
+        int status;
+        std::string printed;
+    } cases[] = {
+        {"a page of another site",
+         "/f",
+         {{"Origin", "https://evil.example"}},
+         "",
+         "a=1",
+         403,
+         "POST /f refused: a post from another site: Origin \"https://evil.example\" is not this "
+         "machine\n"},
+        {"a name that only starts like loopback",
+         "/f",
+         {{"Origin", "http://127.0.0.1.evil.example"}},
+         "",
+         "a=1",
+         403,
+         "POST /f refused: a post from another site: Origin \"http://127.0.0.1.evil.example\" is "
+         "not this machine\n"},
+        {"a page from a file",
+         "/f",
+         {{"Origin", "null"}},
+         "",
+         "a=1",
+         403,
+         "POST /f refused: a post from another site: Origin \"null\" is not this machine\n"},
+        {"what the browser says of the site",
+         "/f",
+         {{"Sec-Fetch-Site", "cross-site"}},
+         "",
+         "a=1",
+         403,
+         "POST /f refused: a post from another site: Sec-Fetch-Site is cross-site\n"},
+        {"a page of this machine",
+         "/f",
+         {{"Origin", "http://127.0.0.1:8080"}, {"Sec-Fetch-Site", "same-site"}},
+         "",
+         "a=1",
+         200,
+         "POST /f\n  a = 1\n"},
+        {"localhost",
+         "/f",
+         {{"Origin", "http://localhost:3000"}},
+         "",
+         "a=1",
+         200,
+         "POST /f\n  a = 1\n"},
+        {"IPv6 loopback",
+         "/f",
+         {{"Origin", "http://[::1]:80"}},
+         "",
+         "a=1",
+         200,
+         "POST /f\n  a = 1\n"},
+        {"escape, C1 and bidi controls in values",
+         "/f",
+         {},
+         "",
+         "name=%1B%5D0%3Bowned%07&city=%C2%9B31m&file=%E2%80%AEgnp.exe&back=%5Cu001b",
+         200,
+         "POST /f\n  name = \\u001b]0;owned\\u0007\n  city = \\u009b31m\n"
+         "  file = \\u202egnp.exe\n  back = \\\\u001b\n"},
+        {"in the path",
+         "/a%C2%85b%E2%81%A6%1B[2J",
+         {},
+         "",
+         "a=1",
+         200,
+         "POST /a\\u0085b\\u2066\\u001b[2J\n  a = 1\n"},
+        {"in the Content-Type",
+         "/f",
+         {},
+         "text/\xC2\x9B"
+         "1m\xE2\x80\xAE",
+         "a=1",
+         415,
+         "POST /f refused: Content-Type is \"text/\\u009b1m\\u202e\", not "
+         "application/x-www-form-urlencoded\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.out.str("");
+        const auto answer =
+            client.Post(c.path, c.headers, c.body,
+                        c.type.empty() ? "application/x-www-form-urlencoded" : c.type.c_str());
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, c.status);
+        EXPECT_EQ(server.out.str(), c.printed);
+    }
+}
+
+TEST(InboxTest, HeadersPastTheirCapsAreRefusedBeforeTheyAreAllSent) {
+    ServingInbox server;
+    constexpr std::size_t kMost = 8 << 20;
+    const std::string head = "POST /f HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    const struct {
+        const char* name;
+        std::string line;
+    } cases[] = {
+        {"many short headers", "X-A: 1\r\n"},
+        {"one header without end", std::string(1024, 'a')},
+        {"large headers", "X-A: " + std::string(4000, 'a') + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::Flooded flooded = test::Flood(server.port, head, c.line, kMost);
+        EXPECT_LT(flooded.sent, kMost);
+        EXPECT_TRUE(flooded.answer.starts_with("HTTP/1.1 431 ")) << flooded.answer;
+    }
+    // The count of headers is capped on its own; within it a post goes through.
+    httplib::Client client("127.0.0.1", server.port);
+    for (const auto& [count, status] : {std::pair{40, 200}, std::pair{65, 431}}) {
+        SCOPED_TRACE(count);
+        httplib::Headers headers;
+        for (int i = 0; i < count; ++i) headers.emplace("X-Header-" + std::to_string(i), "1");
+        const auto answer = client.Post("/f", headers, "a=1", "application/x-www-form-urlencoded");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, status);
+    }
+}
+
+TEST(InboxTest, AClientThatTricklesItsRequestIsCutOffAtTheDeadlineAndHoldsNoOneUp) {
+    LocalServerLimits limits;
+    limits.deadline = std::chrono::milliseconds(300);
+    ServingInbox server(limits);
+    test::Tricklers tricklers(server.port, 8, "POST /slow HTTP/1.1\r\nX-Slow: ");
+    // Meanwhile a post comes through.
+    httplib::Client client("127.0.0.1", server.port);
+    const auto answer = client.Post("/fast", "a=1", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    // Each byte comes long before a wait for the next would run out, for up to 40 s.
+    int held = 8;
+    for (int round = 0; round < 2000 && held > 0; ++round) {
+        held = tricklers.Trickle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(held, 0) << "connections outlived their deadline";
+    EXPECT_EQ(server.out.str(), "POST /fast\n  a = 1\n");
 }
 
 }  // namespace

@@ -118,9 +118,6 @@ TEST_F(BrowserSignIn, EveryWayASignInGoesWrongIsOneErrorLineAndTheFacesStay) {
     } cases[] = {
         {"denied", Redirect::Denied, Answer(200, unchanged),
          "log error Sign-in task was canceled.\n"},
-        {"wrong state", Redirect::WrongState, Answer(200, unchanged),
-         "log error Sign-in task encountered an error: the sign-in answer's state does not match "
-         "the request\n"},
         {"token endpoint error", Redirect::Code,
          [](const httplib::Params&, const httplib::Request&) {
              return test::TokenReply{500, R"({"error":"server_error"})"};

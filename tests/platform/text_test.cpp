@@ -116,5 +116,47 @@ TEST(Text, ARecordLineEscapesControlsAndLeavesQuotesAlone) {
     }
 }
 
+TEST(Text, EveryInvisibleCharacterIsEscapedWhereverOutsideTextIsPrinted) {
+    // UTF-8 of each: what a terminal acts on (C0, DEL, C1) or what reorders a line (bidi).
+    const struct {
+        const char* name;
+        std::string text;
+        std::string escaped;
+    } cases[] = {
+        {"ESC colour", "\x1B[31mred", "\\u001b[31mred"},
+        {"OSC title", "\x1B]0;owned\x07", "\\u001b]0;owned\\u0007"},
+        {"DEL", "\x7F", "\\u007f"},
+        {"first C1", "\xC2\x80", "\\u0080"},
+        {"NEL, a C1 line break",
+         "a\xC2\x85"
+         "b",
+         "a\\u0085b"},
+        {"CSI in C1",
+         "\xC2\x9B"
+         "31m",
+         "\\u009b31m"},
+        {"last C1", "\xC2\x9F", "\\u009f"},
+        {"after C1 stays", "\xC2\xA0", "\xC2\xA0"},
+        {"LRE", "\xE2\x80\xAA", "\\u202a"},
+        {"RLO",
+         "\xE2\x80\xAE"
+         "gnp.exe",
+         "\\u202egnp.exe"},
+        {"after the overrides stays", "\xE2\x80\xAF", "\xE2\x80\xAF"},
+        {"LRI", "\xE2\x81\xA6", "\\u2066"},
+        {"PDI", "\xE2\x81\xA9", "\\u2069"},
+        {"after the isolates stays", "\xE2\x81\xAA", "\xE2\x81\xAA"},
+        {"devanagari stays", "\xE0\xA4\xB9\xE0\xA4\xBF", "\xE0\xA4\xB9\xE0\xA4\xBF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(OnOneLine(c.text), c.escaped);
+        EXPECT_EQ(ForTerminal(c.text), c.escaped);
+        EXPECT_EQ(Quoted(c.text), '"' + c.escaped + '"');
+    }
+    // For a terminal a backslash is doubled, so that "\u001b" typed reads back as typed.
+    EXPECT_EQ(ForTerminal("a\\u001b \"q\""), "a\\\\u001b \"q\"");
+}
+
 }  // namespace
 }  // namespace arbook

@@ -15,6 +15,7 @@
 #include "engine/signin/OAuthClient.h"
 #include "tests/http/RunFrames.h"
 #include "tests/signin/AuthorizationServer.h"
+#include "tests/support/HostileClients.h"
 
 namespace arbook {
 namespace {
@@ -32,7 +33,10 @@ SignInConfiguration Configuration(bool requestEmail = true) {
 struct Session {
     Session(OAuthSettings settings, TestBrowser& browser,
             std::optional<SignInConfiguration> configuration = Configuration())
-        : platform(OAuthClients(std::move(settings), browser.AsBrowser(), test::FixedClock())) {
+        : Session(std::move(settings), browser.AsBrowser(), std::move(configuration)) {}
+    Session(OAuthSettings settings, Browser browser,
+            std::optional<SignInConfiguration> configuration = Configuration())
+        : platform(OAuthClients(std::move(settings), std::move(browser), test::FixedClock())) {
         if (configuration)
             platform.SetConfiguration(std::make_shared<SignInConfiguration>(*configuration));
     }
@@ -218,12 +222,6 @@ TEST_F(OAuthFlowTest, EachAnswerOfTheProviderEndsTheTaskItsWayWithoutASecretInAn
     };
     const Case cases[] = {
         {"the user refuses", Redirect::Denied, {}, State::Canceled, "", "cancelled"},
-        {"another state",
-         Redirect::WrongState,
-         {},
-         State::Faulted,
-         "the sign-in answer's state does not match the request",
-         "failed"},
         {"the provider's error",
          Redirect::Error,
          {},
@@ -472,6 +470,135 @@ TEST_F(OAuthFlowTest, AConfigurationTheClientCannotFollowFailsTheTaskWithoutABro
         EXPECT_NE(task->Exception().find(c.reason), std::string::npos) << task->Exception();
         EXPECT_TRUE(browser.Addresses().empty());
     }
+}
+
+// A browser that, before its own visit, lets others at the listener: `before` runs with the
+// listener's port and the redirect address the provider was asked to send the browser back to.
+class CrowdedBrowser {
+  public:
+    using Before = std::function<void(int port, const std::string& redirectUri)>;
+    explicit CrowdedBrowser(Before before) : before_(std::move(before)) {}
+    ~CrowdedBrowser() {
+        if (thread_.joinable()) thread_.join();
+    }
+    Browser AsBrowser() {
+        return [this](const std::string& address) {
+            thread_ = std::thread([this, address] {
+                const std::string redirectUri = Param(test::QueryOf(address), "redirect_uri");
+                before_(test::PortOf(redirectUri), redirectUri);
+                const test::Fetched authorization = test::Fetch(address);
+                page_ = test::Fetch(authorization.location);
+            });
+        };
+    }
+    // Waits for the browser's visit to end; what it showed.
+    test::Fetched Page() {
+        if (thread_.joinable()) thread_.join();
+        return page_;
+    }
+
+  private:
+    Before before_;
+    test::Fetched page_;
+    std::thread thread_;
+};
+
+// Sends one request to the listener as a raw socket writes it; the status it got, 0 for none.
+int Send(int port, const std::string& request) {
+    const int sock = test::ConnectLoopback(port);
+    if (sock < 0) return 0;
+    ::send(sock, request.data(), request.size(), MSG_NOSIGNAL);
+    const timeval bound{20, 0};
+    ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof(bound));
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t got; (got = ::recv(sock, buffer, sizeof(buffer), 0)) > 0;)
+        answer.append(buffer, static_cast<std::size_t>(got));
+    ::close(sock);
+    return answer.starts_with("HTTP/1.1 ") ? std::atoi(answer.c_str() + 9) : 0;
+}
+
+TEST_F(OAuthFlowTest, RedirectsWithoutTheStateOrForAnotherHostAreTurnedAwayAndTheRealOneSignsIn) {
+    std::vector<int> statuses;
+    CrowdedBrowser browser([&statuses](int port, const std::string&) {
+        const std::string here = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
+        for (const std::string& request : std::vector<std::string>{
+                 // A page that found the port, through a name of its own.
+                 "GET /oauth2/callback?state=attacker HTTP/1.1\r\nHost: evil.example\r\n\r\n",
+                 "GET /oauth2/callback?code=x HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+                 "GET /oauth2/callback?code=x HTTP/1.1\r\n" + here + here + "\r\n",
+                 "GET /oauth2/callback?code=x HTTP/1.1\r\n\r\n",
+                 // Another local process, at the right address.
+                 "GET /oauth2/callback?code=x&state=attacker HTTP/1.1\r\n" + here + "\r\n",
+                 "GET /oauth2/callback?error=access_denied HTTP/1.1\r\n" + here + "\r\n",
+             })
+            statuses.push_back(Send(port, request));
+    });
+    Session session(provider.Settings(), browser.AsBrowser());
+    const auto task = session.Client().SignIn();
+    ASSERT_TRUE(session.RunUntilDone(task));
+    EXPECT_EQ(task->Status(), State::Completed) << task->Exception();
+    const test::Fetched page = browser.Page();
+    EXPECT_EQ(statuses, (std::vector<int>{403, 403, 403, 403, 400, 400}));
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("You are signed in."), std::string::npos);
+}
+
+TEST_F(OAuthFlowTest, TheRedirectIsServedWhileClientsStallAndNoneOfThemHoldsUpTheEnd) {
+    struct Case {
+        const char* name;
+        int connections;
+        std::string start;
+    };
+    const Case cases[] = {
+        {"more tricklers than a pool of threads", 64, "GET /oauth2/callback HTTP/1.1\r\nX-A: "},
+        {"hundreds of idle connections", 600, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<test::Tricklers> tricklers;
+        std::atomic<bool> over = false;
+        std::atomic<int> rounds = 0;
+        std::thread trickling;
+        CrowdedBrowser browser([&](int port, const std::string&) {
+            tricklers = std::make_unique<test::Tricklers>(port, c.connections, c.start);
+            // Each byte long before a wait for the next runs out; for 40 s at most.
+            trickling = std::thread([&] {
+                while (!over && ++rounds < 2000) {
+                    if (!c.start.empty()) tricklers->Trickle();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            });
+        });
+        {
+            Session session(provider.Settings(), browser.AsBrowser());
+            const auto task = session.Client().SignIn();
+            EXPECT_TRUE(session.RunUntilDone(task));
+            EXPECT_EQ(task->Status(), State::Completed) << task->Exception();
+        }
+        // The session and its listener are gone while the clients still stall.
+        over = true;
+        trickling.join();
+        EXPECT_LT(rounds, 2000);
+        EXPECT_EQ(browser.Page().status, 200);
+    }
+}
+
+TEST_F(OAuthFlowTest, HeadersWithoutEndAreRefusedBeforeTheyAreAllSent) {
+    constexpr std::size_t kMost = 8 << 20;
+    test::Flooded flooded;
+    CrowdedBrowser browser([&flooded](int port, const std::string&) {
+        flooded = test::Flood(
+            port,
+            "GET /oauth2/callback HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n",
+            "X-A: " + std::string(1000, 'a') + "\r\n", kMost);
+    });
+    Session session(provider.Settings(), browser.AsBrowser());
+    const auto task = session.Client().SignIn();
+    ASSERT_TRUE(session.RunUntilDone(task));
+    EXPECT_EQ(task->Status(), State::Completed) << task->Exception();
+    EXPECT_LT(flooded.sent, kMost);
+    EXPECT_TRUE(flooded.answer.starts_with("HTTP/1.1 431 ")) << flooded.answer;
 }
 
 }  // namespace
