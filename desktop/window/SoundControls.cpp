@@ -72,7 +72,7 @@ CanvasRect SoundControls::PanelRect() {
 CanvasRect SoundControls::Rect(Control control) {
     switch (control) {
         case Control::Speaker:
-            return FromTop(958, 12, 110, 110);
+            return FromTop(970, 6, 104, 104);
         case Control::MusicMute:
             return FromTop(kToggleLeft, RowTop(0), kToggleWidth, kRowHeight);
         case Control::MusicSofter:
@@ -180,8 +180,9 @@ void SoundControls::Draw(QPainter& painter, const CanvasFit& fit, bool arPage) {
 
     const QRectF speaker = InWindow(Rect(Control::Speaker), fit);
     const double corner = 18 * fit.scale;
-    painter.setPen(open_ ? QPen(Qt::white, std::max(2.f, 4 * fit.scale)) : QPen(Qt::NoPen));
-    painter.setBrush(QColor(20, 20, 28, 190));
+    // Open, the button takes the colour of the panel's volume buttons.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(open_ ? QColor(45, 85, 150) : QColor(20, 20, 28, 190));
     painter.drawRoundedRect(speaker, corner, corner);
     DrawSpeaker(painter, speaker);
 
@@ -259,7 +260,7 @@ void SoundControls::DrawCaption(QPainter& painter, const CanvasFit& fit, bool ar
     band_ = QRectF(across.left(), across.bottom() - height - 2 * padding, across.width(),
                    height + 2 * padding);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 175));
+    painter.setBrush(QColor(0, 0, 0, 195));
     painter.drawRoundedRect(band_, 16 * fit.scale, 16 * fit.scale);
     painter.setPen(Qt::white);
     painter.setFont(font);
