@@ -7,7 +7,6 @@
 #include <QRectF>
 #include <QString>
 #include <array>
-#include <optional>
 
 #include "engine/ui/CanvasLayout.h"
 
