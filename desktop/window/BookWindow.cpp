@@ -42,6 +42,7 @@ BookWindow::BookWindow(DesktopApp& app, std::filesystem::path screenshots)
       engine_(app.GetEngine()),
       driver_(engine_),
       renderer_(app.Bundle(), &app.Video(), app.Log()),
+      sound_(app.Sound(), app.Audio(), app.Narrations()),
       screenshotFolder_(std::move(screenshots)) {
     setWindowTitle("arbook");
     setMouseTracking(true);
@@ -98,8 +99,12 @@ void BookWindow::AnnounceNewPages() {
     }
 }
 
+CanvasFit BookWindow::Fit() const {
+    return FitCanvas(static_cast<float>(width()), static_cast<float>(height()));
+}
+
 float BookWindow::Scale() const {
-    return FitCanvas(static_cast<float>(width()), static_cast<float>(height())).scale;
+    return Fit().scale;
 }
 
 void BookWindow::Redraw() {
@@ -111,6 +116,8 @@ void BookWindow::Redraw() {
     {
         QPainter painter(&shown_);
         drawn_ = renderer_.Draw(painter, QSizeF(size()), engine_.Graph(), view_);
+        // A scene with pages is an AR page: its captions stay clear of the page controls.
+        sound_.Draw(painter, Fit(), !drawn_.targets.empty());
     }
     // Lists that are gone lose their offsets; the others stay inside what they hold.
     std::erase_if(view_.scroll,
@@ -144,6 +151,8 @@ void BookWindow::resizeEvent(QResizeEvent*) {
 }
 
 const Hit* BookWindow::HitAt(QPointF point) const {
+    // The sound controls lie over the scene.
+    if (sound_.Covers(point, Fit())) return nullptr;
     for (auto hit = drawn_.hits.rbegin(); hit != drawn_.hits.rend(); ++hit)
         if (hit->rect.contains(point)) return &*hit;
     return nullptr;
@@ -162,6 +171,10 @@ void BookWindow::Focus(const Hit* hit) {
 
 void BookWindow::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    if (sound_.Press(event->position(), Fit())) {
+        Redraw();
+        return;
+    }
     const Hit* hit = HitAt(event->position());
     dragList_ = hit != nullptr ? hit->list : nullptr;
     dragStart_ = event->position();

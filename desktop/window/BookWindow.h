@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "desktop/window/SceneRenderer.h"
+#include "desktop/window/SoundControls.h"
 #include "engine/input/InputDriver.h"
 
 namespace arbook {
@@ -27,6 +28,7 @@ class BookWindow final : public QWidget {
     void RunFrame(float seconds);
     InputDriver& Driver() { return driver_; }
     SceneRenderer& Renderer() { return renderer_; }
+    SoundControls& Sound() { return sound_; }
     // What the window shows now.
     const QImage& Shown() const { return shown_; }
     int ScreenshotsWritten() const { return screenshots_; }
@@ -51,12 +53,14 @@ class BookWindow final : public QWidget {
     void Focus(const Hit* hit);
     void TypeText(const QString& text);
     void ScrollBy(const Object* list, float referencePixels);
+    CanvasFit Fit() const;
     float Scale() const;
 
     DesktopApp& app_;
     Engine& engine_;
     InputDriver driver_;
     SceneRenderer renderer_;
+    SoundControls sound_;
     std::filesystem::path screenshotFolder_;
     int screenshots_ = 0;
     std::size_t shownHash_ = 0;

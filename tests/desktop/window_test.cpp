@@ -16,6 +16,7 @@
 #include "desktop/window/DesktopApp.h"
 #include "desktop/window/Fonts.h"
 #include "desktop/window/PageView.h"
+#include "desktop/window/SoundControls.h"
 #include "engine/ui/CanvasLayout.h"
 #include "platform/Audio.h"
 #include "platform/InputField.h"
@@ -63,6 +64,20 @@ class Bundle {
     test::TempFolder folder_;
 };
 
+// Puts a scene first in the bundle's list, so that a run starts in it.
+void StartIn(const Bundle& bundle, const std::string& name) {
+    json list = ReadJson(bundle.Path() / "scenes.json");
+    json& scenes = list["scenes"];
+    for (std::size_t i = 0; i < scenes.size(); ++i)
+        if (scenes[i]["name"] == name) {
+            const json first = scenes[i];
+            scenes.erase(i);
+            scenes.insert(scenes.begin(), first);
+            break;
+        }
+    WriteJson(bundle.Path() / "scenes.json", list);
+}
+
 struct Rgb {
     int r, g, b;
 };
@@ -93,16 +108,40 @@ double Ink(const QImage& image, const QRectF& region) {
     return static_cast<double>(dark) / (area.width() * area.height());
 }
 
+// Pixels much darker than any screen's own background: the sound panel's and the captions'.
+double Dark(const QImage& image, const QRectF& region) {
+    const QRect area = region.toAlignedRect().intersected(image.rect());
+    if (area.isEmpty()) return 0;
+    long dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 90) ++dark;
+    return static_cast<double>(dark) / (area.width() * area.height());
+}
+
+// The largest sample the mixer renders over `frames` frames, rendered here on the window's thread
+// as the silent clock does: what a device would have been given.
+float Loudest(Mixer& mixer, std::size_t frames) {
+    std::vector<float> samples(frames * static_cast<std::size_t>(mixer.Format().channels));
+    mixer.Render(samples.data(), frames);
+    float loudest = 0;
+    for (const float sample : samples) loudest = std::max(loudest, std::abs(sample));
+    return loudest;
+}
+
 class WindowTest : public ::testing::Test {
   protected:
-    void Open(const fs::path& content) {
+    // The default device unless told; a null device runs the mixer on the silent clock, which
+    // renders only when the test lets the event loop run.
+    void Open(const fs::path& content,
+              const QAudioDevice& device = QMediaDevices::defaultAudioOutput()) {
         Qt();
         RunOptions options;
         options.content = content;
         options.data = data_.Path();
         options.seed = 1;
         options.offline = true;
-        app_ = std::make_unique<DesktopApp>(options);
+        app_ = std::make_unique<DesktopApp>(options, device);
         ASSERT_TRUE(app_->Ready());
         LoadWindowFonts(app_->Log());
         window_ = std::make_unique<BookWindow>(*app_);
@@ -138,6 +177,15 @@ class WindowTest : public ::testing::Test {
         Frames(2);
     }
     void Click(const std::string& path) { Click(Region(path).center()); }
+    // Where a printed button lies on the virtual page.
+    QPointF PrintAt(const VirtualButton& print) const {
+        const QRectF sheet = OnPage(SceneRenderer::PageRect({}));
+        const Vec3 area = print.Area();
+        return {sheet.left() + (area.x + area.z / 2) * sheet.width(),
+                sheet.top() + (area.y + area.z / 2) * sheet.width()};
+    }
+    void Click(SoundControls::Control control) { Click(OnPage(SoundControls::Rect(control))); }
+    void Click(const QRectF& region) { Click(region.center()); }
 
     test::TempFolder data_;
     std::unique_ptr<DesktopApp> app_;
@@ -291,16 +339,7 @@ TEST_F(WindowTest, AQuizQuestionShowsItsPicture) {
 TEST_F(WindowTest, APressOnAPrintedButtonLeavesOnlyItsPieceAndTheReleaseBringsTheModelBack) {
     Bundle bundle;
     // The skull page first, its model standing on the skull object.
-    json list = ReadJson(bundle.Path() / "scenes.json");
-    json& scenes = list["scenes"];
-    for (std::size_t i = 0; i < scenes.size(); ++i)
-        if (scenes[i]["name"] == "ARSceneEnglish") {
-            const json skull = scenes[i];
-            scenes.erase(i);
-            scenes.insert(scenes.begin(), skull);
-            break;
-        }
-    WriteJson(bundle.Path() / "scenes.json", list);
+    StartIn(bundle, "ARSceneEnglish");
     const fs::path file = bundle.Path() / "scenes/ARSceneEnglish.json";
     json scene = ReadJson(file);
     for (auto& object : scene["objects"])
@@ -334,9 +373,7 @@ TEST_F(WindowTest, APressOnAPrintedButtonLeavesOnlyItsPieceAndTheReleaseBringsTh
 
     // Pressing the printed frontal lobe button: only that piece, and its narration.
     auto* print = Find("SkullPage/Buttons/FrontalLobeButton")->GetComponent<VirtualButton>();
-    const Vec3 area = print->Area();
-    const QPointF at(sheet.left() + (area.x + area.z / 2) * sheet.width(),
-                     sheet.top() + (area.y + area.z / 2) * sheet.width());
+    const QPointF at = PrintAt(*print);
     QTest::mousePress(window_.get(), Qt::LeftButton, {}, at.toPoint());
     Frames(2);
     EXPECT_TRUE(print->IsPressed());
@@ -361,6 +398,158 @@ TEST_F(WindowTest, APressOnAPrintedButtonLeavesOnlyItsPieceAndTheReleaseBringsTh
     Click(control.center());
     EXPECT_EQ(page->Status(), TargetStatus::Tracked);
     for (const char* piece : pieces) EXPECT_TRUE(drawn(piece)) << piece;
+}
+
+TEST_F(WindowTest, TheSoundPanelSetsMutesVolumesAndCaptionsAndTheDataFolderKeepsThem) {
+    using Control = SoundControls::Control;
+    Open(ARBOOK_CONTENT_DIR, QAudioDevice());
+    // Home plays the theme, on the music bus.
+    app_->GetEngine().Scenes().LoadScene(u"HomePage");
+    Frames(2);
+    Mixer& mixer = app_->Audio().Mix();
+    EXPECT_GT(Loudest(mixer, 4800), 0.01f) << "the theme plays";
+
+    const QRectF panel = OnPage(SoundControls::PanelRect());
+    EXPECT_GT(Dark(window_->Shown(), OnPage(SoundControls::Rect(Control::Speaker))), 0.3);
+    EXPECT_LT(Dark(window_->Shown(), panel), 0.1);
+    Click(Control::Speaker);
+    ASSERT_TRUE(window_->Sound().PanelOpen());
+    EXPECT_GT(Dark(window_->Shown(), panel), 0.3);
+
+    // Each press, and the settings it leaves.
+    SoundPreferences& sound = app_->Sound();
+    struct Case {
+        Control press;
+        int music, narration;
+        bool musicMuted, narrationMuted, captions;
+    };
+    const Case presses[] = {
+        {Control::MusicMute, 100, 100, true, false, true},
+        {Control::MusicSofter, 90, 100, true, false, true},
+        {Control::MusicSofter, 80, 100, true, false, true},
+        {Control::NarrationLouder, 80, 100, true, false, true},  // already at the top
+        {Control::NarrationSofter, 80, 90, true, false, true},
+        {Control::NarrationMute, 80, 90, true, true, true},
+        {Control::NarrationMute, 80, 90, true, false, true},
+        {Control::MusicLouder, 90, 90, true, false, true},
+        {Control::Captions, 90, 90, true, false, false},
+    };
+    for (const Case& c : presses) {
+        SCOPED_TRACE(testing::Message() << "press " << (&c - presses));
+        Click(c.press);
+        EXPECT_EQ(sound.Volume(AudioBus::Music), c.music);
+        EXPECT_EQ(sound.Volume(AudioBus::Narration), c.narration);
+        EXPECT_EQ(sound.Muted(AudioBus::Music), c.musicMuted);
+        EXPECT_EQ(sound.Muted(AudioBus::Narration), c.narrationMuted);
+        EXPECT_EQ(sound.CaptionsOn(), c.captions);
+        EXPECT_TRUE(window_->Sound().PanelOpen());
+    }
+    // The mixer has it: past the mute's ramp, the theme is silent.
+    Loudest(mixer, 4800);
+    EXPECT_EQ(Loudest(mixer, 4800), 0.f) << "the music is muted";
+
+    // The panel takes a press from the book button under it.
+    const QPointF onPanel(panel.center().x(), panel.bottom() - 3);
+    ASSERT_TRUE(Region("Canvas/DefaultBook").contains(onPanel));
+    Click(onPanel);
+    Frames(2);
+    EXPECT_EQ(ToUtf8(app_->GetEngine().Scenes().ActiveSceneName()), "HomePage");
+    // The same button closes the panel.
+    Click(Control::Speaker);
+    EXPECT_FALSE(window_->Sound().PanelOpen());
+    EXPECT_LT(Dark(window_->Shown(), panel), 0.1);
+
+    // Without a device, one line says so.
+    std::ifstream log(data_.Path() / "arbook.log");
+    int audioLines = 0;
+    for (std::string line; std::getline(log, line);)
+        audioLines += line.find("audio:") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(audioLines, 1);
+
+    // A new start on the same data folder keeps all of it, and the theme starts muted.
+    window_.reset();
+    app_.reset();
+    Open(ARBOOK_CONTENT_DIR, QAudioDevice());
+    EXPECT_TRUE(app_->Sound().Muted(AudioBus::Music));
+    EXPECT_FALSE(app_->Sound().Muted(AudioBus::Narration));
+    EXPECT_EQ(app_->Sound().Volume(AudioBus::Music), 90);
+    EXPECT_EQ(app_->Sound().Volume(AudioBus::Narration), 90);
+    EXPECT_FALSE(app_->Sound().CaptionsOn());
+    app_->GetEngine().Scenes().LoadScene(u"HomePage");
+    Frames(2);
+    EXPECT_EQ(Loudest(app_->Audio().Mix(), 4800), 0.f);
+}
+
+TEST_F(WindowTest, APlayingNarrationShowsItsCaptionAboveThePageControlsWhileCaptionsAreOn) {
+    using Control = SoundControls::Control;
+    Bundle bundle;
+    StartIn(bundle, "ARSceneEnglish");
+    Open(bundle.Path(), QAudioDevice());
+    // The silent clock catches up with the start; from here on only the test renders the mixer.
+    QCoreApplication::processEvents();
+    Mixer& mixer = app_->Audio().Mix();
+    app_->Sound().SetMuted(AudioBus::Music, true);  // so that what sounds is the narration
+    const AudioSource& narration =
+        *Find("Narrations/FrontalLobeAudio")->GetComponent<AudioSource>();
+    const QPointF print =
+        PrintAt(*Find("SkullPage/Buttons/FrontalLobeButton")->GetComponent<VirtualButton>());
+    const QRectF controls = OnPage(SceneRenderer::PageControlRect(0));
+    const QRectF aboveControls(0, controls.top() - 100, window_->width(), 100);
+    // Held down, the printed button plays its narration into the mixer.
+    auto hold = [&] {
+        QTest::mousePress(window_.get(), Qt::LeftButton, {}, print.toPoint());
+        Frames(2);
+        ASSERT_TRUE(narration.IsPlaying());
+        EXPECT_GT(Loudest(mixer, 4800), 0.01f) << "the narration sounds";
+        EXPECT_EQ(app_->Audio().PlayingNarration(), narration.Clip().path);
+        Frames(1);
+    };
+    // Released, it stops and the organ's own narration follows.
+    auto release = [&] {
+        QTest::mouseRelease(window_.get(), Qt::LeftButton, {}, print.toPoint());
+        Frames(2);
+        EXPECT_FALSE(narration.IsPlaying());
+    };
+    auto switchCaptions = [&] {
+        Click(Control::Speaker);
+        Click(Control::Captions);
+        Click(Control::Speaker);
+    };
+
+    // Captions off: the narration plays without a band.
+    switchCaptions();
+    ASSERT_FALSE(app_->Sound().CaptionsOn());
+    hold();
+    EXPECT_TRUE(window_->Sound().CaptionBand().isEmpty());
+    EXPECT_LT(Dark(window_->Shown(), aboveControls), 0.1);
+    release();
+
+    // Captions on: its text, wrapped in a dark band just above the page controls.
+    switchCaptions();
+    ASSERT_NE(app_->Narrations().TextOf(narration.Clip().path), nullptr);
+    hold();
+    const QRectF band = window_->Sound().CaptionBand();
+    ASSERT_FALSE(band.isEmpty());
+    const float scale = FitCanvas(540, 960).scale;
+    EXPECT_GT(band.height(), 2 * 44 * scale) << "more than one line";
+    EXPECT_LE(band.bottom(), controls.top());
+    EXPECT_GT(Dark(window_->Shown(), aboveControls), 0.5);
+    EXPECT_GT(Dark(window_->Shown(), band), 0.5);
+    EXPECT_GT(Share(window_->Shown(), band, {255, 255, 255}, 40), 0.02) << "white text";
+
+    // The organ's narration takes its place, caption and all; when it ends, so does the band.
+    release();
+    const AudioSource& organ = *Find("Narrations/MainAudio")->GetComponent<AudioSource>();
+    ASSERT_TRUE(organ.IsPlaying());
+    Loudest(mixer, 4800);
+    EXPECT_EQ(app_->Audio().PlayingNarration(), organ.Clip().path);
+    Frames(1);
+    EXPECT_FALSE(window_->Sound().CaptionBand().isEmpty());
+    Loudest(mixer, static_cast<std::size_t>((organ.ClipLength() + 0.2) * mixer.Format().rate));
+    EXPECT_TRUE(app_->Audio().PlayingNarration().empty());
+    Frames(1);
+    EXPECT_TRUE(window_->Sound().CaptionBand().isEmpty());
+    EXPECT_LT(Dark(window_->Shown(), band), 0.1);
 }
 
 }  // namespace

@@ -1,0 +1,270 @@
+#include "desktop/window/SoundControls.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+#include "desktop/window/Fonts.h"
+#include "engine/audio/MixerAudioOutput.h"
+#include "engine/audio/NarrationTexts.h"
+#include "engine/audio/SoundPreferences.h"
+
+namespace arbook {
+
+namespace {
+
+using Control = SoundControls::Control;
+
+// Text of the controls and of captions, in reference pixels: readable from a child's distance.
+constexpr float kText = 44;
+constexpr float kSign = 64;
+// The caption band spans the canvas but for a margin, and sits above the screens' bottom row of
+// buttons (an AR page's: above its page controls).
+constexpr float kBandMargin = 40, kBandPadding = 22;
+constexpr float kBandBottom = 240, kBandBottomOnPage = 500;
+
+// A rectangle given from the canvas's top edge down, as the panel is laid out.
+CanvasRect FromTop(float left, float top, float width, float height) {
+    return {left, kCanvasHeight - top - height, left + width, kCanvasHeight - top};
+}
+
+QRectF InWindow(const CanvasRect& rect, const CanvasFit& fit) {
+    const WindowRect r = ToWindow(rect, fit);
+    return {r.left, r.top, r.width, r.height};
+}
+
+QFont Font(float referencePixels, const CanvasFit& fit) {
+    return WindowFont(std::max(1, static_cast<int>(std::lround(referencePixels * fit.scale))));
+}
+
+// The panel's rows: music, narration, captions; each a mute toggle, softer, the level, louder.
+constexpr float kPanelLeft = 340, kPanelTop = 134, kPanelWidth = 730, kPanelHeight = 410;
+constexpr float kRowTop = kPanelTop + 20, kRowHeight = 110, kRowStep = 130;
+constexpr float kToggleLeft = 360, kToggleWidth = 320;
+constexpr float kSofterLeft = 696, kLevelLeft = 816, kLouderLeft = 940, kSignWidth = 110;
+
+float RowTop(int row) {
+    return kRowTop + static_cast<float>(row) * kRowStep;
+}
+
+AudioBus BusOf(Control control) {
+    return control == Control::MusicMute || control == Control::MusicSofter ||
+                   control == Control::MusicLouder
+               ? AudioBus::Music
+               : AudioBus::Narration;
+}
+
+CanvasRect LevelRect(AudioBus bus) {
+    return FromTop(kLevelLeft, RowTop(bus == AudioBus::Music ? 0 : 1), kSignWidth, kRowHeight);
+}
+
+}  // namespace
+
+SoundControls::SoundControls(SoundPreferences& preferences, const MixerAudioOutput& audio,
+                             const NarrationTexts& narrations)
+    : preferences_(preferences), audio_(audio), narrations_(narrations) {}
+
+CanvasRect SoundControls::PanelRect() {
+    return FromTop(kPanelLeft, kPanelTop, kPanelWidth, kPanelHeight);
+}
+
+CanvasRect SoundControls::Rect(Control control) {
+    switch (control) {
+        case Control::Speaker:
+            return FromTop(970, 6, 104, 104);
+        case Control::MusicMute:
+            return FromTop(kToggleLeft, RowTop(0), kToggleWidth, kRowHeight);
+        case Control::MusicSofter:
+            return FromTop(kSofterLeft, RowTop(0), kSignWidth, kRowHeight);
+        case Control::MusicLouder:
+            return FromTop(kLouderLeft, RowTop(0), kSignWidth, kRowHeight);
+        case Control::NarrationMute:
+            return FromTop(kToggleLeft, RowTop(1), kToggleWidth, kRowHeight);
+        case Control::NarrationSofter:
+            return FromTop(kSofterLeft, RowTop(1), kSignWidth, kRowHeight);
+        case Control::NarrationLouder:
+            return FromTop(kLouderLeft, RowTop(1), kSignWidth, kRowHeight);
+        case Control::Captions:
+            return FromTop(kToggleLeft, RowTop(2), kLouderLeft + kSignWidth - kToggleLeft,
+                           kRowHeight);
+    }
+    return {};
+}
+
+bool SoundControls::On(Control control) const {
+    switch (control) {
+        case Control::Speaker:
+            return open_;
+        case Control::MusicMute:
+        case Control::NarrationMute:
+            return !preferences_.Muted(BusOf(control));
+        case Control::Captions:
+            return preferences_.CaptionsOn();
+        case Control::MusicSofter:
+        case Control::NarrationSofter:
+            return preferences_.Volume(BusOf(control)) > 0;
+        case Control::MusicLouder:
+        case Control::NarrationLouder:
+            return preferences_.Volume(BusOf(control)) < SoundPreferences::MaxVolume;
+    }
+    return false;
+}
+
+QString SoundControls::TextOf(Control control) const {
+    const char* state = On(control) ? " on" : " off";
+    switch (control) {
+        case Control::MusicMute:
+            return QString("Music") + state;
+        case Control::NarrationMute:
+            return QString("Narration") + state;
+        case Control::Captions:
+            return QString("Captions") + state;
+        case Control::MusicSofter:
+        case Control::NarrationSofter:
+            return QString::fromUtf8("−");
+        case Control::MusicLouder:
+        case Control::NarrationLouder:
+            return "+";
+        case Control::Speaker:
+            break;
+    }
+    return {};
+}
+
+void SoundControls::Apply(Control control) {
+    const AudioBus bus = BusOf(control);
+    switch (control) {
+        case Control::Speaker:
+            open_ = !open_;
+            break;
+        case Control::MusicMute:
+        case Control::NarrationMute:
+            preferences_.SetMuted(bus, !preferences_.Muted(bus));
+            break;
+        case Control::MusicSofter:
+        case Control::NarrationSofter:
+            preferences_.SetVolume(bus, preferences_.Volume(bus) - VolumeStep);
+            break;
+        case Control::MusicLouder:
+        case Control::NarrationLouder:
+            preferences_.SetVolume(bus, preferences_.Volume(bus) + VolumeStep);
+            break;
+        case Control::Captions:
+            preferences_.SetCaptionsOn(!preferences_.CaptionsOn());
+            break;
+    }
+}
+
+bool SoundControls::Covers(QPointF point, const CanvasFit& fit) const {
+    return InWindow(Rect(Control::Speaker), fit).contains(point) ||
+           (open_ && InWindow(PanelRect(), fit).contains(point));
+}
+
+bool SoundControls::Press(QPointF point, const CanvasFit& fit) {
+    if (InWindow(Rect(Control::Speaker), fit).contains(point)) {
+        Apply(Control::Speaker);
+        return true;
+    }
+    if (!Covers(point, fit)) return false;
+    for (const Control control : AllControls)
+        if (control != Control::Speaker && InWindow(Rect(control), fit).contains(point))
+            Apply(control);
+    return true;
+}
+
+void SoundControls::Draw(QPainter& painter, const CanvasFit& fit, bool arPage) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    DrawCaption(painter, fit, arPage);
+
+    const QRectF speaker = InWindow(Rect(Control::Speaker), fit);
+    const double corner = 18 * fit.scale;
+    // Open, the button takes the colour of the panel's volume buttons.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(open_ ? QColor(45, 85, 150) : QColor(20, 20, 28, 190));
+    painter.drawRoundedRect(speaker, corner, corner);
+    DrawSpeaker(painter, speaker);
+
+    if (open_) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(20, 20, 28, 225));
+        painter.drawRoundedRect(InWindow(PanelRect(), fit), corner, corner);
+        for (const Control control : AllControls) {
+            if (control == Control::Speaker) continue;
+            const QRectF rect = InWindow(Rect(control), fit);
+            const bool sign = control != Control::MusicMute && control != Control::NarrationMute &&
+                              control != Control::Captions;
+            // Toggles are green while on and grey while off; a volume at its end dims its sign.
+            QColor fill = sign ? QColor(45, 85, 150) : QColor(40, 120, 65);
+            if (!On(control)) fill = sign ? QColor(45, 60, 85) : QColor(95, 95, 102);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fill);
+            painter.drawRoundedRect(rect, corner, corner);
+            painter.setPen(On(control) || !sign ? QColor(Qt::white) : QColor(150, 150, 160));
+            painter.setFont(Font(sign ? kSign : kText, fit));
+            painter.drawText(rect, Qt::AlignCenter, TextOf(control));
+        }
+        painter.setPen(Qt::white);
+        painter.setFont(Font(kText, fit));
+        for (const AudioBus bus : {AudioBus::Music, AudioBus::Narration})
+            painter.drawText(InWindow(LevelRect(bus), fit), Qt::AlignCenter,
+                             QString::number(preferences_.Volume(bus)) + "%");
+    }
+    painter.restore();
+}
+
+void SoundControls::DrawSpeaker(QPainter& painter, const QRectF& r) const {
+    const double x = r.left(), y = r.top(), w = r.width(), h = r.height();
+    QPainterPath cone;
+    cone.moveTo(x + 0.18 * w, y + 0.38 * h);
+    cone.lineTo(x + 0.34 * w, y + 0.38 * h);
+    cone.lineTo(x + 0.54 * w, y + 0.2 * h);
+    cone.lineTo(x + 0.54 * w, y + 0.8 * h);
+    cone.lineTo(x + 0.34 * w, y + 0.62 * h);
+    cone.lineTo(x + 0.18 * w, y + 0.62 * h);
+    cone.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawPath(cone);
+    painter.setPen(QPen(Qt::white, std::max(2.0, 0.06 * w), Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    if (preferences_.Muted(AudioBus::Music) && preferences_.Muted(AudioBus::Narration)) {
+        // Nothing can be heard: a cross where the sound waves would be.
+        painter.drawLine(QPointF(x + 0.64 * w, y + 0.38 * h), QPointF(x + 0.84 * w, y + 0.62 * h));
+        painter.drawLine(QPointF(x + 0.84 * w, y + 0.38 * h), QPointF(x + 0.64 * w, y + 0.62 * h));
+        return;
+    }
+    const QPointF centre(x + 0.54 * w, y + 0.5 * h);
+    for (const double radius : {0.14 * w, 0.27 * w})
+        painter.drawArc(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius),
+                        -45 * 16, 90 * 16);
+}
+
+void SoundControls::DrawCaption(QPainter& painter, const CanvasFit& fit, bool arPage) {
+    band_ = {};
+    if (!preferences_.CaptionsOn()) return;
+    const std::string_view playing = audio_.PlayingNarration();
+    if (playing.empty()) return;
+    const Text* said = narrations_.TextOf(playing);
+    if (said == nullptr) return;
+    const QString text = QString::fromUtf16(said->data(), static_cast<qsizetype>(said->size()));
+
+    const QFont font = Font(kText, fit);
+    const double padding = kBandPadding * fit.scale;
+    const float bottom = arPage ? kBandBottomOnPage : kBandBottom;
+    const QRectF across = InWindow({kBandMargin, bottom, kCanvasWidth - kBandMargin, bottom}, fit);
+    const QRectF wrap(across.left() + padding, 0, across.width() - 2 * padding, 1e6);
+    const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+    const double height = QFontMetricsF(font).boundingRect(wrap, flags, text).height();
+    band_ = QRectF(across.left(), across.bottom() - height - 2 * padding, across.width(),
+                   height + 2 * padding);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 195));
+    painter.drawRoundedRect(band_, 16 * fit.scale, 16 * fit.scale);
+    painter.setPen(Qt::white);
+    painter.setFont(font);
+    painter.drawText(band_.adjusted(padding, padding, -padding, -padding), flags, text);
+}
+
+}  // namespace arbook

@@ -1,0 +1,73 @@
+#pragma once
+// The window's sound controls, over every screen: a speaker button in the top right corner that
+// opens and closes a panel (music and narration each muted or not and louder or softer, captions
+// on or off), and the caption band that shows what the playing narration says. Whether the panel
+// is open is view state; everything else is the listener's stored sound settings.
+
+#include <QRectF>
+#include <QString>
+#include <array>
+
+#include "engine/ui/CanvasLayout.h"
+
+class QPainter;
+
+namespace arbook {
+
+class MixerAudioOutput;
+class NarrationTexts;
+class SoundPreferences;
+
+class SoundControls {
+  public:
+    enum class Control {
+        Speaker,  // opens and closes the panel
+        MusicMute,
+        MusicSofter,
+        MusicLouder,
+        NarrationMute,
+        NarrationSofter,
+        NarrationLouder,
+        Captions,
+    };
+    static constexpr std::array AllControls = {Control::Speaker,         Control::MusicMute,
+                                               Control::MusicSofter,     Control::MusicLouder,
+                                               Control::NarrationMute,   Control::NarrationSofter,
+                                               Control::NarrationLouder, Control::Captions};
+    // One press of softer or louder, out of SoundPreferences::MaxVolume.
+    static constexpr int VolumeStep = 10;
+
+    SoundControls(SoundPreferences& preferences, const MixerAudioOutput& audio,
+                  const NarrationTexts& narrations);
+
+    // Over what is drawn: the caption band (while a narration plays and captions are on), then
+    // the button and the open panel. An AR page keeps its page controls clear of the band.
+    void Draw(QPainter& painter, const CanvasFit& fit, bool arPage);
+    // A press at a window point: true when it fell on the button or the open panel, which
+    // takes it from the scene below.
+    bool Press(QPointF point, const CanvasFit& fit);
+    // Whether the button or the open panel lies over a window point.
+    bool Covers(QPointF point, const CanvasFit& fit) const;
+
+    bool PanelOpen() const { return open_; }
+    // Where a control is on the reference canvas; the panel's only while it is open.
+    static CanvasRect Rect(Control control);
+    static CanvasRect PanelRect();
+    // The caption band drawn last, in window pixels; empty when none was.
+    const QRectF& CaptionBand() const { return band_; }
+
+  private:
+    void Apply(Control control);
+    QString TextOf(Control control) const;
+    bool On(Control control) const;
+    void DrawSpeaker(QPainter& painter, const QRectF& rect) const;
+    void DrawCaption(QPainter& painter, const CanvasFit& fit, bool arPage);
+
+    SoundPreferences& preferences_;
+    const MixerAudioOutput& audio_;
+    const NarrationTexts& narrations_;
+    bool open_ = false;
+    QRectF band_;
+};
+
+}  // namespace arbook
