@@ -14,9 +14,13 @@
 namespace arbook {
 namespace {
 
-// GLSL for desktop GL 3.3 and for GLES 3 (phones), told apart by the first lines only.
-constexpr const char* kDesktopHeader = "#version 330 core\n";
-constexpr const char* kEsHeader = "#version 300 es\nprecision highp float;\n";
+// GLSL for desktop GL 3.3 and for GLES 3 (phones), told apart by the first lines only. What lies
+// under the page is clipped away on the desktop; GLES 3.0 has no clip distances, so there it is
+// discarded, which costs a GPU little but would keep a software renderer from testing depth
+// before shading.
+constexpr const char* kDesktopHeader = "#version 330 core\n#define CLIP_BELOW_PAGE 1\n";
+constexpr const char* kEsHeader =
+    "#version 300 es\nprecision highp float;\n#define CLIP_BELOW_PAGE 0\n";
 
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 position;
@@ -30,11 +34,14 @@ void main() {
     worldPosition = world.xyz;
     worldNormal = mat3(model) * normal;
     gl_Position = viewProjection * world;
+#if CLIP_BELOW_PAGE
+    gl_ClipDistance[0] = world.y;
+#endif
 }
 )";
 
-// Lit in linear light and written as sRGB. The key light comes from the upper left front; the
-// ambient light is bluish from above and warm from the page below; the rim outlines each piece
+// Lit in linear light and written as (nearly) sRGB. The key light comes from the upper left front;
+// the ambient light is bluish from above and warm from the page below; the rim outlines each piece
 // against the page so that neighbouring pieces read apart.
 constexpr const char* kLitFragment = R"(
 in vec3 worldPosition;
@@ -49,6 +56,10 @@ const vec3 sky = vec3(0.42, 0.46, 0.55);
 const vec3 ground = vec3(0.30, 0.26, 0.22);
 const vec3 rimColor = vec3(0.90, 0.95, 1.00);
 void main() {
+    // Under the page the model is out of sight, as a real page would hide it.
+#if !CLIP_BELOW_PAGE
+    if (worldPosition.y < 0.0) discard;
+#endif
     vec3 n = normalize(worldNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(eye - worldPosition);
@@ -56,13 +67,20 @@ void main() {
     float wrapped = max((dot(n, l) + 0.25) / 1.25, 0.0);
     vec3 ambient = mix(ground, sky, 0.5 + 0.5 * n.y);
     float facing = max(dot(n, v), 0.0);
-    float rim = pow(1.0 - facing, 3.0);
-    vec3 h = normalize(l + v);
-    float shininess = mix(80.0, 6.0, roughness);
-    float specular = pow(max(dot(n, h), 0.0), shininess) * (1.0 - roughness) * 0.45;
+    float edge = 1.0 - facing;
+    float rim = edge * edge * edge;
+    // Blinn-Phong between a broad and a tight highlight, by squaring rather than pow().
+    float s2 = max(dot(n, normalize(l + v)), 0.0);
+    s2 *= s2;
+    float s8 = s2 * s2;
+    s8 *= s8;
+    float s32 = s8 * s8;
+    s32 *= s32;
+    float specular = mix(s32, s8, roughness) * (1.0 - roughness) * 0.45;
     vec3 linear = baseColor * (ambient + keyColor * wrapped * 0.85) + rimColor * rim * 0.28
                   + keyColor * specular;
-    color = vec4(pow(clamp(linear, 0.0, 1.0), vec3(1.0 / 2.2)), 1.0);
+    // A square root stands in for sRGB's curve: close, and far cheaper on a software renderer.
+    color = vec4(sqrt(clamp(linear, 0.0, 1.0)), 1.0);
 }
 )";
 
@@ -185,6 +203,8 @@ std::unique_ptr<PageRenderer> PageRenderer::Create(std::string& error) {
 PageRenderer::PageRenderer(QOpenGLExtraFunctions& gl) : gl_(gl) {}
 
 PageRenderer::~PageRenderer() {
+    gl_.glDeleteFramebuffers(1, &cacheFramebuffer_);
+    gl_.glDeleteTextures(1, &cacheColor_);
     gl_.glDeleteTextures(1, &pageTexture_);
     const GLuint arrays[] = {quadArray_, modelArray_};
     gl_.glDeleteVertexArrays(2, arrays);
@@ -228,11 +248,12 @@ void PageRenderer::SetPage(const Texture& picture) {
     gl_.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, picture.rgba.data());
     gl_.glGenerateMipmap(GL_TEXTURE_2D);
-    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     pageDepth_ = static_cast<float>(picture.height) / static_cast<float>(picture.width);
+    cacheValid_ = false;
 }
 
 void PageRenderer::SetModel(const OrganModel& model) {
@@ -241,6 +262,7 @@ void PageRenderer::SetModel(const OrganModel& model) {
     primitives_.clear();
     boxes_.clear();
     modelRadius_ = 0.0f;
+    modelReach_ = 0.0f;
     modelTop_ = model.BoundsMax().y;
     for (const ModelPiece& piece : model.Pieces()) {
         boxes_.push_back({piece.name, piece.boundsMin, piece.boundsMax});
@@ -253,6 +275,7 @@ void PageRenderer::SetModel(const OrganModel& model) {
                 vertices.push_back(vertex);
                 modelRadius_ =
                     std::max(modelRadius_, std::hypot(vertex.position.x, vertex.position.z));
+                modelReach_ = std::max(modelReach_, glm::length(vertex.position));
             }
             for (std::uint32_t index : primitive.indices) indices.push_back(base + index);
         }
@@ -345,28 +368,100 @@ PageCamera PageRenderer::VirtualCamera(int width, int height) const {
 }
 
 void PageRenderer::Draw(const PageFrame& frame) {
+    GLint target = 0, samples = 0;
+    gl_.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    gl_.glGetIntegerv(GL_SAMPLES, &samples);
     gl_.glViewport(0, 0, frame.width, frame.height);
     gl_.glDisable(GL_SCISSOR_TEST);
     gl_.glDisable(GL_CULL_FACE);
     gl_.glDisable(GL_BLEND);
-    gl_.glEnable(GL_DEPTH_TEST);
-    gl_.glDepthFunc(GL_LESS);
-    gl_.glDepthMask(GL_TRUE);
-    if (frame.drawPage) {
-        gl_.glClearColor(kBackground[0], kBackground[1], kBackground[2], kBackground[3]);
-        gl_.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-        gl_.glClear(GL_DEPTH_BUFFER_BIT);
-    }
+    gl_.glDisable(GL_DEPTH_TEST);
     const glm::mat4 viewProjection = frame.camera.projection * frame.camera.view;
     const glm::mat4 turn = glm::mat4_cast(glm::normalize(ToGlm(frame.orientation)));
     if (frame.drawPage) {
-        DrawPage(viewProjection);
+        // The page and the desk stay as they are from frame to frame: drawn once, then copied.
+        // A multisampled target takes no copy of a plain picture, so there they are drawn.
+        if (samples == 0 && CachePage(frame.width, frame.height, viewProjection)) {
+            gl_.glBindFramebuffer(GL_READ_FRAMEBUFFER, cacheFramebuffer_);
+            gl_.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+            gl_.glBlitFramebuffer(0, 0, frame.width, frame.height, 0, 0, frame.width, frame.height,
+                                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            gl_.glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        } else {
+            gl_.glClearColor(kBackground[0], kBackground[1], kBackground[2], kBackground[3]);
+            gl_.glClear(GL_COLOR_BUFFER_BIT);
+            DrawPage(viewProjection);
+        }
         DrawShadow(viewProjection, turn, frame.visiblePieces);
     }
+    ClearDepthAroundModel(frame, viewProjection);
+    gl_.glEnable(GL_DEPTH_TEST);
+    gl_.glDepthFunc(GL_LESS);
+    gl_.glDepthMask(GL_TRUE);
     DrawModel(frame, turn);
+    gl_.glDisable(GL_DEPTH_TEST);
     gl_.glBindVertexArray(0);
     gl_.glUseProgram(0);
+}
+
+bool PageRenderer::CachePage(int width, int height, const glm::mat4& viewProjection) {
+    if (cacheFramebuffer_ == 0) {
+        gl_.glGenFramebuffers(1, &cacheFramebuffer_);
+        gl_.glGenTextures(1, &cacheColor_);
+    }
+    GLint target = 0;
+    gl_.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    gl_.glBindFramebuffer(GL_FRAMEBUFFER, cacheFramebuffer_);
+    if (width != cacheWidth_ || height != cacheHeight_) {
+        gl_.glBindTexture(GL_TEXTURE_2D, cacheColor_);
+        gl_.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         nullptr);
+        gl_.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cacheColor_,
+                                   0);
+        cacheWidth_ = width;
+        cacheHeight_ = height;
+        cacheValid_ = false;
+    }
+    const bool complete = gl_.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete && (!cacheValid_ || cacheViewProjection_ != viewProjection)) {
+        gl_.glClearColor(kBackground[0], kBackground[1], kBackground[2], kBackground[3]);
+        gl_.glClear(GL_COLOR_BUFFER_BIT);
+        DrawPage(viewProjection);
+        cacheValid_ = true;
+        cacheViewProjection_ = viewProjection;
+    }
+    gl_.glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    return complete;
+}
+
+void PageRenderer::ClearDepthAroundModel(const PageFrame& frame, const glm::mat4& viewProjection) {
+    // Only where the model can be, at any turn: the box round the sphere that holds it.
+    glm::vec2 low(1.0f), high(-1.0f);
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec4 p((corner & 1) ? modelReach_ : -modelReach_,
+                          (corner & 2) ? modelReach_ : -modelReach_,
+                          (corner & 4) ? modelReach_ : -modelReach_, 1.0f);
+        const glm::vec4 clip = viewProjection * p;
+        if (clip.w <= 0) {
+            low = glm::vec2(-1.0f);
+            high = glm::vec2(1.0f);
+            break;
+        }
+        low = glm::min(low, glm::vec2(clip) / clip.w);
+        high = glm::max(high, glm::vec2(clip) / clip.w);
+    }
+    low = glm::clamp(low, -1.0f, 1.0f);
+    high = glm::clamp(high, -1.0f, 1.0f);
+    if (low.x >= high.x || low.y >= high.y) return;
+    const auto pixel = [](float ndc, int size) {
+        return static_cast<GLint>(std::floor((ndc * 0.5f + 0.5f) * static_cast<float>(size)));
+    };
+    const GLint x = pixel(low.x, frame.width), y = pixel(low.y, frame.height);
+    gl_.glEnable(GL_SCISSOR_TEST);
+    gl_.glScissor(x, y, pixel(high.x, frame.width) - x + 2, pixel(high.y, frame.height) - y + 2);
+    gl_.glDepthMask(GL_TRUE);
+    gl_.glClear(GL_DEPTH_BUFFER_BIT);
+    gl_.glDisable(GL_SCISSOR_TEST);
 }
 
 void PageRenderer::DrawPage(const glm::mat4& viewProjection) {
@@ -408,13 +503,9 @@ void PageRenderer::DrawShadow(const glm::mat4& viewProjection, const glm::mat4& 
     gl_.glUniform1f(shadow_->Uniform("height"), 0.0f);
     gl_.glEnable(GL_BLEND);
     gl_.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    gl_.glDepthMask(GL_FALSE);
-    gl_.glDisable(GL_DEPTH_TEST);
     gl_.glBindVertexArray(quadArray_);
     gl_.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     gl_.glDisable(GL_BLEND);
-    gl_.glEnable(GL_DEPTH_TEST);
-    gl_.glDepthMask(GL_TRUE);
 }
 
 void PageRenderer::DrawModel(const PageFrame& frame, const glm::mat4& turn) {
@@ -427,6 +518,8 @@ void PageRenderer::DrawModel(const PageFrame& frame, const glm::mat4& turn) {
     gl_.glUniform3fv(lit_->Uniform("eye"), 1, glm::value_ptr(eye));
     const GLint colorAt = lit_->Uniform("baseColor");
     const GLint roughnessAt = lit_->Uniform("roughness");
+    const bool clips = !QOpenGLContext::currentContext()->isOpenGLES();
+    if (clips) gl_.glEnable(GL_CLIP_DISTANCE0);
     gl_.glBindVertexArray(modelArray_);
     for (const Primitive& primitive : primitives_) {
         if (!Visible(frame.visiblePieces, primitive.piece)) continue;
@@ -444,6 +537,7 @@ void PageRenderer::DrawModel(const PageFrame& frame, const glm::mat4& turn) {
             reinterpret_cast<const void*>(primitive.firstIndex * sizeof(std::uint32_t)));
     }
     gl_.glDisable(GL_CULL_FACE);
+    if (clips) gl_.glDisable(GL_CLIP_DISTANCE0);
 }
 
 }  // namespace arbook

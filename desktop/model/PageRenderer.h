@@ -75,6 +75,8 @@ class PageRenderer {
 
     explicit PageRenderer(QOpenGLExtraFunctions& gl);
     bool Build(std::string& error);
+    bool CachePage(int width, int height, const glm::mat4& viewProjection);
+    void ClearDepthAroundModel(const PageFrame& frame, const glm::mat4& viewProjection);
     void DrawPage(const glm::mat4& viewProjection);
     void DrawShadow(const glm::mat4& viewProjection, const glm::mat4& turn,
                     std::span<const std::string_view> visible);
@@ -89,7 +91,13 @@ class PageRenderer {
     std::vector<Primitive> primitives_;
     std::vector<PieceBox> boxes_;  // for the shadow
     float modelRadius_ = 0.0f;     // farthest reach from the upright axis
+    float modelReach_ = 0.0f;      // and from the origin
     float modelTop_ = 0.0f;
+    // The page on the desk as the camera last saw it.
+    unsigned cacheFramebuffer_ = 0, cacheColor_ = 0;
+    int cacheWidth_ = 0, cacheHeight_ = 0;
+    bool cacheValid_ = false;
+    glm::mat4 cacheViewProjection_{0.0f};
 };
 
 }  // namespace arbook
