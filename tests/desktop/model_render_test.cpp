@@ -118,15 +118,14 @@ TEST(PageRenderer, DrawsThePagePictureUnderTheModelOrLeavesTheCameraImage) {
     ASSERT_TRUE(canvas.Ready());
     const OrganModel model = test::LoadModel("Kidney");
     canvas.Renderer().SetModel(model);
-    // A page printed in green, twice as tall as wide.
-    canvas.Renderer().SetPage(Texture{2, 4, [] {
-                                          std::vector<std::uint8_t> green;
-                                          for (int i = 0; i < 8; ++i)
-                                              green.insert(green.end(), {40, 200, 60, 255});
-                                          return green;
-                                      }()});
     const std::vector<std::string_view> all = test::PieceNames(model);
+    const QImage blank = canvas.Draw(all);
+    // A page printed in green, twice as tall as wide, given after a blank page was drawn.
+    std::vector<std::uint8_t> printed;
+    for (int i = 0; i < 8; ++i) printed.insert(printed.end(), {40, 200, 60, 255});
+    canvas.Renderer().SetPage(Texture{2, 4, printed});
     const QImage page = canvas.Draw(all);
+    EXPECT_GE(test::Differences(page, blank), page.width() * page.height() / 5);
     const QImage overCamera = canvas.DrawModel(all);
     std::size_t green = 0, untouched = 0, modelOverCamera = 0;
     for (int y = 0; y < page.height(); ++y) {
