@@ -120,10 +120,10 @@ TEST(PageRenderer, DrawsThePagePictureUnderTheModelOrLeavesTheCameraImage) {
     canvas.Renderer().SetModel(model);
     const std::vector<std::string_view> all = test::PieceNames(model);
     const QImage blank = canvas.Draw(all);
-    // A page printed in green, twice as tall as wide, given after a blank page was drawn.
+    // A page printed in green, of the blank page's shape, given after the blank page was drawn.
     std::vector<std::uint8_t> printed;
-    for (int i = 0; i < 8; ++i) printed.insert(printed.end(), {40, 200, 60, 255});
-    canvas.Renderer().SetPage(Texture{2, 4, printed});
+    for (int i = 0; i < 5 * 7; ++i) printed.insert(printed.end(), {40, 200, 60, 255});
+    canvas.Renderer().SetPage(Texture{5, 7, printed});
     const QImage page = canvas.Draw(all);
     EXPECT_GE(test::Differences(page, blank), page.width() * page.height() / 5);
     const QImage overCamera = canvas.DrawModel(all);
