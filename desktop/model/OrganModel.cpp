@@ -14,6 +14,8 @@
 #include <glm/mat4x4.hpp>
 
 #include "desktop/model/TinyGltf.h"
+#include "engine/core/JsonText.h"
+#include "platform/Text.h"
 
 namespace arbook {
 namespace {
@@ -27,11 +29,16 @@ struct Refusal {
     std::string what;
 };
 
+// The first line of tinygltf's complaint, which may repeat a URI of the file: kept readable.
 std::string FirstLine(const std::string& text) {
     std::size_t start = text.find_first_not_of(" \r\n\t");
     if (start == std::string::npos) return "unreadable glTF";
     const std::size_t end = text.find_first_of("\r\n", start);
-    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string line =
+        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return line;
 }
 
 bool ReadSmallFile(const fs::path& path, std::vector<unsigned char>& bytes, std::string& error) {
@@ -298,9 +305,10 @@ struct ModelBuilder {
         primitive.vertices.resize(positions.size());
         for (std::size_t i = 0; i < positions.size(); ++i) {
             const glm::vec3 placed = glm::vec3(transform * glm::vec4(positions[i], 1.0f));
+            if (!Finite(placed)) throw Refusal{what + " is placed beyond the range of floats"};
             glm::vec3 turned = normalMatrix * normals[i];
             const float length = glm::length(turned);
-            turned = length > 0.0f ? turned / length : glm::vec3(0, 1, 0);
+            turned = length > 0.0f && std::isfinite(length) ? turned / length : glm::vec3(0, 1, 0);
             primitive.vertices[i] = {placed, turned};
         }
         return primitive;
@@ -310,11 +318,11 @@ struct ModelBuilder {
         const std::string what = "node " + std::to_string(index);
         if (node.name.empty()) throw Refusal{what + " has a mesh but no name"};
         if (model.Find(node.name) != nullptr)
-            throw Refusal{"two nodes are named \"" + node.name + "\""};
+            throw Refusal{"two nodes are named " + Quoted(node.name)};
         if (static_cast<std::size_t>(node.mesh) >= gltf.meshes.size())
             throw Refusal{what + " names mesh " + std::to_string(node.mesh) + ", which is missing"};
         if (std::abs(glm::determinant(glm::mat3(transform))) < 1e-12f)
-            throw Refusal{what + " (\"" + node.name + "\") is flattened by its transform"};
+            throw Refusal{what + " (" + Quoted(node.name) + ") is flattened by its transform"};
         const tinygltf::Mesh& mesh = gltf.meshes[static_cast<std::size_t>(node.mesh)];
         if (mesh.primitives.empty())
             throw Refusal{"mesh " + std::to_string(node.mesh) + " has no primitives"};
@@ -383,6 +391,9 @@ LoadedModel OrganModel::Parse(std::string_view text, const fs::path& folder,
     FolderAccess access{fs::weakly_canonical(folder, code)};
     if (code) return {std::nullopt, name + ": cannot open its folder: " + code.message()};
 
+    // The project's JSON reader first, for syntax errors with their line and column.
+    std::string problem;
+    if (!ParseJson(std::string(text), problem)) return {std::nullopt, name + ": " + problem};
     try {
         tinygltf::TinyGLTF reader;
         reader.SetFsCallbacks({&FolderAccess::Exists, &FolderAccess::Expand, &FolderAccess::Read,

@@ -111,10 +111,10 @@ TEST(OrganModel, RefusesABrokenFileWithOneLineNamingIt) {
         std::function<std::string(const test::TempFolder&)> text;
         const char* error;
     } cases[] = {
-        {"empty", [](auto&) { return std::string(); }, ""},
-        {"zeros", [](auto&) { return test::Zeros(); }, ""},
-        {"cut short", [&](auto&) { return test::Truncated(good); }, ""},
-        {"nested without end", [](auto&) { return test::DeepOpen(); }, ""},
+        {"empty", [](auto&) { return std::string(); }, "parse error at line 1"},
+        {"zeros", [](auto&) { return test::Zeros(); }, "parse error at line 1"},
+        {"cut short", [&](auto&) { return test::Truncated(good); }, "parse error at line 1"},
+        {"nested without end", [](auto&) { return test::DeepOpen(); }, "parse error at line 1"},
         {"nested deep", [](auto&) { return test::DeepClosed(); }, ""},
         {"name not UTF-8",
          [&](auto&) {
@@ -157,6 +157,15 @@ TEST(OrganModel, RefusesABrokenFileWithOneLineNamingIt) {
              });
          },
          "two nodes are named \"Corner\""},
+        {"a name with a control character, twice",
+         [&](auto&) {
+             return edited([](json& g) {
+                 g["nodes"][0]["name"] = "A\x01";
+                 g["nodes"].push_back(g["nodes"][0]);
+                 g["scenes"][0]["nodes"] = {0, 1};
+             });
+         },
+         "two nodes are named \"A\\u0001\""},
         {"no scene node with a mesh",
          [&](auto&) { return edited([](json& g) { g["nodes"][0].erase("mesh"); }); },
          "the scene has no node with a mesh"},
