@@ -129,7 +129,7 @@ Organ Ear() {
     const Mesh helix = Tube(Arc({0, 0, 0}, {0, 0, 1}, {0, 1, 0}, 1.0f, -1.2f, 4.0f, 20), 0.02f, 8)
                            .Transform(Place({}, {}, {1, 0.15f, 0.1f}));
     auricle.Append(helix);
-    auricle.Transform(Place({-0.27f, y + 0.02f, 0.02f}, {0, 35, 0}));
+    auricle.Transform(Place({-0.27f, y + 0.02f, 0.02f}, {0, 65, 0}));
 
     const Mesh canal = Tube(Bezier({-0.27f, y, 0.0f}, {-0.2f, y + 0.01f, 0.0f},
                                    {-0.13f, y - 0.01f, 0.0f}, {-0.075f, y, 0.0f}, 8),
@@ -187,6 +187,14 @@ Organ Ear() {
         return p;
     });
 
+    // The middle ear's parts are tiny: drawn half as large again, so that a finger can find them.
+    const glm::vec3 middle(-0.03f, y, 0.0f);
+    const glm::mat4 larger = Place(middle, {}, glm::vec3(1.5f)) * Place(-middle);
+    hammer.Transform(larger);
+    stapes.Transform(larger);
+    Mesh drum = eardrum;
+    drum.Transform(larger);
+
     return {"Ear",
             {
                 Single("Auricle", std::move(auricle), {0xF7B29C, 0.55f}),
@@ -195,7 +203,7 @@ Organ Ear() {
                 Single("TemporalBore", std::move(bone), {0xE3D3B8, 0.8f}),
                 Single("Stapes", std::move(stapes), {0xFF9F43, 0.45f}),
                 Single("Middleear", std::move(hammer), {0xFFE066, 0.45f}),
-                Single("Eardrum", eardrum, {0x7FB8F0, 0.35f}),
+                Single("Eardrum", std::move(drum), {0x7FB8F0, 0.35f}),
                 Single("SpareParts", canal, {0xF5CFA0, 0.6f}),
             }};
 }
