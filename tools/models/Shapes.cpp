@@ -79,11 +79,6 @@ Mesh& Mesh::Transform(const glm::mat4& matrix) {
     return *this;
 }
 
-Mesh& Mesh::Move(glm::vec3 offset) {
-    for (glm::vec3& p : positions) p += offset;
-    return *this;
-}
-
 Mesh& Mesh::Deform(const std::function<glm::vec3(glm::vec3)>& change) {
     for (glm::vec3& p : positions) p = change(p);
     return *this;
@@ -132,17 +127,6 @@ Mesh Ellipsoid(glm::vec3 center, glm::vec3 radii, int columns, int rows, float e
         return center + radii * glm::vec3(ring * SignedPow(std::cos(theta), exponent),
                                           SignedPow(std::sin(phi), exponent),
                                           ring * SignedPow(std::sin(theta), exponent));
-    });
-    return mesh.Orient();
-}
-
-Mesh Lathe(glm::vec3 center, const std::vector<glm::vec2>& profile, int columns) {
-    const int rows = static_cast<int>(profile.size()) - 1;
-    Mesh mesh = Grid(columns, rows, true, [&](float u, float v) {
-        const glm::vec2 point =
-            profile[static_cast<std::size_t>(std::lround(v * static_cast<float>(rows)))];
-        const float theta = 2 * kPi * u;
-        return center + glm::vec3(point.x * std::cos(theta), point.y, point.x * std::sin(theta));
     });
     return mesh.Orient();
 }

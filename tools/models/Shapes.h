@@ -1,6 +1,6 @@
 #pragma once
-// The shapes organ models are made of: ellipsoids and rounded boxes, surfaces of revolution,
-// tubes along curves, and the curves themselves. Positions are in page widths (the printed page
+// The shapes organ models are made of: ellipsoids and rounded boxes, tubes along curves, rings,
+// and the curves themselves. Positions are in page widths (the printed page
 // is 1 wide), y up, the page at y = 0, the model's front towards +z.
 
 #include <cstdint>
@@ -22,7 +22,6 @@ struct Mesh {
     Mesh& Append(const Mesh& other);
     // Moves every vertex; a mirroring matrix keeps the faces turned outwards.
     Mesh& Transform(const glm::mat4& matrix);
-    Mesh& Move(glm::vec3 offset);
     Mesh& Deform(const std::function<glm::vec3(glm::vec3)>& change);
     // Turns the faces outwards when the closed surface encloses a negative volume.
     Mesh& Orient();
@@ -36,10 +35,6 @@ Mesh Grid(int columns, int rows, bool wrapU, const std::function<glm::vec3(float
 // Radii along x, y, z. `exponent` 1 is an ellipsoid; smaller ones square it off towards a box.
 Mesh Ellipsoid(glm::vec3 center, glm::vec3 radii, int columns = 20, int rows = 14,
                float exponent = 1.0f);
-
-// A surface of revolution about the y axis through `center`: the profile is (radius, height)
-// from bottom to top; a radius of 0 closes an end.
-Mesh Lathe(glm::vec3 center, const std::vector<glm::vec2>& profile, int columns = 20);
 
 // A tube along a polyline, its radius given at each point (or one for all); its ends are rounded
 // by `capRings` rings each (1: a cone).
