@@ -68,7 +68,7 @@ TEST(ModelFiles, EachOrganHasTheControllersPiecesInTheirOwnColours) {
     ASSERT_EQ(organs.size(), 14u);
     for (const OrganPieces& organ : organs) {
         SCOPED_TRACE(organ.organ);
-        EXPECT_LT(fs::file_size(test::ModelFile(organ.organ)), 210u * 1024);
+        EXPECT_LT(fs::file_size(test::ModelFile(organ.organ)), 200u * 1024);
         const OrganModel model = test::LoadModel(organ.organ);
         EXPECT_EQ(test::PieceNames(model), organ.pieces);
 

@@ -38,7 +38,7 @@ Mesh BothSides(const Mesh& left) {
 }
 
 // A bone: a shaft with a knob at each end.
-Mesh Bone(glm::vec3 a, glm::vec3 b, float radius, float knob, int sides = 7) {
+Mesh Bone(glm::vec3 a, glm::vec3 b, float radius, float knob, int sides = 6) {
     Mesh mesh = Tube(Line(a, b, 1), radius, sides, 1);
     mesh.Append(Ellipsoid(a, glm::vec3(knob), sides, 5));
     mesh.Append(Ellipsoid(b, glm::vec3(knob), sides, 5));
@@ -46,7 +46,7 @@ Mesh Bone(glm::vec3 a, glm::vec3 b, float radius, float knob, int sides = 7) {
 }
 
 // Something long and round between two points, fatter in the middle: a muscle, a limb.
-Mesh Spindle(glm::vec3 a, glm::vec3 b, float thick, float thin, int sides = 10) {
+Mesh Spindle(glm::vec3 a, glm::vec3 b, float thick, float thin, int sides = 9) {
     const std::vector<glm::vec3> path = Line(a, b, 5);
     std::vector<float> radii;
     for (std::size_t i = 0; i < path.size(); ++i) {
@@ -80,7 +80,7 @@ Mesh Figurine(float slim) {
 // Head, hands and feet: the figure's skin.
 Mesh Skin(float slim) {
     const Figure& f = kFigure;
-    Mesh skin = Ellipsoid(f.head, {0.07f, 0.08f, 0.075f}, 20, 14);
+    Mesh skin = Ellipsoid(f.head, {0.07f, 0.08f, 0.075f}, 18, 12);
     Mesh ends = Block(f.wrist + glm::vec3(0.005f, -0.045f, 0), {0.018f, 0.04f, 0.028f * slim});
     ends.Append(Block(f.ankle + glm::vec3(0, -0.028f, 0.04f), {0.03f, 0.022f, 0.06f}));
     return skin.Append(BothSides(ends));
@@ -269,7 +269,7 @@ Organ Skeleton() {
         "Sternum", Block({0, 0.665f, 0.062f}, {0.018f, 0.075f, 0.008f}, {-8, 0, 0}, 0.6f, 10, 8),
         {0xEF6F6F, 0.5f}));
 
-    Mesh skull = Ellipsoid(f.head + glm::vec3(0, 0.025f, -0.005f), {0.068f, 0.07f, 0.08f}, 16, 10);
+    Mesh skull = Ellipsoid(f.head + glm::vec3(0, 0.025f, -0.005f), {0.068f, 0.07f, 0.08f}, 14, 10);
     skull.Append(
         Block(f.head + glm::vec3(0, -0.035f, 0.03f), {0.045f, 0.03f, 0.045f}, {}, 0.8f, 10, 6));
     Mesh eyes =

@@ -42,14 +42,16 @@ Mesh Branches(glm::vec3 from, const std::vector<glm::vec3>& tips, float radius) 
 Organ Heart() {
     // One piece, coloured by the parts its buttons name: the right side in blues, the left side
     // in reds, the great vessels on top.
-    const glm::vec3 leftAt(0.02f, 0.28f, -0.01f);
-    Mesh leftVentricle = Ellipsoid(leftAt, {0.15f, 0.21f, 0.14f}, 28, 18);
-    leftVentricle = Narrowed(std::move(leftVentricle), leftAt, 0.21f, 0.3f, 1.05f);
-    leftVentricle.Transform(Place(leftAt, {0, 0, 25}) * Place(-leftAt));
-    const glm::vec3 rightAt(-0.045f, 0.3f, 0.055f);
-    Mesh rightVentricle = Ellipsoid(rightAt, {0.13f, 0.17f, 0.1f}, 24, 16);
-    rightVentricle = Narrowed(std::move(rightVentricle), rightAt, 0.17f, 0.4f, 1.0f);
-    rightVentricle.Transform(Place(rightAt, {0, 0, 25}) * Place(-rightAt));
+    // The ventricles: one egg leaning to the heart's left with its tip down, the right ventricle
+    // a bulge over its front.
+    const glm::vec3 leftAt(0.03f, 0.28f, -0.01f);
+    Mesh leftVentricle = Ellipsoid(leftAt, {0.18f, 0.21f, 0.15f}, 28, 18);
+    leftVentricle = Narrowed(std::move(leftVentricle), leftAt, 0.21f, 0.4f, 1.0f);
+    leftVentricle.Transform(Place(leftAt, {0, 0, 35}) * Place(-leftAt));
+    const glm::vec3 rightAt(-0.01f, 0.31f, 0.07f);
+    Mesh rightVentricle = Ellipsoid(rightAt, {0.12f, 0.15f, 0.09f}, 24, 16);
+    rightVentricle = Narrowed(std::move(rightVentricle), rightAt, 0.15f, 0.45f, 1.0f);
+    rightVentricle.Transform(Place(rightAt, {0, 0, 35}) * Place(-rightAt));
 
     Mesh rightAuricle = Ellipsoid({-0.15f, 0.45f, 0.02f}, {0.085f, 0.08f, 0.08f}, 20, 14);
     rightAuricle.Append(Ellipsoid({}, {0.05f, 0.025f, 0.03f}, 12, 8)
