@@ -50,7 +50,7 @@ uniform vec3 eye;
 uniform vec3 baseColor;
 uniform float roughness;
 out vec4 color;
-const vec3 keyDirection = vec3(-0.42, 0.80, 0.43);
+const vec3 keyDirection = vec3(-0.4197, 0.7995, 0.4297);  // unit length
 const vec3 keyColor = vec3(1.00, 0.96, 0.90);
 const vec3 sky = vec3(0.42, 0.46, 0.55);
 const vec3 ground = vec3(0.30, 0.26, 0.22);
@@ -63,7 +63,7 @@ void main() {
     vec3 n = normalize(worldNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(eye - worldPosition);
-    vec3 l = normalize(keyDirection);
+    vec3 l = keyDirection;
     float wrapped = max((dot(n, l) + 0.25) / 1.25, 0.0);
     vec3 ambient = mix(ground, sky, 0.5 + 0.5 * n.y);
     float facing = max(dot(n, v), 0.0);
