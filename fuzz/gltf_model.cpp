@@ -1,0 +1,47 @@
+// An organ model as the window reads it: pieces with names of their own, whole triangles on
+// vertices that exist, finite positions inside the model's bounds and normals of unit length; or
+// a refusal with one line naming the file.
+
+#include <cmath>
+#include <set>
+
+#include "desktop/model/OrganModel.h"
+#include "fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace arbook;
+    using namespace arbook::fuzz;
+    const LoadedModel loaded = OrganModel::Parse(Bytes(data, size), Scratch(), "organ.gltf");
+    if (!loaded.model) {
+        RequireErrorLine(loaded.error, "organ.gltf: ");
+        return 0;
+    }
+    Require(loaded.error.empty(), "a model read with an error");
+    const OrganModel& model = *loaded.model;
+    Require(!model.Pieces().empty(), "a model without pieces");
+    std::set<std::string> names;
+    for (const ModelPiece& piece : model.Pieces()) {
+        Require(!piece.name.empty() && names.insert(piece.name).second,
+                "a piece without a name of its own", piece.name);
+        for (const ModelPrimitive& primitive : piece.primitives) {
+            Require(primitive.indices.size() % 3 == 0, "part of a triangle", piece.name);
+            for (std::uint32_t index : primitive.indices)
+                Require(index < primitive.vertices.size(), "an index past the vertices",
+                        piece.name);
+            for (const ModelVertex& vertex : primitive.vertices) {
+                for (int axis = 0; axis < 3; ++axis) {
+                    const float p = vertex.position[axis];
+                    Require(std::isfinite(p) && p >= model.BoundsMin()[axis] &&
+                                p <= model.BoundsMax()[axis],
+                            "a vertex outside the bounds", piece.name);
+                }
+                Require(std::abs(std::sqrt(vertex.normal.x * vertex.normal.x +
+                                           vertex.normal.y * vertex.normal.y +
+                                           vertex.normal.z * vertex.normal.z) -
+                                 1.0f) < 1e-3f,
+                        "a normal not of unit length", piece.name);
+            }
+        }
+    }
+    return 0;
+}
