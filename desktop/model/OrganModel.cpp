@@ -14,7 +14,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "desktop/model/TinyGltf.h"
-#include "engine/core/JsonText.h"
+#include "engine/runtime/JsonText.h"
 #include "platform/Text.h"
 
 namespace arbook {

@@ -41,9 +41,11 @@ BookWindow::BookWindow(DesktopApp& app, std::filesystem::path screenshots)
     : app_(app),
       engine_(app.GetEngine()),
       driver_(engine_),
+      pages_(app.Bundle(), app.Log()),
       renderer_(app.Bundle(), &app.Video(), app.Log()),
       sound_(app.Sound(), app.Audio(), app.Narrations()),
       screenshotFolder_(std::move(screenshots)) {
+    renderer_.SetPageView(pages_);
     setWindowTitle("arbook");
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "desktop/window/ModelPageView.h"
 #include "desktop/window/SceneRenderer.h"
 #include "desktop/window/SoundControls.h"
 #include "engine/input/InputDriver.h"
@@ -28,6 +29,7 @@ class BookWindow final : public QWidget {
     void RunFrame(float seconds);
     InputDriver& Driver() { return driver_; }
     SceneRenderer& Renderer() { return renderer_; }
+    ModelPageView& Pages() { return pages_; }
     SoundControls& Sound() { return sound_; }
     // What the window shows now.
     const QImage& Shown() const { return shown_; }
@@ -59,6 +61,8 @@ class BookWindow final : public QWidget {
     DesktopApp& app_;
     Engine& engine_;
     InputDriver driver_;
+    // The 3D virtual page; the renderer draws with it from the start.
+    ModelPageView pages_;
     SceneRenderer renderer_;
     SoundControls sound_;
     std::filesystem::path screenshotFolder_;

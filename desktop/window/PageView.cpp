@@ -41,6 +41,16 @@ QRectF FlatPageView::PieceTile(const QRectF& page, std::size_t index, std::size_
                          -cellHeight * 0.06);
 }
 
+void FlatPageView::DrawPrints(QPainter& painter, const PageScene& scene) {
+    painter.save();
+    for (const PagePrint& print : scene.prints) {
+        painter.setPen(QPen(QColor(40, 40, 40), std::max(1.0, print.area.width() / 30)));
+        painter.setBrush(print.covered ? QColor(120, 120, 120) : QColor(255, 255, 255, 0));
+        painter.drawEllipse(print.area.adjusted(4, 4, -4, -4));
+    }
+    painter.restore();
+}
+
 void FlatPageView::Draw(QPainter& painter, const QRectF& page, const PageScene& scene) {
     painter.save();
     if (scene.picture.isNull())
@@ -50,11 +60,7 @@ void FlatPageView::Draw(QPainter& painter, const QRectF& page, const PageScene& 
     painter.setPen(QPen(QColor(90, 90, 90), std::max(1.0, page.width() / 400)));
     painter.drawRect(page);
 
-    for (const PagePrint& print : scene.prints) {
-        painter.setPen(QPen(QColor(40, 40, 40), std::max(1.0, print.area.width() / 30)));
-        painter.setBrush(print.covered ? QColor(120, 120, 120) : QColor(255, 255, 255, 0));
-        painter.drawEllipse(print.area.adjusted(4, 4, -4, -4));
-    }
+    DrawPrints(painter, scene);
 
     for (const PageModel& model : scene.models) {
         for (std::size_t i = 0; i < model.pieces.size(); ++i) {

@@ -54,6 +54,8 @@ class FlatPageView final : public PageView {
     // Where piece `index` of `count` is drawn, and in which colour.
     static QRectF PieceTile(const QRectF& page, std::size_t index, std::size_t count);
     static QColor PieceColor(std::size_t index);
+    // The printed buttons, each a ring, filled while covered: both page views draw them so.
+    static void DrawPrints(QPainter& painter, const PageScene& scene);
 };
 
 }  // namespace arbook

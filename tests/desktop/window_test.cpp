@@ -109,6 +109,18 @@ double Ink(const QImage& image, const QRectF& region) {
 }
 
 // Pixels much darker than any screen's own background: the sound panel's and the captions'.
+// The share of an image's pixels in saturated colours: a model's pieces, not paper or ink.
+double Colourful(const QImage& image) {
+    if (image.isNull()) return 0;
+    long colourful = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.hsvSaturationF() > 0.35 && pixel.valueF() > 0.25) ++colourful;
+        }
+    return static_cast<double>(colourful) / (static_cast<double>(image.width()) * image.height());
+}
+
 double Dark(const QImage& image, const QRectF& region) {
     const QRect area = region.toAlignedRect().intersected(image.rect());
     if (area.isEmpty()) return 0;
@@ -338,66 +350,50 @@ TEST_F(WindowTest, AQuizQuestionShowsItsPicture) {
 
 TEST_F(WindowTest, APressOnAPrintedButtonLeavesOnlyItsPieceAndTheReleaseBringsTheModelBack) {
     Bundle bundle;
-    // The skull page first, its model standing on the skull object.
+    // The skull page first; its model stands on the skull object, drawn in 3D.
     StartIn(bundle, "ARSceneEnglish");
-    const fs::path file = bundle.Path() / "scenes/ARSceneEnglish.json";
-    json scene = ReadJson(file);
-    for (auto& object : scene["objects"])
-        if (object["name"] == "SkullPage")
-            for (auto& child : object["children"])
-                if (child["name"] == "Skull")
-                    child["components"].push_back({{"type", "Model"}, {"model", "skull.gltf"}});
-    WriteJson(file, scene);
-    std::ofstream(bundle.Path() / "skull.gltf") << R"({"asset": {"version": "2.0"}})";
     Open(bundle.Path());
+    ASSERT_TRUE(window_->Pages().InThreeD()) << "Mesa's renderer gives the window its 3D page";
 
-    // The page is there when the scene opens, with the whole model on it.
+    // The page is there when the scene opens, with the whole model on it: the pieces are the
+    // colourful pixels of the page, whose paper, frame and printed buttons are all grey.
     auto* page = Find("SkullPage")->GetComponent<ImageTarget>();
     ASSERT_EQ(page->Status(), TargetStatus::Tracked);
-    const Object& skull = *Find("SkullPage/Skull");
     const QRectF sheet = OnPage(SceneRenderer::PageRect({}));
-    auto tile = [&](const std::string& piece) {
-        for (std::size_t i = 0; i < skull.ChildCount(); ++i)
-            if (ToUtf8(skull.Child(i).Name()) == piece)
-                return std::pair{FlatPageView::PieceTile(sheet, i, skull.ChildCount()),
-                                 FlatPageView::PieceColor(i)};
-        ADD_FAILURE() << piece;
-        return std::pair{QRectF(), QColor()};
-    };
-    auto drawn = [&](const std::string& piece) {
-        const auto [rect, color] = tile(piece);
-        return Share(window_->Shown(), rect, {color.red(), color.green(), color.blue()}) > 0.5;
-    };
-    const char* pieces[] = {"FrontalLobe", "Mandible", "NasalBone", "TemporalLobe"};
-    for (const char* piece : pieces) EXPECT_TRUE(drawn(piece)) << piece;
+    const QImage whole = window_->Shown().copy(sheet.toAlignedRect());
+    const double wholeModel = Colourful(whole);
+    EXPECT_GT(wholeModel, 0.05) << "the skull stands on the page";
 
-    // Pressing the printed frontal lobe button: only that piece, and its narration.
-    auto* print = Find("SkullPage/Buttons/FrontalLobeButton")->GetComponent<VirtualButton>();
+    // Pressing the printed mandible button: only the jaw, and its narration.
+    const char* pieces[] = {"FrontalLobe", "Mandible", "NasalBone", "TemporalLobe"};
+    auto* print = Find("SkullPage/Buttons/MandibleButton")->GetComponent<VirtualButton>();
     const QPointF at = PrintAt(*print);
     QTest::mousePress(window_.get(), Qt::LeftButton, {}, at.toPoint());
     Frames(2);
     EXPECT_TRUE(print->IsPressed());
-    for (const char* piece : pieces) {
-        SCOPED_TRACE(piece);
-        const bool only = std::string(piece) == "FrontalLobe";
-        EXPECT_EQ(Shown(std::string("SkullPage/Skull/") + piece), only);
-        EXPECT_EQ(drawn(piece), only);
-    }
-    EXPECT_TRUE(Find("Narrations/FrontalLobeAudio")->GetComponent<AudioSource>()->IsPlaying());
+    for (const char* piece : pieces)
+        EXPECT_EQ(Shown(std::string("SkullPage/Skull/") + piece), std::string(piece) == "Mandible")
+            << piece;
+    EXPECT_TRUE(Find("Narrations/MandibleAudio")->GetComponent<AudioSource>()->IsPlaying());
+    const double jaw = Colourful(window_->Shown().copy(sheet.toAlignedRect()));
+    EXPECT_GT(jaw, 0.005) << "the jaw is drawn";
+    EXPECT_LT(jaw, wholeModel / 2) << "the other bones are gone";
 
+    // The release brings the whole model back, drawn as before.
     QTest::mouseRelease(window_.get(), Qt::LeftButton, {}, at.toPoint());
     Frames(2);
     EXPECT_FALSE(print->IsPressed());
-    for (const char* piece : pieces) EXPECT_TRUE(drawn(piece)) << piece;
+    for (const char* piece : pieces) EXPECT_TRUE(Shown(std::string("SkullPage/Skull/") + piece));
+    EXPECT_NEAR(Colourful(window_->Shown().copy(sheet.toAlignedRect())), wholeModel, 0.002);
 
     // The page taken away shows nothing of the model; brought back, the model returns.
     const QRectF control = OnPage(SceneRenderer::PageControlRect(0));
     Click(control.center());
     EXPECT_EQ(page->Status(), TargetStatus::NoPose);
-    for (const char* piece : pieces) EXPECT_FALSE(drawn(piece)) << piece;
+    EXPECT_LT(Colourful(window_->Shown().copy(sheet.toAlignedRect())), 0.001);
     Click(control.center());
     EXPECT_EQ(page->Status(), TargetStatus::Tracked);
-    for (const char* piece : pieces) EXPECT_TRUE(drawn(piece)) << piece;
+    EXPECT_GT(Colourful(window_->Shown().copy(sheet.toAlignedRect())), wholeModel / 2);
 }
 
 TEST_F(WindowTest, TheSoundPanelSetsMutesVolumesAndCaptionsAndTheDataFolderKeepsThem) {

@@ -1,0 +1,113 @@
+#include "desktop/window/ModelPageView.h"
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "desktop/model/OffscreenCanvas.h"
+#include "desktop/model/PageRenderer.h"
+#include "platform/Picture.h"
+#include "platform/Services.h"
+
+namespace arbook {
+namespace {
+
+Texture ToTexture(const QImage& picture) {
+    const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);
+    Texture texture{rgba.width(), rgba.height(), {}};
+    const auto row = static_cast<std::size_t>(rgba.width()) * 4;
+    texture.rgba.resize(row * static_cast<std::size_t>(rgba.height()));
+    for (int y = 0; y < rgba.height(); ++y)
+        std::memcpy(texture.rgba.data() + row * static_cast<std::size_t>(y), rgba.constScanLine(y),
+                    row);
+    return texture;
+}
+
+}  // namespace
+
+ModelPageView::ModelPageView(std::filesystem::path bundle, Logger& log)
+    : bundle_(std::move(bundle)), log_(log) {}
+
+ModelPageView::~ModelPageView() {
+    Release();
+}
+
+void ModelPageView::Release() {
+    // The renderer's GL objects go while their context is current.
+    if (canvas_) canvas_->Bind();
+    renderer_.reset();
+    canvas_.reset();
+    shownModel_.clear();
+    shownPicture_ = 0;
+}
+
+bool ModelPageView::Ready(int width, int height) {
+    if (failed_) return false;
+    if (canvas_ && canvas_->Width() == width && canvas_->Height() == height) return true;
+    Release();
+    std::string error;
+    canvas_ = OffscreenCanvas::Create(width, height, error);
+    if (canvas_) {
+        canvas_->Bind();
+        renderer_ = PageRenderer::Create(error);
+    }
+    if (!renderer_) {
+        log_.Error("virtual page: no 3D drawing (" + error + "); the page is drawn flat");
+        Release();
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+const OrganModel* ModelPageView::ModelAt(const std::string& path) {
+    auto found = models_.find(path);
+    if (found == models_.end()) {
+        LoadedModel loaded = OrganModel::Load(bundle_ / path);
+        if (!loaded.model) log_.Error(loaded.error);
+        found = models_.emplace(path, std::move(loaded.model)).first;
+    }
+    return found->second ? &*found->second : nullptr;
+}
+
+void ModelPageView::Draw(QPainter& painter, const QRectF& page, const PageScene& scene) {
+    const int width = static_cast<int>(std::lround(page.width()));
+    const int height = static_cast<int>(std::lround(page.height()));
+    if (width <= 0 || height <= 0) return;
+    if (!Ready(width, height)) {
+        flat_.Draw(painter, page, scene);
+        return;
+    }
+    canvas_->Bind();
+    if (!scene.picture.isNull() && scene.picture.cacheKey() != shownPicture_) {
+        renderer_->SetPage(ToTexture(scene.picture));
+        shownPicture_ = scene.picture.cacheKey();
+    }
+    // A page carries one organ; a model the bundle could not give is drawn as no model at all.
+    const PageModel* model = scene.models.empty() ? nullptr : &scene.models.front();
+    const OrganModel* organ = model != nullptr ? ModelAt(model->file.path) : nullptr;
+    std::vector<std::string_view> visible;
+    if (organ != nullptr) {
+        if (shownModel_ != model->file.path) {
+            renderer_->SetModel(*organ);
+            shownModel_ = model->file.path;
+        }
+        for (const PagePiece& piece : model->pieces)
+            if (piece.shown) visible.push_back(piece.name);
+    }
+    PageFrame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.camera = renderer_->VirtualCamera(width, height);
+    if (model != nullptr) frame.orientation = model->orientation;
+    frame.visiblePieces = visible;
+    renderer_->Draw(frame);
+    canvas_->Finish();
+    painter.drawImage(page, canvas_->Read());
+    FlatPageView::DrawPrints(painter, scene);
+}
+
+}  // namespace arbook

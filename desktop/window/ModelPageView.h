@@ -1,0 +1,50 @@
+#pragma once
+// The virtual page in 3D: the page picture with the organ's model standing on it, drawn by the
+// page renderer into an offscreen OpenGL canvas of the page's size and laid into the window's
+// picture, with the printed buttons over it. Where no OpenGL context can be had, the flat page
+// view draws instead, after one line in the log.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "desktop/model/OrganModel.h"
+#include "desktop/window/PageView.h"
+
+namespace arbook {
+
+class Logger;
+class OffscreenCanvas;
+class PageRenderer;
+
+class ModelPageView final : public PageView {
+  public:
+    ModelPageView(std::filesystem::path bundle, Logger& log);
+    ~ModelPageView() override;
+    ModelPageView(const ModelPageView&) = delete;
+    ModelPageView& operator=(const ModelPageView&) = delete;
+
+    void Draw(QPainter& painter, const QRectF& page, const PageScene& scene) override;
+    // Whether pages are drawn in 3D (false once the renderer could not start).
+    bool InThreeD() const { return !failed_; }
+
+  private:
+    bool Ready(int width, int height);
+    // The model at a bundle path, read once; none when it was refused (logged once).
+    const OrganModel* ModelAt(const std::string& path);
+    void Release();
+
+    std::filesystem::path bundle_;
+    Logger& log_;
+    FlatPageView flat_;
+    std::unique_ptr<OffscreenCanvas> canvas_;
+    std::unique_ptr<PageRenderer> renderer_;
+    bool failed_ = false;
+    std::map<std::string, std::optional<OrganModel>> models_;
+    std::string shownModel_;
+    qint64 shownPicture_ = 0;
+};
+
+}  // namespace arbook
