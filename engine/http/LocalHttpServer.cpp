@@ -93,14 +93,30 @@ LocalResponse Plain(int status, std::string text) {
     return {status, {{"Content-Type", "text/plain; charset=utf-8"}}, std::move(text) + "\n"};
 }
 
-// The request's line and headers, or the answer that refuses them.
-struct Head {
-    LocalRequest request;
-    std::size_t contentLength = 0;
-    bool expectsContinue = false;
-};
+std::string Serialized(const LocalResponse& response) {
+    std::string out =
+        "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) + "\r\n";
+    for (const auto& [name, value] : response.headers) out += name + ": " + value + "\r\n";
+    out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    out += "Connection: close\r\n\r\n";
+    return out + response.body;
+}
 
-std::optional<LocalResponse> ReadHead(std::string_view text, std::size_t headerCount, Head& head) {
+std::string PeerOf(const sockaddr_storage& address) {
+    char text[INET6_ADDRSTRLEN] = "";
+    if (address.ss_family == AF_INET)
+        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(address).sin_addr, text,
+                    sizeof(text));
+    else if (address.ss_family == AF_INET6)
+        ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(address).sin6_addr, text,
+                    sizeof(text));
+    return text;
+}
+
+}  // namespace
+
+std::optional<LocalResponse> ReadRequestHead(std::string_view text, std::size_t headerCount,
+                                             RequestHead& head) {
     const auto nextLine = [&text]() {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -143,28 +159,6 @@ std::optional<LocalResponse> ReadHead(std::string_view text, std::size_t headerC
     return std::nullopt;
 }
 
-std::string Serialized(const LocalResponse& response) {
-    std::string out =
-        "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) + "\r\n";
-    for (const auto& [name, value] : response.headers) out += name + ": " + value + "\r\n";
-    out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
-    out += "Connection: close\r\n\r\n";
-    return out + response.body;
-}
-
-std::string PeerOf(const sockaddr_storage& address) {
-    char text[INET6_ADDRSTRLEN] = "";
-    if (address.ss_family == AF_INET)
-        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(address).sin_addr, text,
-                    sizeof(text));
-    else if (address.ss_family == AF_INET6)
-        ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(address).sin6_addr, text,
-                    sizeof(text));
-    return text;
-}
-
-}  // namespace
-
 std::vector<std::string_view> LocalRequest::Header(std::string_view name) const {
     std::vector<std::string_view> values;
     for (const auto& [key, value] : headers)
@@ -185,7 +179,7 @@ struct LocalHttpServer::Connection {
     Clock::time_point deadline;
     Phase phase = Phase::Head;
     std::string received;
-    Head head;
+    RequestHead head;
     std::size_t bodyAt = 0;  // where the body starts in `received`
     std::string answer;
     std::size_t written = 0;
@@ -349,8 +343,8 @@ bool LocalHttpServer::Read(Connection& connection) {
                                               std::to_string(limits_.headerBytes) + " bytes"));
             return true;
         }
-        if (auto refusal = ReadHead(std::string_view(connection.received).substr(0, end),
-                                    limits_.headerCount, connection.head)) {
+        if (auto refusal = ReadRequestHead(std::string_view(connection.received).substr(0, end),
+                                           limits_.headerCount, connection.head)) {
             Answer(connection, *refusal);
             return true;
         }

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,6 +42,16 @@ struct LocalResponse {
     HeaderFields headers;  // besides Content-Length and Connection, which the server writes
     std::string body;
 };
+
+// The request's line and headers as the server reads them (the text up to the blank line), or
+// the answer that refuses them.
+struct RequestHead {
+    LocalRequest request;
+    std::size_t contentLength = 0;
+    bool expectsContinue = false;
+};
+std::optional<LocalResponse> ReadRequestHead(std::string_view text, std::size_t headerCount,
+                                             RequestHead& head);
 
 struct LocalServerLimits {
     // From the accept to the last byte of the answer; past it the connection is closed.
