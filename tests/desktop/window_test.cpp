@@ -237,7 +237,8 @@ TEST_F(WindowTest, AHindiNameThroughTheInputMethodShapesAndRefreshesTheStatusLin
 
     Click(field.center());
     // The input method composes, then commits.
-    const QString typed = QString::fromUtf8("कमल नयन");
+    // Vowel signs, a virama and an anusvara: the name filter keeps every one.
+    const QString typed = QString::fromUtf8("प्रिया शर्मा");
     QInputMethodEvent composing(typed.left(3), {});
     QApplication::sendEvent(window_.get(), &composing);
     EXPECT_EQ(name->GetText(), u"") << "what is composed is not typed yet";
@@ -249,6 +250,7 @@ TEST_F(WindowTest, AHindiNameThroughTheInputMethodShapesAndRefreshesTheStatusLin
     EXPECT_EQ(name->GetText(), Text(reinterpret_cast<const char16_t*>(typed.utf16()),
                                     static_cast<std::size_t>(typed.size())));
     EXPECT_NE(status->GetText(), before) << "the name's status line follows what was typed";
+    EXPECT_EQ(status->GetText(), u"Valid name");
     EXPECT_GT(Ink(window_->Shown(), field.adjusted(8, 8, -8, -8)), 0.01);
 
     // Shaped by the Devanagari font: a conjunct is fewer glyphs than its units, and a vowel
