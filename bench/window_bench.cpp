@@ -1,6 +1,7 @@
 // The window's cost: from start to the first drawn frame, and a frame of the busiest screens (the
-// login panel, the virtual AR page) at the reference 1080x1920, drawn into an offscreen image,
-// beside the same frame without drawing (the headless frame).
+// login panel, the virtual AR page with its 3D model) at the reference 1080x1920, drawn into an
+// offscreen image, beside the same frame without drawing (the headless frame). For one core, run
+// it as `LP_NUM_THREADS=1 taskset -c 0 tests/model/on-virtual-display.sh build/bench/window_bench`.
 
 #include <benchmark/benchmark.h>
 
@@ -44,7 +45,8 @@ void BM_StartToFirstDrawnFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstDrawnFrame)->Unit(benchmark::kMillisecond);
 
-// The onboarding's login panel, or the skull page of the default book.
+// The onboarding's login panel, or the busiest AR page: the skeleton of Dino's book, the model
+// with the most pieces, drawn in 3D.
 std::unique_ptr<DesktopApp> OpenScreen(bool arPage) {
     std::filesystem::remove_all(Scratch());
     auto app = std::make_unique<DesktopApp>(Options(Scratch()));
@@ -57,7 +59,7 @@ std::unique_ptr<DesktopApp> OpenScreen(bool arPage) {
     engine.RunFrame();
     click("Canvas/ConsentPanel/ExploreButton");
     if (arPage) {
-        engine.Scenes().LoadScene(u"ARSceneEnglish");
+        engine.Scenes().LoadScene(u"DinoARSceneEnglish");
         engine.RunFrame();
     }
     return app;

@@ -127,7 +127,8 @@ std::optional<LocalResponse> ReadRequestHead(std::string_view text, std::size_t 
     const std::string_view requestLine = nextLine();
     const std::size_t space = requestLine.find(' ');
     const std::size_t last = requestLine.rfind(' ');
-    if (space == std::string_view::npos || last == space ||
+    // A method, a target and a version, each of them there.
+    if (space == std::string_view::npos || space == 0 || last <= space + 1 ||
         !requestLine.substr(last + 1).starts_with("HTTP/1."))
         return Plain(400, "malformed request line");
     LocalRequest& request = head.request;

@@ -12,6 +12,7 @@
 #include "engine/runtime/JsonText.h"
 #include "engine/settings/DurableFiles.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
 
 namespace arbook {
 namespace {
@@ -112,8 +113,8 @@ std::optional<SettingsMap> Parse(const std::string& bytes, std::string& problem)
     for (const auto& [key, value] : doc.items()) {
         const std::string why = NumberProblem(value);
         if (!why.empty()) {
-            // Quoted as JSON so odd keys cannot break the log line.
-            problem = "value of " + json(key).dump() + ' ' + why;
+            // Quoted with every control character escaped, so odd keys cannot break the log line.
+            problem = "value of " + Quoted(key) + ' ' + why;
             return std::nullopt;
         }
         values[FromUtf8(key)] = value.get<int>();
