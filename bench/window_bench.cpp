@@ -46,7 +46,7 @@ void BM_StartToFirstDrawnFrame(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstDrawnFrame)->Unit(benchmark::kMillisecond);
 
 // The onboarding's login panel, or the busiest AR page: the skeleton of Dino's book, the model
-// with the most pieces, drawn in 3D.
+// with the most pieces, turning in 3D.
 std::unique_ptr<DesktopApp> OpenScreen(bool arPage) {
     std::filesystem::remove_all(Scratch());
     auto app = std::make_unique<DesktopApp>(Options(Scratch()));
@@ -65,13 +65,19 @@ std::unique_ptr<DesktopApp> OpenScreen(bool arPage) {
     return app;
 }
 
-void Frame(benchmark::State& state, bool arPage, bool draw) {
+void Frame(benchmark::State& state, bool arPage, bool draw, bool atRest = false) {
     auto app = OpenScreen(arPage);
     LoadWindowFonts(app->Log());
     BookWindow window(*app);
     window.resize(1080, 1920);
     for (int i = 0; i < 3; ++i) window.RunFrame(1.0f / 60);
     Engine& engine = app->GetEngine();
+    // The skeleton turns from the start, so its page is drawn anew each frame; stopped by the
+    // Turn button, the page at rest is laid again as it was.
+    if (atRest) {
+        engine.Graph().Find("Canvas/TurnButton")->GetComponent<Button>()->Click();
+        for (int i = 0; i < 3; ++i) window.RunFrame(1.0f / 60);
+    }
     for (auto _ : state) {
         if (draw) {
             window.RunFrame(1.0f / 60);
@@ -91,12 +97,16 @@ void BM_LoginPanelFrameHeadless(benchmark::State& state) {
 void BM_ArPageFrameDrawn(benchmark::State& state) {
     Frame(state, true, true);
 }
+void BM_ArPageAtRestFrameDrawn(benchmark::State& state) {
+    Frame(state, true, true, true);
+}
 void BM_ArPageFrameHeadless(benchmark::State& state) {
     Frame(state, true, false);
 }
 BENCHMARK(BM_LoginPanelFrameDrawn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoginPanelFrameHeadless)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ArPageFrameDrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ArPageAtRestFrameDrawn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ArPageFrameHeadless)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

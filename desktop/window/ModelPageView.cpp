@@ -42,6 +42,8 @@ void ModelPageView::Release() {
     canvas_.reset();
     shownModel_.clear();
     shownPicture_ = 0;
+    last_ = {};
+    lastImage_ = {};
 }
 
 bool ModelPageView::Ready(int width, int height) {
@@ -81,13 +83,25 @@ void ModelPageView::Draw(QPainter& painter, const QRectF& page, const PageScene&
         flat_.Draw(painter, page, scene);
         return;
     }
+    const PageModel* model = scene.models.empty() ? nullptr : &scene.models.front();
+    Shown now{width, height, scene.picture.cacheKey(), {}, {}, {}};
+    if (model != nullptr) {
+        now.model = model->file.path;
+        now.orientation = model->orientation;
+        for (const PagePiece& piece : model->pieces)
+            if (piece.shown) now.pieces.push_back(piece.name);
+    }
+    if (now == last_ && !lastImage_.isNull()) {
+        painter.drawImage(page, lastImage_);
+        FlatPageView::DrawPrints(painter, scene);
+        return;
+    }
     canvas_->Bind();
     if (!scene.picture.isNull() && scene.picture.cacheKey() != shownPicture_) {
         renderer_->SetPage(ToTexture(scene.picture));
         shownPicture_ = scene.picture.cacheKey();
     }
     // A page carries one organ; a model the bundle could not give is drawn as no model at all.
-    const PageModel* model = scene.models.empty() ? nullptr : &scene.models.front();
     const OrganModel* organ = model != nullptr ? ModelAt(model->file.path) : nullptr;
     std::vector<std::string_view> visible;
     if (organ != nullptr) {
@@ -106,7 +120,9 @@ void ModelPageView::Draw(QPainter& painter, const QRectF& page, const PageScene&
     frame.visiblePieces = visible;
     renderer_->Draw(frame);
     canvas_->Finish();
-    painter.drawImage(page, canvas_->Read());
+    lastImage_ = canvas_->Read();
+    last_ = std::move(now);
+    painter.drawImage(page, lastImage_);
     FlatPageView::DrawPrints(painter, scene);
 }
 

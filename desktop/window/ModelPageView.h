@@ -9,6 +9,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <QImage>
 
 #include "desktop/model/OrganModel.h"
 #include "desktop/window/PageView.h"
@@ -45,6 +48,18 @@ class ModelPageView final : public PageView {
     std::map<std::string, std::optional<OrganModel>> models_;
     std::string shownModel_;
     qint64 shownPicture_ = 0;
+    // What the last drawing showed: while nothing of it changes (a page at rest), the picture is
+    // laid again instead of drawn again.
+    struct Shown {
+        int width = 0, height = 0;
+        qint64 picture = 0;
+        std::string model;
+        Quat orientation;
+        std::vector<std::string> pieces;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+    Shown last_;
+    QImage lastImage_;
 };
 
 }  // namespace arbook
