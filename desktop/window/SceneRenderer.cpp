@@ -170,14 +170,20 @@ class UiPainter final : public UiVisitor {
         painter_.restore();
     }
 
-    void VisitButton(const Object&, const Button& button) override {
-        const QRectF rect = Rect();
+    // Something that takes input, drawn at `rect` inside the list it is in, if any.
+    Hit& AddHit(Hit::Kind kind, const QRectF& rect) {
         Hit hit;
-        hit.kind = Hit::Kind::Button;
+        hit.kind = kind;
         hit.rect = Clipped(rect);
-        hit.button = const_cast<Button*>(&button);
         hit.list = levels_.back().list;
         frame_.hits.push_back(hit);
+        return frame_.hits.back();
+    }
+
+    void VisitButton(const Object&, const Button& button) override {
+        const QRectF rect = Rect();
+        Hit& hit = AddHit(Hit::Kind::Button, rect);
+        hit.button = const_cast<Button*>(&button);
         // The looks sit over the button's image and under its label.
         if (!button.IsInteractable())
             painter_.fillRect(rect, QColor(128, 128, 128, 140));
@@ -190,12 +196,8 @@ class UiPainter final : public UiVisitor {
 
     void VisitInputField(const Object& object, const InputField& field) override {
         const QRectF rect = Rect();
-        Hit hit;
-        hit.kind = Hit::Kind::Field;
-        hit.rect = Clipped(rect);
+        Hit& hit = AddHit(Hit::Kind::Field, rect);
         hit.field = const_cast<InputField*>(&field);
-        hit.list = levels_.back().list;
-        frame_.hits.push_back(hit);
 
         painter_.save();
         painter_.setPen(QPen(QColor(70, 70, 70), std::max(1.f, 3 * fit_.scale)));

@@ -7,6 +7,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "anatomy/OrganConfiguration.h"
 #include "tools/models/Organ.h"
 
 namespace arbook::models {
@@ -380,20 +381,12 @@ Organ Skeleton() {
     onRightSide("LegParts", legParts, 0xD9A5E8);
     onLeftSide("LegParts", legParts, 0xB061CF);
 
-    // The controller's order of pieces.
-    const std::string order[] = {"Ribcage",         "Sternum",
-                                 "Skull",           "LeftHumerus",
-                                 "RightHumerus",    "LeftElbow",
-                                 "RightElbow",      "LeftPhalanges",
-                                 "RightPhalanges",  "RightFemurBone",
-                                 "LeftFemurBone",   "RightTibia",
-                                 "LeftTibia",       "SP",
-                                 "LeftScapula",     "RightScapula",
-                                 "LeftHand",        "RightHand",
-                                 "LeftHandFingers", "RightHandFingers",
-                                 "RightLegParts",   "LeftLegParts"};
+    // The controller's order of pieces, from its own configuration.
+    std::span<const std::string_view> order;
+    for (const OrganConfiguration& organ : OrganCatalogue())
+        if (organ.className == "Skeleton") order = organ.pieces;
     std::vector<Piece> ordered;
-    for (const std::string& name : order)
+    for (const std::string_view name : order)
         for (Piece& piece : pieces)
             if (piece.name == name) ordered.push_back(std::move(piece));
     return {"Skeleton", std::move(ordered)};
