@@ -282,9 +282,16 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadNowStaysInPlaceAndIsNotSavedOver) 
         if (c.current != nullptr) WriteBytes(File(), c.current);
 
         BackupUnreadable backupUnreadable;
-        SettingsFile file(folder_, c.descriptorsUsedUp ? SystemFiles() : backupUnreadable);
+        // Both sides as the one interface: a conditional of two class types would copy one.
+        FileLayer& files =
+            c.descriptorsUsedUp ? SystemFiles() : static_cast<FileLayer&>(backupUnreadable);
+        SettingsFile file(folder_, files);
         SettingsMap loaded;
         {
+            // The sanitizers check a virtual call's object the first time they meet its type,
+            // reading the process's memory map: they meet the file layer before the descriptors
+            // run out.
+            files.Remove(folder_ / "none");
             std::optional<test::DescriptorsUsedUp> exhausted;
             if (c.descriptorsUsedUp) exhausted.emplace();
             loaded = file.Load(log_);
