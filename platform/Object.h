@@ -37,6 +37,9 @@ class Object final : public Lifetime {
     Object* Find(std::string_view path) const;
     // The slash-separated path from the scene root, for messages and transcripts.
     std::string Path() const;
+    // The same path as a script addresses the object: a name that siblings share carries its
+    // place among them, "Name#1", "Name#2", as Find reads it.
+    std::string AddressPath() const;
 
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const { return activeInHierarchy_; }
@@ -51,6 +54,7 @@ class Object final : public Lifetime {
     // about the X axis, then Y about the Y axis, all about the axes of the reference frame. Read
     // back, X lies in -90..90 before each angle is brought into 0..360.
     void SetLocalRotation(const Quat& rotation) { localRotation_ = rotation; }
+    const Quat& LocalRotation() const { return localRotation_; }
     Quat WorldRotation() const;
     // The world orientation as Euler angles, each in 0..360.
     Vec3 EulerAngles() const;

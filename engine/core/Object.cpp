@@ -87,6 +87,21 @@ std::string Object::Path() const {
     return above.empty() ? ToUtf8(name_) : above + "/" + ToUtf8(name_);
 }
 
+std::string Object::AddressPath() const {
+    if (parent_ == nullptr) return {};
+    std::string name = ToUtf8(name_);
+    int place = 0;
+    int namesakes = 0;
+    for (const auto& sibling : parent_->children_) {
+        if (sibling->name_ != name_) continue;
+        ++namesakes;
+        if (sibling.get() == this) place = namesakes;
+    }
+    if (namesakes > 1) name += "#" + std::to_string(place);
+    const std::string above = parent_->AddressPath();
+    return above.empty() ? name : above + "/" + name;
+}
+
 void Object::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;

@@ -33,6 +33,15 @@ std::string FormatColor(Color color) {
     return out.str();
 }
 
+// Euler angles as the runtime reads them back, each in 0..360, printed as colours are.
+std::string FormatAngles(Vec3 degrees) {
+    std::ostringstream out;
+    out.precision(4);
+    // Adding zero turns a negative zero into zero.
+    out << degrees.x + 0.0f << ',' << degrees.y + 0.0f << ',' << degrees.z + 0.0f;
+    return out.str();
+}
+
 // A comment starts at a '#' that begins the line or follows a blank; "Name#2" in a path is no
 // comment.
 std::size_t CommentStart(std::string_view line) {
@@ -94,8 +103,11 @@ class DumpLines final : public UiVisitor {
     explicit DumpLines(Transcript& transcript) : transcript_(transcript) {}
 
     void EnterObject(const Object& object) override {
-        path_ = object.Path();
+        path_ = object.AddressPath();
         transcript_.Emit("active", path_);
+        // The objects that were turned themselves; what they carry turns with them unsaid.
+        if (object.LocalRotation() != Quat{})
+            transcript_.Emit("rotation", path_ + " " + FormatAngles(object.EulerAngles()));
     }
     void VisitLabel(const Object&, const Label& label) override {
         transcript_.Emit("label", path_ + " " + QuotedWhole(ToUtf8(label.GetText())) + " " +
@@ -106,6 +118,7 @@ class DumpLines final : public UiVisitor {
     }
     void VisitImage(const Object&, const Image& image) override {
         std::string details = path_ + " " + FormatColor(image.GetColor());
+        if (!image.Picture().path.empty()) details += " picture " + image.Picture().path;
         if (const auto& sprite = image.GetSprite())
             details += " picture " + std::to_string(sprite->Pixels().width) + "x" +
                        std::to_string(sprite->Pixels().height);
