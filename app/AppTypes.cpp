@@ -15,6 +15,7 @@
 #include "shell/BGmusic.h"
 #include "shell/ConfirmQuit.h"
 #include "shell/ConsentManager.h"
+#include "shell/SceneLink.h"
 #include "shell/SceneLoader.h"
 #include "shell/SwapScenes.h"
 #include "shell/URLOpener.h"
@@ -25,6 +26,7 @@ void RegisterAppTypes(ComponentRegistry& registry) {
     RegisterEngineTypes(registry);
     registry.Add<ConsentManager>();
     registry.Add<SceneLoader>();
+    registry.Add<SceneLink>();
     registry.Add<BGmusic>();
     registry.Add<SwapScenes>();
     for (const char* name : {"ConfirmQuit", "ConfirmQuitH"})

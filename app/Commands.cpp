@@ -241,7 +241,7 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out) {
         // Each scene is read as a load would read it, and never installed; its sounds, pictures
         // and videos are opened too, as playing or showing them would.
         SceneGraph graph;
-        const SceneReader reader(registry, graph, content, AssetCheck::Opens);
+        const SceneReader reader(registry, graph, content, AssetCheck::Opens, &*scenes);
         // Entries whose file is missing were reported with the list.
         for (int i = 0; i < scenes->Count(); ++i) {
             const std::string& file = scenes->At(i).file;

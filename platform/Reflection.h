@@ -51,6 +51,7 @@ enum class FieldKind {
     ComponentRef,
     OpBinding,
     DataAsset,
+    Scene,
 };
 
 // A scene-data value as the loader has checked it against the field's kind.
@@ -119,6 +120,11 @@ template <>
 struct FieldTraits<std::string> : ValueTraits<std::string> {
     static constexpr FieldKind kind = FieldKind::String;
     static void Read(std::string& to, const FieldSource& from) { to = from.AsUtf8(); }
+};
+template <>
+struct FieldTraits<SceneName> : ValueTraits<SceneName> {
+    static constexpr FieldKind kind = FieldKind::Scene;
+    static void Read(SceneName& to, const FieldSource& from) { to.name = from.AsUtf8(); }
 };
 template <>
 struct FieldTraits<Color> : ValueTraits<Color> {

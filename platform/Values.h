@@ -45,4 +45,11 @@ struct AssetPath {
     friend bool operator==(const AssetPath&, const AssetPath&) = default;
 };
 
+// A scene of the bundle's scene list, by its name or one of its aliases. The loader has checked
+// that the list names it when a scene holding it was accepted.
+struct SceneName {
+    std::string name;
+    friend bool operator==(const SceneName&, const SceneName&) = default;
+};
+
 }  // namespace arbook

@@ -33,6 +33,9 @@ std::string KindName(const FieldInfo& field) {
         case FieldKind::String:
             kind = "text";
             break;
+        case FieldKind::Scene:
+            kind = "scene";
+            break;
         case FieldKind::Colour:
             kind = "colour";
             break;

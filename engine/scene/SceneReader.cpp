@@ -35,6 +35,7 @@ struct Context {
     const ComponentRegistry& registry;
     const std::filesystem::path& bundle;
     AssetCheck check;
+    const SceneList* scenes;  // what scene fields may name; none: any name
 };
 
 Problem Expected(const char* what, const json& value) {
@@ -82,6 +83,11 @@ Problem CheckValue(const FieldInfo& field, const json& value, const Context& con
             return value.is_boolean() ? Problem{} : Expected("true or false", value);
         case FieldKind::String:
             return value.is_string() ? Problem{} : Expected("text", value);
+        case FieldKind::Scene:
+            if (!value.is_string()) return Expected("a scene's name", value);
+            if (context.scenes != nullptr && context.scenes->IndexOf(value.get<std::string>()) < 0)
+                return "no scene named " + Quoted(value.get<std::string>()) + " in the scene list";
+            return std::nullopt;
         case FieldKind::Colour: {
             if (auto problem = CheckNumbers(value, 4, "a colour [r, g, b, a]")) return problem;
             for (const auto& channel : value)
@@ -204,12 +210,13 @@ class JsonSource final : public FieldSource {
 class Reading {
   public:
     Reading(const ComponentRegistry& registry, SceneGraph& graph,
-            const std::filesystem::path& bundle, AssetCheck check, const std::string& file,
-            std::vector<std::string>& errors)
+            const std::filesystem::path& bundle, AssetCheck check, const SceneList* scenes,
+            const std::string& file, std::vector<std::string>& errors)
         : registry_(registry),
           graph_(graph),
           bundle_(bundle),
           check_(check),
+          scenes_(scenes),
           file_(file),
           errors_(errors) {}
 
@@ -223,7 +230,7 @@ class Reading {
         for (const auto& [key, value] : document.items())
             if (key != "objects") Fail({}, "unknown key " + Quoted(key));
         MakeObjects(*root, document["objects"], "", 1);
-        const Context context{*root, registry_, bundle_, check_};
+        const Context context{*root, registry_, bundle_, check_, scenes_};
         for (const auto& pending : components_) FillFields(pending, context);
         // Checks across components need every field in place, and only make sense if they are.
         if (!failed_) {
@@ -391,6 +398,7 @@ class Reading {
     SceneGraph& graph_;
     const std::filesystem::path& bundle_;
     const AssetCheck check_;
+    const SceneList* scenes_;
     const std::string& file_;
     std::vector<std::string>& errors_;
     std::vector<PendingComponent> components_;
@@ -400,14 +408,18 @@ class Reading {
 }  // namespace
 
 SceneReader::SceneReader(const ComponentRegistry& registry, SceneGraph& graph,
-                         std::filesystem::path bundle, AssetCheck check)
-    : registry_(registry), graph_(graph), bundle_(std::move(bundle)), check_(check) {}
+                         std::filesystem::path bundle, AssetCheck check, const SceneList* scenes)
+    : registry_(registry),
+      graph_(graph),
+      bundle_(std::move(bundle)),
+      check_(check),
+      scenes_(scenes) {}
 
 Result<std::unique_ptr<Object>> SceneReader::Read(const std::string& file) const {
     const auto document = ReadJsonFile(bundle_ / file, file);
     if (!document) return Failure(document.Errors());
     std::vector<std::string> errors;
-    auto root = Reading(registry_, graph_, bundle_, check_, file, errors).Run(*document);
+    auto root = Reading(registry_, graph_, bundle_, check_, scenes_, file, errors).Run(*document);
     if (!root) return Failure(std::move(errors));
     return root;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/scene/JsonFile.h"
+#include "engine/scene/SceneList.h"
 #include "platform/Object.h"
 #include "platform/Result.h"
 
@@ -21,8 +22,9 @@ class SceneGraph;
 
 class SceneReader {
   public:
+    // Scene fields must name a scene of `scenes`, when a list is given.
     SceneReader(const ComponentRegistry& registry, SceneGraph& graph, std::filesystem::path bundle,
-                AssetCheck check = AssetCheck::Exists);
+                AssetCheck check = AssetCheck::Exists, const SceneList* scenes = nullptr);
 
     // The scene's root, or every problem of the file when it has any. `file` is relative to the
     // bundle and names the file in messages.
@@ -33,6 +35,7 @@ class SceneReader {
     SceneGraph& graph_;
     std::filesystem::path bundle_;
     AssetCheck check_;
+    const SceneList* scenes_;
 };
 
 }  // namespace arbook

@@ -69,6 +69,11 @@ TEST(SceneReader, NamesWhatIsWrongAndWhere) {
          "object \"#0\": expected an object with a non-empty text \"name\""},
         {"unknown object key", json::array({{{"name", "A"}, {"colour", "red"}}}),
          "object \"A\": unknown key \"colour\""},
+        {"a link to a scene the list does not name",
+         With({{{"type", "SceneLink"}, {"scene", "Nowhere"}}}),
+         "object \"A\", component SceneLink, field \"scene\": no scene named \"Nowhere\" in the "
+         "scene "
+         "list"},
         {"two components of one type", With({{{"type", "Label"}}, {{"type", "Label"}}}),
          "object \"A\", component Label: an object holds one component of each type"},
     };
@@ -77,7 +82,8 @@ TEST(SceneReader, NamesWhatIsWrongAndWhere) {
         test::TestBundle bundle;
         bundle.Scene("Main", json::array()).Scene("Broken", c.objects);
         test::TestApp app(bundle.Path());
-        const SceneReader reader(app.registry, app.engine->Graph(), bundle.Path());
+        const SceneReader reader(app.registry, app.engine->Graph(), bundle.Path(),
+                                 AssetCheck::Exists, &app.engine->SceneEntries());
         const auto root = reader.Read("scenes/Broken.json");
         EXPECT_FALSE(root);
         const std::vector<std::string>& errors = root.Errors();

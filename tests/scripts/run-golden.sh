@@ -3,13 +3,16 @@
 # and compares each transcript with its golden N.transcript. A case may seed the data folder from
 # its data/ folder and expect an exit code other than 0 in N.exit.
 # Runs are offline, so web requests fail in the next frame the same way every time.
-# The bundle is the one the build assembled beside arbook, unless a third argument names another.
+# The bundle is the one the build assembled beside arbook, unless a third argument names another
+# or the case brings its own in content/.
 # The data folder's path reads as DATA, and the time in a set-aside file's name as TIME.
 # With UPDATE_GOLDEN=1 the golden files are rewritten instead.
 set -uo pipefail
 arbook="$1"
 case_dir="$2"
 content="${3:-$(dirname "$arbook")/content/books}"
+# A case that brings a bundle of its own (content/) plays on it.
+[ -d "$case_dir/content" ] && content="$case_dir/content"
 
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT

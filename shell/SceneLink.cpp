@@ -1,0 +1,15 @@
+#include "shell/SceneLink.h"
+
+#include "platform/Runtime.h"
+
+namespace arbook {
+
+void SceneLink::Register(TypeBuilder<SceneLink>& type) {
+    type.Field("scene", &SceneLink::scene).Op("Load", &SceneLink::Load);
+}
+
+void SceneLink::Load() {
+    Scenes().LoadScene(FromUtf8(scene.name));
+}
+
+}  // namespace arbook
