@@ -15,7 +15,8 @@
 namespace arbook {
 namespace {
 
-using Requests = std::vector<std::shared_ptr<const WebRequest>>;
+using test::DeliverAll;
+using test::Requests;
 
 // "नमस्ते दुनिया", escaped.
 constexpr std::string_view kHindiEscaped =
@@ -56,15 +57,6 @@ httplib::Params AsParams(const FormFields& fields) {
 
 class CurlHttpTest : public ::testing::Test {
   protected:
-    // Runs step 2 of frames until every request is done; false when they never all are.
-    bool DeliverAll(CurlHttp& client, const Requests& requests) {
-        return test::RunFramesUntil([&] { client.DeliverCompleted(); },
-                                    [&] {
-                                        return std::all_of(requests.begin(), requests.end(),
-                                                           [](const auto& r) { return r->Done(); });
-                                    }) > 0;
-    }
-
     std::ostringstream lines;
     Transcript transcript{&lines};
     CurlHttp http{transcript};

@@ -18,7 +18,8 @@ namespace arbook {
 namespace {
 
 using namespace std::chrono_literals;
-using Requests = std::vector<std::shared_ptr<const WebRequest>>;
+using test::DeliverAll;
+using test::Requests;
 
 const FormFields kAnswer = {{u"entry.849756448", u"Very good"}};
 
@@ -29,14 +30,6 @@ TransferLimits Limits(std::chrono::milliseconds total, std::size_t connections =
     limits.total = total;
     limits.connections = connections;
     return limits;
-}
-
-bool DeliverAll(CurlHttp& client, const Requests& requests) {
-    return test::RunFramesUntil([&] { client.DeliverCompleted(); },
-                                [&] {
-                                    return std::all_of(requests.begin(), requests.end(),
-                                                       [](const auto& r) { return r->Done(); });
-                                }) > 0;
 }
 
 TEST(RequestLimits, EveryKindOfRequestToAServerThatNeverAnswersEnds) {
