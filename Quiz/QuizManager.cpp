@@ -11,6 +11,7 @@ void QuizManager::Register(TypeBuilder<QuizManager>& type) {
     type.Field("quizGameUI", &QuizManager::quizGameUI)
         .Field("quizDataList", &QuizManager::quizDataList)
         .Field("timeInSeconds", &QuizManager::timeInSeconds)
+        .Field("scorePrefix", &QuizManager::scorePrefix)
         .Op("SelectQuestion", &QuizManager::SelectQuestion);
 }
 
@@ -48,6 +49,10 @@ void QuizManager::SelectQuestion() {
     questions.erase(questions.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+int QuizManager::QuestionCount() const {
+    return dataScriptable ? static_cast<int>(dataScriptable->questions.size()) : 0;
+}
+
 void QuizManager::Update() {
     if (gameStatus != arbook::GameStatus::PLAYING) return;
     currentTime -= DeltaTime();
@@ -64,7 +69,7 @@ bool QuizManager::Answer(const Text& selectedOption) {
     if (selectedOption == selectedQuestion.correctAns) {
         gameScore += PointsPerAnswer;
         correctAnswerCount += 1;
-        quizGameUI->ScoreText()->SetText(u"Score:" + FromUtf8(std::to_string(gameScore)));
+        quizGameUI->ScoreText()->SetText(scorePrefix + FromUtf8(std::to_string(gameScore)));
         right = true;
     } else {
         livesRemaining -= 1;

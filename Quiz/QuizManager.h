@@ -34,6 +34,10 @@ class QuizManager final : public Component {
 
     arbook::GameStatus GameStatus() const { return gameStatus; }
     const std::vector<DataRef<QuizDataScriptable>>& QuizData() const { return quizDataList; }
+    // What the end of a game shows: right answers, the questions of the game's category, points.
+    int CorrectAnswerCount() const { return correctAnswerCount; }
+    int QuestionCount() const;
+    int GameScore() const { return gameScore; }
 
     void Update() override;
     void CheckScene(std::vector<std::string>& problems) const override;
@@ -50,6 +54,8 @@ class QuizManager final : public Component {
     Ref<QuizGameUI> quizGameUI;
     std::vector<DataRef<QuizDataScriptable>> quizDataList;
     float timeInSeconds = 60;
+    // Written before the points on the score label, in the scene's language.
+    Text scorePrefix = u"Score:";
     Text currentCategory;
     int correctAnswerCount = 0;
     std::vector<Question> questions;  // not yet shown in this game

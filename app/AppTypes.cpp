@@ -3,6 +3,7 @@
 #include "Quiz/CategoryBtnScript.h"
 #include "Quiz/QuizGameUI.h"
 #include "Quiz/QuizManager.h"
+#include "Quiz/QuizResult.h"
 #include "anatomy/Eye.h"
 #include "anatomy/OrganController.h"
 #include "anatomy/RotateForSecondsScript.h"
@@ -49,6 +50,7 @@ void RegisterAppTypes(ComponentRegistry& registry) {
     registry.Add<QuizManager>();
     registry.Add<QuizGameUI>();
     registry.Add<CategoryBtnScript>();
+    registry.Add<QuizResult>();
     const auto& rules = OrganRulesCatalogue();
     for (std::size_t i = 0; i < rules.size(); ++i) {
         const OrganConfiguration& organ = OrganCatalogue()[i];

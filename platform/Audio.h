@@ -2,6 +2,7 @@
 // Sound: an audio source bound to a clip, and the output that plays it. A source keeps the state
 // that matters to the app (which clip plays, since when), so every backend agrees on it.
 
+#include <string>
 #include <string_view>
 
 #include "platform/Object.h"
@@ -26,7 +27,8 @@ class AudioSource final : public Component {
     static constexpr std::string_view TypeName = "AudioSource";
     static void Register(TypeBuilder<AudioSource>& type);
 
-    // Starts the clip from its beginning, also when it is already playing.
+    // Starts the clip from its beginning, also when it is already playing. A source of a group
+    // first stops the other sources of its group in the scene: one narration speaks at a time.
     void Play();
     // Stops the clip; no effect on a silent source.
     void Stop();
@@ -45,9 +47,12 @@ class AudioSource final : public Component {
     void OnDestroy() override;
 
   private:
+    void StopOthersOfGroup();
+
     AssetPath clip;
     bool loop = false;
     bool playOnAwake = false;
+    std::string group;
     bool playing_ = false;
     double startedAt_ = 0;
 };

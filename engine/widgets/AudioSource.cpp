@@ -7,7 +7,8 @@ namespace arbook {
 void AudioSource::Register(TypeBuilder<AudioSource>& type) {
     type.OptionalField("clip", &AudioSource::clip)
         .Field("loop", &AudioSource::loop)
-        .Field("playOnAwake", &AudioSource::playOnAwake);
+        .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Field("group", &AudioSource::group);
 }
 
 void AudioSource::Awake() {
@@ -21,9 +22,22 @@ void AudioSource::OnDestroy() {
 
 void AudioSource::Play() {
     if (clip.path.empty()) return;
+    if (!group.empty()) StopOthersOfGroup();
     playing_ = true;
     startedAt_ = Rt().Time();
     Rt().Audio().Play(*this, clip, loop);
+}
+
+void AudioSource::StopOthersOfGroup() {
+    const Object* root = &Owner();
+    while (root->Parent() != nullptr) root = root->Parent();
+    root->ForEachDescendant([this](const Object& object) {
+        for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+            auto* other = dynamic_cast<AudioSource*>(&object.ComponentAt(i));
+            if (other != nullptr && other != this && other->Alive() && other->group == group)
+                other->Stop();
+        }
+    });
 }
 
 void AudioSource::Stop() {

@@ -93,9 +93,18 @@ inline json GameScene(const SceneOptions& options) {
                Piece("Sound", {{{"type", "AudioSource"}}}),
                Piece("Options", json::array(), optionButtons)});
     gamePanel["active"] = false;
+    json result = {{"type", "QuizResult"},
+                   {"quizManager", "Quiz"},
+                   {"resultText", "Canvas/GameOver/Result"},
+                   {"resultFormat", "{right} of {total}, {score} points"},
+                   {"perfectFormat", "All {total} right, {score} points"},
+                   {"perfectPiece", "Canvas/GameOver/Star"}};
+    json star = Piece("Star", {{{"type", "Image"}}});
+    star["active"] = false;
     json gameOver = Piece(
-        "GameOver", json::array(),
-        {Piece("Retry",
+        "GameOver", {result},
+        {Piece("Result", {{{"type", "Label"}}}), star,
+         Piece("Retry",
                {{{"type", "Button"},
                  {"onClick",
                   {{{"object", "Quiz"}, {"component", "QuizGameUI"}, {"op", "RestryButton"}}}}}})});

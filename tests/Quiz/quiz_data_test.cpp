@@ -295,6 +295,7 @@ TEST(QuizData, TypesListTheSceneDataInDeclaredOrder) {
         "  field quizGameUI ref<QuizGameUI>\n"
         "  field quizDataList list<data<QuizDataScriptable>>\n"
         "  field timeInSeconds number\n"
+        "  field scorePrefix text\n"
         "  op SelectQuestion\n"
         "type ",
     };

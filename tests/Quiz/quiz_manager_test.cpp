@@ -19,15 +19,18 @@ struct AnswerCase {
     const char* moves;  // R: right answer, W: wrong answer, each followed by the 0.4 s pause
     int stored;
     const char* score;
+    const char* result;  // what the game-over panel says
 };
 
 constexpr AnswerCase kAnswerCases[] = {
-    {"every answer right", 3, "RRR", 3, "Score:30"},
-    {"right, wrong, right: ends on the last question", 3, "RWR", 2, "Score:20"},
-    {"three wrong with questions left: the last life ends it", 5, "WWW", 0, "Score:0"},
-    {"the last life on the last question ends it once", 3, "WWW", 0, "Score:0"},
-    {"one question, answered wrong", 1, "W", 0, "Score:0"},
-    {"one question, answered right", 1, "R", 1, "Score:10"},
+    {"every answer right", 3, "RRR", 3, "Score:30", "All 3 right, 30 points"},
+    {"right, wrong, right: ends on the last question", 3, "RWR", 2, "Score:20",
+     "2 of 3, 20 points"},
+    {"three wrong with questions left: the last life ends it", 5, "WWW", 0, "Score:0",
+     "0 of 5, 0 points"},
+    {"the last life on the last question ends it once", 3, "WWW", 0, "Score:0", "0 of 3, 0 points"},
+    {"one question, answered wrong", 1, "W", 0, "Score:0", "0 of 1, 0 points"},
+    {"one question, answered right", 1, "R", 1, "Score:10", "All 1 right, 10 points"},
 };
 
 TEST(QuizManager, AnswersAndTheEndOfAGame) {
@@ -75,11 +78,27 @@ TEST(QuizManager, AnswersAndTheEndOfAGame) {
         EXPECT_EQ(game.Count("settings set Body parts"), 1);
         EXPECT_EQ(game.Count("settings save"), 0) << "the game makes no save of its own";
         EXPECT_EQ(game.LabelText("Canvas/GamePanel/Score"), c.score);
+        game.app->Frames(1);
+        EXPECT_EQ(game.LabelText("Canvas/GameOver/Result"), c.result);
+        EXPECT_EQ(game.app->Find("Canvas/GameOver/Star")->ActiveInHierarchy(),
+                  c.stored == c.questions)
+            << "the star shows for a perfect game only";
         game.app->Frames(10);
         EXPECT_EQ(QuizGame::ColorOf(*lastChosen),
                   moves.back() == 'R' ? test::CorrectCol : test::WrongCol)
             << "the blink ends in correctCol";
     }
+}
+
+TEST(QuizManager, TheScoreSpeaksTheScenesLanguage) {
+    QuizGame game({{"quiz/body.json", test::Category("Body parts", 2)}});
+    json scene = test::GameScene({});
+    scene[1]["components"][0]["scorePrefix"] = "अंक:";
+    game.bundle.Scene("Game", scene);
+    game.Load();
+    game.ChooseCategory(0);
+    game.OptionStarting("Right").Click();
+    EXPECT_EQ(game.LabelText("Canvas/GamePanel/Score"), "अंक:10");
 }
 
 TEST(QuizManager, TheClockEndsTheGame) {
