@@ -1,0 +1,135 @@
+#pragma once
+// The scene builder: objects placed in reference pixels of the 1080x1920 portrait canvas and the
+// widgets the bundled screens are made of. A box is given in pixels inside its parent, y from the
+// parent's top edge, and written as anchors (fractions of the parent), so a screen scales with
+// the window. Every widget checks the screen rules as it is made: buttons at least 120 px on the
+// short side, text at least 40 px and inside its box.
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace arbook::scenes {
+
+using Json = nlohmann::ordered_json;
+
+inline constexpr double kCanvasWidth = 1080;
+inline constexpr double kCanvasHeight = 1920;
+
+struct Box {
+    double x = 0, y = 0, w = 0, h = 0;
+};
+
+struct Colour {
+    double r, g, b, a = 1;
+};
+
+// The bundled screens' palette: dark ink on warm paper, friendly fills for buttons.
+namespace palette {
+inline constexpr Colour Paper{0.99, 0.96, 0.88};
+inline constexpr Colour Card{1, 1, 1};
+inline constexpr Colour Ink{0.12, 0.12, 0.2};
+inline constexpr Colour Soft{0.3, 0.3, 0.38};
+inline constexpr Colour Sun{0.98, 0.75, 0.2};
+inline constexpr Colour Sky{0.55, 0.8, 0.95};
+inline constexpr Colour Mint{0.6, 0.88, 0.7};
+inline constexpr Colour Rose{0.96, 0.66, 0.66};
+inline constexpr Colour Field{0.94, 0.94, 0.96};
+inline constexpr Colour Mist{0.85, 0.93, 0.98};
+inline constexpr Colour Shade{1, 1, 1, 0.97};
+}  // namespace palette
+
+// Font sizes of the screens, in reference pixels.
+namespace font {
+inline constexpr double Title = 64;
+inline constexpr double Heading = 52;
+inline constexpr double Body = 44;
+inline constexpr double Button = 48;
+inline constexpr double Small = 40;
+}  // namespace font
+
+struct Binding {
+    std::string object;
+    std::string component;
+    std::string op;
+};
+
+class Node {
+  public:
+    Node(std::string name, std::string path, double width, double height)
+        : name_(std::move(name)), path_(std::move(path)), width_(width), height_(height) {}
+
+    // A child placed at `box` inside this object.
+    Node& Child(std::string_view name, Box box);
+    // A child that fills this object.
+    Node& Fill(std::string_view name);
+
+    Node& Add(Json component);
+    Node& Inactive() {
+        active_ = false;
+        return *this;
+    }
+
+    const std::string& Path() const { return path_; }
+    double Width() const { return width_; }
+    double Height() const { return height_; }
+    Json ToJson() const;
+
+  private:
+    std::string name_;
+    std::string path_;
+    double width_, height_;
+    bool active_ = true;
+    Json rect_;
+    Json components_ = Json::array();
+    std::vector<std::unique_ptr<Node>> children_;
+};
+
+class Scene {
+  public:
+    explicit Scene(std::string name) : name_(std::move(name)) {}
+    // A top-level object the size of the canvas; its children are placed as if in a parent of
+    // `width` x `height` (a template laid out for the list its copies go to).
+    Node& Root(std::string_view name, double width = kCanvasWidth, double height = kCanvasHeight);
+    const std::string& Name() const { return name_; }
+    Json ToJson() const;
+
+  private:
+    std::string name_;
+    std::vector<std::unique_ptr<Node>> roots_;
+};
+
+// Components as scene data writes them.
+Json ColourJson(Colour colour);
+Json BindingJson(const Binding& binding);
+Json Bindings(const std::vector<Binding>& bindings);
+Json LabelComponent(std::string_view text, double size, Colour colour = palette::Ink);
+Json ImageComponent(Colour colour, std::string_view picture = {});
+
+// Widgets.
+Node& Panel(Node& parent, std::string_view name, Box box, Colour colour);
+Node& Text(Node& parent, std::string_view name, Box box, std::string_view text, double size,
+           Colour colour = palette::Ink);
+Node& Picture(Node& parent, std::string_view name, Box box, std::string_view picture);
+// A button whose label fills it, or sits right of its icon when it has one.
+Node& MakeButton(Node& parent, std::string_view name, Box box, std::string_view label,
+                 const std::vector<Binding>& onClick, Colour colour = palette::Sun,
+                 std::string_view icon = {});
+Node& InputField(Node& parent, std::string_view name, Box box);
+Node& ScrollList(Node& parent, std::string_view name, Box box, double spacing);
+// An item of a scroll list: the list stacks its items from its top edge down.
+Node& ListItem(Node& list, std::string_view name, double height);
+
+// The height a text needs in a box `width` wide, wrapped at words: an estimate on the generous
+// side, from the widths of Latin and Devanagari letters.
+double TextHeight(std::string_view text, double size, double width);
+
+// Scene texts fill their boxes' numbers as scene data needs them, e.g. "Narrations/" + name.
+std::string Join(std::string_view a, std::string_view b);
+
+// A broken rule stops the generator with one line naming the object.
+[[noreturn]] void Fail(const std::string& where, const std::string& what);
+
+}  // namespace arbook::scenes

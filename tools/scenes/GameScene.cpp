@@ -1,0 +1,138 @@
+// A book's quiz in one language: the category menu, the game panel with lives, score, clock,
+// the question and its picture, sound or video, four options, and the end panel with the result.
+#include "tools/scenes/Books.h"
+
+namespace arbook::scenes {
+namespace {
+
+// clang-format off
+constexpr Words kQuiz      {"Quiz",                                 "प्रश्नोत्तरी"};
+constexpr Words kPick      {"Pick a quiz",                          "कोई प्रश्नोत्तरी चुनो"};
+constexpr Words kScore     {"Score:",                               "अंक:"};
+constexpr Words kFinished  {"Quiz finished!",                       "प्रश्नोत्तरी पूरी हुई!"};
+constexpr Words kResult    {"You got {right} of {total} right!",    "तुमने {total} में से {right} सही किए!"};
+constexpr Words kPerfect   {"Perfect! All {total} right!",          "शाबाश! सभी {total} सही!"};
+constexpr Words kAgain     {"Play again",                           "फिर से खेलो"};
+constexpr Words kLiked     {"How did you like the quiz?",           "तुम्हें प्रश्नोत्तरी कैसी लगी?"};
+// clang-format on
+
+constexpr Box kCategories{90, 350, 900, 560};
+constexpr Colour kOption{0.93, 0.93, 0.97};
+
+}  // namespace
+
+SceneFile GameScene(const Book& book, Lang lang) {
+    const std::string kind = "GameScene" + std::string(LangSuffix(lang));
+    Scene scene(SceneName(book, kind));
+    Node& canvas = Canvas(scene);
+
+    Node& menu = canvas.Fill("MainMenu");
+    Text(menu, "Title", {40, 30, 1000, 200},
+         std::string(book.title.In(lang)) + " · " + std::string(kQuiz.In(lang)), font::Title);
+    Text(menu, "Prompt", {40, 240, 1000, 90}, kPick.In(lang), font::Heading);
+    ScrollList(menu, "Categories", kCategories, 32);
+    Picture(menu, "Picture", {390, 950, 300, 300}, "ui/quiz.png");
+    const std::string_view form = lang == Lang::En ? book.gameFormEn : book.gameFormHi;
+    if (!form.empty())
+        FeedbackPanel(menu, {40, 1390, 1000, 320}, form, kLiked.In(lang), words::Send.In(lang));
+    BottomBar(menu, words::Back, words::Home, lang, LoadOp(book, "LanguageSelection"));
+
+    Node& game = canvas.Fill("GamePanel").Inactive();
+    Node& lives = game.Fill("Lives");
+    for (int i = 0; i < 3; ++i)
+        Picture(lives, "Life" + std::to_string(i + 1), {40 + i * 110.0, 40, 100, 100},
+                "ui/life.png");
+    Text(game, "Score", {380, 40, 360, 100}, std::string(kScore.In(lang)) + "0", font::Button);
+    Text(game, "Timer", {760, 40, 280, 100}, "00:00", font::Button);
+    Text(game, "Question", {40, 170, 1000, 260}, "", font::Heading);
+    // One holder for the three media, so a text question hides whichever the last one showed.
+    Node& media = game.Child("Media", {190, 450, 700, 560}).Inactive();
+    media.Fill("Picture").Add(ImageComponent(palette::Card));
+    Json video = Json::object();
+    video["type"] = "VideoPlayer";
+    media.Fill("Video").Inactive().Add(std::move(video));
+    Json sound = Json::object();
+    sound["type"] = "AudioSource";
+    media.Child("Sound", {150, 80, 400, 400})
+        .Inactive()
+        .Add(ImageComponent(palette::Card, "ui/speaker.png"))
+        .Add(std::move(sound));
+    Node& options = game.Child("Options", {0, 1060, kCanvasWidth, 620});
+    std::vector<std::string> optionPaths;
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "Option" + std::to_string(i + 1);
+        MakeButton(options, name, {i % 2 == 0 ? 40.0 : 560.0, i < 2 ? 0.0 : 320.0, 480, 290}, "",
+                   {}, kOption);
+        optionPaths.push_back(Join(options.Path(), name));
+    }
+
+    Node& over = Panel(canvas, "GameOverPanel", {90, 300, 900, 1300}, palette::Shade).Inactive();
+    Text(over, "Title", {30, 30, 840, 120}, kFinished.In(lang), font::Title);
+    Picture(over, "Perfect", {250, 170, 400, 400}, "ui/perfect.png").Inactive();
+    Text(over, "Result", {30, 600, 840, 260}, "", font::Heading);
+    MakeButton(over, "RetryButton", {150, 900, 600, 160}, kAgain.In(lang),
+               {{"QuizScreen", "QuizGameUI", "RestryButton"}}, palette::Sun, "ui/star.png");
+    MakeButton(over, "HomeButton", {150, 1090, 600, 160}, words::Home.In(lang),
+               {Navigate("Homepage")}, palette::Sky, "ui/home.png");
+    Json result = Json::object();
+    result["type"] = "QuizResult";
+    result["quizManager"] = "QuizManager";
+    result["resultText"] = Join(over.Path(), "Result");
+    result["resultFormat"] = std::string(kResult.In(lang));
+    result["perfectFormat"] = std::string(kPerfect.In(lang));
+    result["perfectPiece"] = Join(over.Path(), "Perfect");
+    over.Add(std::move(result));
+
+    // The category button's template, laid out for the list its copies go to.
+    Node& templates = scene.Root("Templates", kCategories.w, kCategories.h).Inactive();
+    Node& button = Panel(templates, "CategoryButton", {0, 0, kCategories.w, 150}, palette::Sun);
+    Json click = Json::object();
+    click["type"] = "Button";
+    click["image"] = button.Path();
+    button.Add(std::move(click));
+    Text(button, "Title", {20, 0, 640, 150}, "", font::Button);
+    Text(button, "Score", {680, 0, 200, 150}, "", font::Button);
+    Json category = Json::object();
+    category["type"] = "CategoryBtnScript";
+    category["categoryTitleText"] = "Templates/CategoryButton/Title";
+    category["scoreText"] = "Templates/CategoryButton/Score";
+    category["btn"] = "Templates/CategoryButton";
+    button.Add(std::move(category));
+
+    Json ui = Json::object();
+    ui["type"] = "QuizGameUI";
+    ui["quizManager"] = "QuizManager";
+    ui["categoryBtnTemplate"] = "Templates/CategoryButton";
+    ui["scrollHolder"] = "Canvas/MainMenu/Categories";
+    ui["scoreText"] = "Canvas/GamePanel/Score";
+    ui["timerText"] = "Canvas/GamePanel/Timer";
+    ui["lifeImageList"] = {"Canvas/GamePanel/Lives/Life1", "Canvas/GamePanel/Lives/Life2",
+                           "Canvas/GamePanel/Lives/Life3"};
+    ui["gameOverPanel"] = "Canvas/GameOverPanel";
+    ui["mainMenu"] = "Canvas/MainMenu";
+    ui["gamePanel"] = "Canvas/GamePanel";
+    ui["correctCol"] = ColourJson(palette::Mint);
+    ui["wrongCol"] = ColourJson(palette::Rose);
+    ui["normalCol"] = ColourJson(kOption);
+    ui["questionImg"] = "Canvas/GamePanel/Media/Picture";
+    ui["questionVideo"] = "Canvas/GamePanel/Media/Video";
+    ui["questionAudio"] = "Canvas/GamePanel/Media/Sound";
+    ui["questionInfoText"] = "Canvas/GamePanel/Question";
+    ui["options"] = optionPaths;
+    scene.Root("QuizScreen").Add(std::move(ui));
+
+    Json manager = Json::object();
+    manager["type"] = "QuizManager";
+    manager["quizGameUI"] = "QuizScreen";
+    Json quizzes = Json::array();
+    for (const std::string_view quiz : book.quizzes)
+        quizzes.push_back("quiz/" + std::string(LangDir(lang)) + "/" + std::string(quiz) + ".json");
+    manager["quizDataList"] = std::move(quizzes);
+    manager["timeInSeconds"] = 90;
+    manager["scorePrefix"] = std::string(kScore.In(lang));
+    scene.Root("QuizManager").Add(std::move(manager));
+    AddNavigation(scene);
+    return {scene.Name(), {}, scene.ToJson()};
+}
+
+}  // namespace arbook::scenes

@@ -1,0 +1,107 @@
+// The home screen: the three books, our website, quit, and "For grown-ups" with log out and
+// start over. It comes before any language choice, so every text is in both languages.
+#include "tools/scenes/Books.h"
+
+namespace arbook::scenes {
+namespace {
+
+// clang-format off
+constexpr Words kChoose      {"Choose a book",          "किताब चुनो"};
+constexpr Words kWebsite     {"Our website",            "हमारी वेबसाइट"};
+constexpr Words kGrownUps    {"For grown-ups",          "बड़ों के लिए"};
+constexpr Words kGrownUpsSay {"Log out: the next reader logs in again. Start over: the app forgets everything and begins anew.",
+                              "लॉग आउट: अगला पाठक फिर से लॉग इन करेगा। फिर से शुरू: ऐप सब कुछ भूलकर नए सिरे से शुरू होगा।"};
+constexpr Words kLogOut      {"Log out",                "लॉग आउट"};
+constexpr Words kStartOver   {"Start over",             "फिर से शुरू करें"};
+constexpr Words kClose       {"Close",                  "बंद करें"};
+constexpr Words kDeleteSay   {"This deletes everything kept on this device: the welcome, the login and the quiz results.",
+                              "यह इस डिवाइस पर रखी हर चीज़ मिटा देगा: स्वागत, लॉग इन और प्रश्नोत्तरी के नतीजे।"};
+constexpr Words kDelete      {"Delete everything",      "सब कुछ मिटा दें"};
+constexpr Words kKeep        {"Keep everything",        "कुछ न मिटाएँ"};
+// clang-format on
+
+Json PanelOpener(std::string_view button, std::string_view panel) {
+    Json opener = Json::object();
+    opener["type"] = "ConfirmQuit";
+    opener["quitButton"] = std::string(button);
+    opener["confirmationPanel"] = std::string(panel);
+    return opener;
+}
+
+}  // namespace
+
+SceneFile Home() {
+    Scene scene("HomePage");
+    AddMusic(scene);
+    Node& canvas = Canvas(scene);
+    Title(canvas, kChoose.Both(), 40, 110);
+    const char* const names[] = {"DefaultBook", "AnaBook", "DinoBook"};
+    double y = 180;
+    for (std::size_t i = 0; i < Books().size(); ++i) {
+        const Book& book = Books()[i];
+        MakeButton(canvas, names[i], {40, y, 1000, 290}, TwoLines(book.title),
+                   {Navigate(LoadOp(book, "LanguageSelection"))}, palette::Sun,
+                   "ui/book-" + std::string(book.art) + ".png");
+        y += 320;
+    }
+    MakeButton(canvas, "WebsiteButton", {40, 1150, 480, 170}, TwoLines(kWebsite),
+               {{"Website", "URLOpener", "OpenURL"}}, palette::Sky);
+    MakeButton(canvas, "QuitButton", {560, 1150, 480, 170}, TwoLines(words::Quit), {},
+               palette::Rose);
+    MakeButton(canvas, "GrownUpsButton", {40, 1360, 1000, 150}, kGrownUps.Both(), {},
+               palette::Field, "ui/login.png");
+
+    Node& quit = Panel(canvas, "QuitPanel", {90, 660, 900, 600}, palette::Shade).Inactive();
+    Text(quit, "Question", {40, 40, 820, 240}, TwoLines(words::LeaveApp), font::Heading);
+    MakeButton(quit, "YesButton", {40, 360, 390, 170}, TwoLines(words::Yes),
+               {{"Quit", "ConfirmQuit", "OnConfirmQuit"}}, palette::Rose);
+    MakeButton(quit, "NoButton", {470, 360, 390, 170}, TwoLines(words::No),
+               {{"Quit", "ConfirmQuit", "OnCancelQuit"}}, palette::Sky);
+
+    // Log out and start over run an operation of the gate's component, then load the gate's
+    // scene, where the gate's start step shows the login or the consent panel.
+    Node& grown = Panel(canvas, "GrownUpsPanel", {60, 300, 960, 1300}, palette::Shade).Inactive();
+    Text(grown, "Title", {30, 30, 900, 110}, kGrownUps.Both(), font::Title);
+    Text(grown, "Message", {30, 160, 900, 520}, TwoLines(kGrownUpsSay), font::Body);
+    MakeButton(grown, "LogoutButton", {130, 700, 700, 150}, kLogOut.Both(),
+               {{"Account", "ConsentManager", "OnLogout"}, {"GateLink", "SceneLink", "Load"}},
+               palette::Sun);
+    MakeButton(grown, "StartOverButton", {130, 880, 700, 150}, kStartOver.Both(), {},
+               palette::Rose);
+    MakeButton(grown, "CloseButton", {130, 1090, 700, 150}, kClose.Both(),
+               {{"GrownUps", "ConfirmQuit", "OnCancelQuit"}}, palette::Sky, "ui/back.png");
+
+    Node& reset = Panel(canvas, "ResetPanel", {60, 500, 960, 900}, palette::Card).Inactive();
+    Text(reset, "Warning", {30, 30, 900, 490}, TwoLines(kDeleteSay), font::Heading);
+    MakeButton(reset, "DeleteButton", {130, 540, 700, 150}, kDelete.Both(),
+               {{"Account", "ConsentManager", "ResetUserData"}, {"GateLink", "SceneLink", "Load"}},
+               palette::Rose);
+    MakeButton(reset, "KeepButton", {130, 720, 700, 150}, kKeep.Both(),
+               {{"ResetAsk", "ConfirmQuit", "OnCancelQuit"}}, palette::Sky);
+
+    AddNavigation(scene);
+    scene.Root("Quit").Add(PanelOpener("Canvas/QuitButton", "Canvas/QuitPanel"));
+    // A confirmation panel's show and hide open and close the grown-ups' panels too.
+    scene.Root("GrownUps").Add(PanelOpener("Canvas/GrownUpsButton", "Canvas/GrownUpsPanel"));
+    scene.Root("ResetAsk")
+        .Add(PanelOpener("Canvas/GrownUpsPanel/StartOverButton", "Canvas/ResetPanel"));
+    Json website = Json::object();
+    website["type"] = "URLOpener";
+    scene.Root("Website").Add(std::move(website));
+    Json link = Json::object();
+    link["type"] = "SceneLink";
+    link["scene"] = "Onboarding";
+    scene.Root("GateLink").Add(std::move(link));
+    // Inactive, so its start step never runs here; its operations are still bound above.
+    Node& account = scene.Root("Account").Inactive();
+    account.Fill("ConsentPanel");
+    account.Fill("LoginPanel");
+    Json gate = Json::object();
+    gate["type"] = "ConsentManager";
+    gate["consentPanel"] = "Account/ConsentPanel";
+    gate["loginPanel"] = "Account/LoginPanel";
+    account.Add(std::move(gate));
+    return {scene.Name(), {"Homepage"}, scene.ToJson()};
+}
+
+}  // namespace arbook::scenes
