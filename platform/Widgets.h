@@ -73,4 +73,15 @@ class Button final : public Component {
     Event<> clicked_;
 };
 
+// Lets a button open or close the object it sits on (an overlay, a panel of choices) without a
+// component of the app: scene data binds its Show and Hide, which work while it is hidden too.
+class Panel final : public Component {
+  public:
+    static constexpr std::string_view TypeName = "Panel";
+    static void Register(TypeBuilder<Panel>& type);
+
+    void Show() { Owner().Show(); }
+    void Hide() { Owner().Hide(); }
+};
+
 }  // namespace arbook

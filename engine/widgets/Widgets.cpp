@@ -35,6 +35,10 @@ void Button::Click() {
     clicked_.Fire(*this);
 }
 
+void Panel::Register(TypeBuilder<Panel>& type) {
+    type.Op("Show", &Panel::Show).Op("Hide", &Panel::Hide);
+}
+
 void Model::Register(TypeBuilder<Model>& type) {
     type.Field("model", &Model::model);
 }
@@ -50,6 +54,7 @@ void RegisterEngineTypes(ComponentRegistry& registry) {
     registry.Add<VideoPlayer>();
     registry.Add<ScrollList>();
     registry.Add<Model>();
+    registry.Add<Panel>();
 }
 
 }  // namespace arbook

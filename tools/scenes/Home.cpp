@@ -20,6 +20,13 @@ constexpr Words kDelete      {"Delete everything",      "सब कुछ मि
 constexpr Words kKeep        {"Keep everything",        "कुछ न मिटाएँ"};
 // clang-format on
 
+// A panel that buttons open and close through its Show and Hide.
+Json Openable() {
+    Json panel = Json::object();
+    panel["type"] = "Panel";
+    return panel;
+}
+
 Json PanelOpener(std::string_view button, std::string_view panel) {
     Json opener = Json::object();
     opener["type"] = "ConfirmQuit";
@@ -48,8 +55,8 @@ SceneFile Home() {
                {{"Website", "URLOpener", "OpenURL"}}, palette::Sky);
     MakeButton(canvas, "QuitButton", {560, 1150, 480, 170}, TwoLines(words::Quit), {},
                palette::Rose);
-    MakeButton(canvas, "GrownUpsButton", {40, 1360, 1000, 150}, kGrownUps.Both(), {},
-               palette::Field, "ui/login.png");
+    MakeButton(canvas, "GrownUpsButton", {40, 1360, 1000, 150}, kGrownUps.Both(),
+               {{"Canvas/GrownUpsPanel", "Panel", "Show"}}, palette::Field, "ui/login.png");
 
     Node& quit = Panel(canvas, "QuitPanel", {90, 660, 900, 600}, palette::Shade).Inactive();
     Text(quit, "Question", {40, 40, 820, 240}, TwoLines(words::LeaveApp), font::Heading);
@@ -61,30 +68,28 @@ SceneFile Home() {
     // Log out and start over run an operation of the gate's component, then load the gate's
     // scene, where the gate's start step shows the login or the consent panel.
     Node& grown = Panel(canvas, "GrownUpsPanel", {60, 300, 960, 1300}, palette::Shade).Inactive();
+    grown.Add(Openable());
     Text(grown, "Title", {30, 30, 900, 110}, kGrownUps.Both(), font::Title);
     Text(grown, "Message", {30, 160, 900, 520}, TwoLines(kGrownUpsSay), font::Body);
     MakeButton(grown, "LogoutButton", {130, 700, 700, 150}, kLogOut.Both(),
                {{"Account", "ConsentManager", "OnLogout"}, {"GateLink", "SceneLink", "Load"}},
                palette::Sun);
-    MakeButton(grown, "StartOverButton", {130, 880, 700, 150}, kStartOver.Both(), {},
-               palette::Rose);
+    MakeButton(grown, "StartOverButton", {130, 880, 700, 150}, kStartOver.Both(),
+               {{"Canvas/ResetPanel", "Panel", "Show"}}, palette::Rose);
     MakeButton(grown, "CloseButton", {130, 1090, 700, 150}, kClose.Both(),
-               {{"GrownUps", "ConfirmQuit", "OnCancelQuit"}}, palette::Sky, "ui/back.png");
+               {{"Canvas/GrownUpsPanel", "Panel", "Hide"}}, palette::Sky, "ui/back.png");
 
     Node& reset = Panel(canvas, "ResetPanel", {60, 500, 960, 900}, palette::Card).Inactive();
+    reset.Add(Openable());
     Text(reset, "Warning", {30, 30, 900, 490}, TwoLines(kDeleteSay), font::Heading);
     MakeButton(reset, "DeleteButton", {130, 540, 700, 150}, kDelete.Both(),
                {{"Account", "ConsentManager", "ResetUserData"}, {"GateLink", "SceneLink", "Load"}},
                palette::Rose);
     MakeButton(reset, "KeepButton", {130, 720, 700, 150}, kKeep.Both(),
-               {{"ResetAsk", "ConfirmQuit", "OnCancelQuit"}}, palette::Sky);
+               {{"Canvas/ResetPanel", "Panel", "Hide"}}, palette::Sky);
 
     AddNavigation(scene);
     scene.Root("Quit").Add(PanelOpener("Canvas/QuitButton", "Canvas/QuitPanel"));
-    // A confirmation panel's show and hide open and close the grown-ups' panels too.
-    scene.Root("GrownUps").Add(PanelOpener("Canvas/GrownUpsButton", "Canvas/GrownUpsPanel"));
-    scene.Root("ResetAsk")
-        .Add(PanelOpener("Canvas/GrownUpsPanel/StartOverButton", "Canvas/ResetPanel"));
     Json website = Json::object();
     website["type"] = "URLOpener";
     scene.Root("Website").Add(std::move(website));
