@@ -351,7 +351,7 @@ Clip MotionClip(std::size_t pageIndex, const TargetSpec& page, std::uint32_t see
     const std::size_t buttons = page.buttons.size();
     std::array<std::size_t, 4> chosen{};
     for (auto& k : chosen) k = buttons ? static_cast<std::size_t>(random() % buttons) : 0;
-    const double fromDegrees = Uniform(random, 60.0, 120.0);
+    const double sway = Uniform(random, -30.0, 30.0);  // of the fingers from straight
 
     Clip clip;
     clip.page = pageIndex;
@@ -390,21 +390,22 @@ Clip MotionClip(std::size_t pageIndex, const TargetSpec& page, std::uint32_t see
             shot.blurLength = std::min(5.0, cv::norm(moved));
             shot.blurDegrees = std::atan2(moved.y, moved.x) * 180.0 / CV_PI;
         }
-        std::vector<bool> covered(buttons, false);
         if (buttons > 0) {
             auto press = [&](std::size_t k, std::size_t from, std::size_t to) {
                 if (f >= from && f < to) {
+                    // From the page's side the button is printed on.
+                    const bool left =
+                        page.buttons[k].area.x < static_cast<float>(page.page.cols) / 2.0f;
                     shot.fingers.push_back(
-                        synthetic::Camera::Covering(page.buttons[k], fromDegrees));
-                    covered[k] = true;
+                        synthetic::Camera::Covering(page.buttons[k], (left ? 180.0 : 0.0) + sway));
                 }
             };
             press(chosen[0], 15, 30);
             press(chosen[1], 50, 60);
             press(chosen[2], 80, 95);
-            if (f >= 35 && f < 45 && !covered[chosen[3]])
+            if (f >= 35 && f < 45)
                 shot.fingers.push_back(synthetic::Camera::Beside(page.buttons[chosen[3]],
-                                                                 page.page.cols, fromDegrees));
+                                                                 page.page.cols, 90.0 + sway));
         }
         if (f >= 66 && f < 100) {
             // A shadow's edge sweeping across the page.
@@ -429,8 +430,12 @@ Clip MotionClip(std::size_t pageIndex, const TargetSpec& page, std::uint32_t see
                 }
                 return true;
             }();
-            truth.covered.push_back(inView ? std::optional<bool>(covered[k])
-                                           : std::optional<bool>(false));
+            // Between clearly covered and clearly free the truth is left unsaid.
+            const double share = synthetic::CoveredShare(frame, page.buttons[k]);
+            std::optional<bool> covered;
+            if (share >= 0.6) covered = true;
+            if (share <= 0.15) covered = false;
+            truth.covered.push_back(inView ? covered : std::optional<bool>(false));
         }
         return truth;
     };

@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/video/tracking.hpp>
 
+#include "tracking/HammingMatch.h"
 #include "tracking/Pose.h"
 
 namespace arbook::tracking {
@@ -122,34 +123,30 @@ PageModel::PageModel(const cv::Mat& gray)
         levels_.push_back(std::move(level));
     }
     for (const View& view : kViews) AddView(working, view, featurePoints_, descriptors_);
-    matcher_ = cv::BFMatcher::create(cv::NORM_HAMMING);
-    if (!descriptors_.empty()) {
-        matcher_->add(std::vector<cv::Mat>{descriptors_});
-        matcher_->train();
-    }
 }
 
 std::optional<cv::Matx33d> PageModel::Detect(const FrameFeatures& frame) const {
     if (frame.descriptors.empty() || descriptors_.empty()) return std::nullopt;
-    std::vector<std::vector<cv::DMatch>> candidates;
-    matcher_->knnMatch(frame.descriptors, candidates, 3);
+    const std::vector<Neighbours> candidates = NearestThree(frame.descriptors, descriptors_);
     std::vector<cv::Point2f> from;
     std::vector<cv::Point2f> to;
-    for (const std::vector<cv::DMatch>& match : candidates) {
-        if (match.empty() || match[0].distance > kMaxHammingDistance) continue;
-        const cv::Point2f best = featurePoints_[static_cast<std::size_t>(match[0].trainIdx)];
+    for (std::size_t q = 0; q < candidates.size(); ++q) {
+        const Neighbours& match = candidates[q];
+        if (match.index[0] < 0 || match.distance[0] > kMaxHammingDistance) continue;
+        const cv::Point2f best = featurePoints_[static_cast<std::size_t>(match.index[0])];
         // The same spot of the page seen in another simulated view is no rival.
         bool distinct = true;
-        for (std::size_t i = 1; i < match.size(); ++i) {
-            const cv::Point2f other = featurePoints_[static_cast<std::size_t>(match[i].trainIdx)];
+        for (std::size_t i = 1; i < match.index.size() && match.index[i] >= 0; ++i) {
+            const cv::Point2f other = featurePoints_[static_cast<std::size_t>(match.index[i])];
             if (cv::norm(other - best) > 4.0) {
-                distinct = match[0].distance < kRatio * match[i].distance;
+                distinct = static_cast<float>(match.distance[0]) <
+                           kRatio * static_cast<float>(match.distance[i]);
                 break;
             }
         }
         if (!distinct) continue;
         from.push_back(best);
-        to.push_back(frame.keypoints[static_cast<std::size_t>(match[0].queryIdx)].pt);
+        to.push_back(frame.keypoints[q].pt);
     }
     if (from.size() < static_cast<std::size_t>(kMinAgreeing)) return std::nullopt;
     std::vector<unsigned char> inliers;

@@ -147,6 +147,7 @@ cv::Matx33d Camera::Homography(const View& view, cv::Size pageSize) const {
 Frame Camera::Shoot(const cv::Mat& page, const Shot& shot) {
     Frame frame;
     cv::Mat image = desk_.clone();
+    frame.fingers = cv::Mat::zeros(size_, CV_8U);
     if (shot.pageInFrame) {
         frame.homography = Homography(shot.view, page.size());
         frame.pageVisible = true;
@@ -183,6 +184,9 @@ Frame Camera::Shoot(const cv::Mat& page, const Shot& shot) {
                          cv::Point(cvRound(root.x), cvRound(root.y)), cv::Scalar(band[1]),
                          thickness, cv::LINE_AA);
             }
+            cv::line(frame.fingers, cv::Point(cvRound(tip.x), cvRound(tip.y)),
+                     cv::Point(cvRound(root.x), cvRound(root.y)), cv::Scalar(255),
+                     std::max(1, static_cast<int>(across)));
         }
     }
 
@@ -229,6 +233,25 @@ Frame Camera::Shoot(const cv::Mat& page, const Shot& shot) {
     }
     light.convertTo(frame.image, CV_8U);
     return frame;
+}
+
+double CoveredShare(const Frame& frame, const PrintedButton& button) {
+    if (!frame.pageVisible) return 0.0;
+    const cv::Rect2f a = button.area;
+    std::vector<cv::Point> outline;
+    for (const cv::Point2d corner :
+         {cv::Point2d(a.x, a.y), cv::Point2d(a.x + a.width, a.y),
+          cv::Point2d(a.x + a.width, a.y + a.height), cv::Point2d(a.x, a.y + a.height)}) {
+        const cv::Point2d p = Apply(frame.homography, corner);
+        outline.emplace_back(cvRound(p.x), cvRound(p.y));
+    }
+    cv::Mat area = cv::Mat::zeros(frame.fingers.size(), CV_8U);
+    cv::fillConvexPoly(area, outline, 255);
+    const int whole = cv::countNonZero(area);
+    if (whole == 0) return 0.0;
+    cv::Mat hidden;
+    cv::bitwise_and(area, frame.fingers, hidden);
+    return static_cast<double>(cv::countNonZero(hidden)) / whole;
 }
 
 Finger Camera::Covering(const PrintedButton& button, double fromDegrees) {

@@ -59,7 +59,11 @@ struct Frame {
     bool pageVisible = false;
     cv::Matx33d homography = cv::Matx33d::eye();  // page pixels to frame pixels
     std::vector<cv::Point2d> corners;             // the page's, when visible
+    cv::Mat fingers;                              // where fingers hide the page, 255
 };
+
+// The share of a button's area that fingers hide in this frame.
+double CoveredShare(const Frame& frame, const PrintedButton& button);
 
 class Camera {
   public:
