@@ -36,6 +36,15 @@ cv::Matx33d Shift(double x, double y) {
     return {1.0, 0.0, x, 0.0, 1.0, y, 0.0, 0.0, 1.0};
 }
 
+// The image less its local mean, times gain, about mid-gray.
+cv::Mat HighPass(const cv::Mat& image, double gain) {
+    cv::Mat local;
+    cv::blur(image, local, cv::Size(9, 9));
+    cv::Mat out;
+    cv::addWeighted(image, gain, local, -gain, 128.0, out);
+    return out;
+}
+
 cv::Ptr<cv::ORB> Orb(int features) {
     return cv::ORB::create(features, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 10);
 }
@@ -197,9 +206,9 @@ std::optional<cv::Matx33d> PageModel::AlignOnce(const cv::Mat& gray, const cv::M
     cv::Mat picture;
     cv::warpPerspective(level.image, picture, cv::Mat(levelToRoi), roi.size(), cv::INTER_LINEAR,
                         cv::BORDER_CONSTANT, 0);
-    const cv::Mat seen = gray(roi);
 
-    // The page's light in this frame: the picture brought to the frame's mean and contrast.
+    // The page's light in this frame: the picture brought to the frame's contrast. Both lose
+    // their local mean, so that a shadow over part of the page moves no point.
     std::vector<cv::Point> outline;
     for (const cv::Point2d& p : ProjectCorners(Shift(-roi.x, -roi.y) * toFrame, working))
         outline.emplace_back(cvRound(p.x), cvRound(p.y));
@@ -210,11 +219,11 @@ std::optional<cv::Matx33d> PageModel::AlignOnce(const cv::Mat& gray, const cv::M
     cv::Scalar seenMean;
     cv::Scalar seenDeviation;
     cv::meanStdDev(picture, pictureMean, pictureDeviation, mask);
-    cv::meanStdDev(seen, seenMean, seenDeviation, mask);
-    if (pictureDeviation[0] > 1.0) {
-        const double gain = seenDeviation[0] / pictureDeviation[0];
-        picture.convertTo(picture, -1, gain, seenMean[0] - gain * pictureMean[0]);
-    }
+    cv::meanStdDev(gray(roi), seenMean, seenDeviation, mask);
+    constexpr double kContrast = 2.0;  // the detail of a dim frame, stretched
+    const double gain = pictureDeviation[0] > 1.0 ? seenDeviation[0] / pictureDeviation[0] : 1.0;
+    picture = HighPass(picture, kContrast * gain);
+    const cv::Mat seen = HighPass(gray(roi), kContrast);
 
     for (cv::Point2f& p : predicted)
         p -= cv::Point2f(static_cast<float>(roi.x), static_cast<float>(roi.y));
