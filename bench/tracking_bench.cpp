@@ -4,7 +4,7 @@
 // rendered) under random perspective, light, blur, noise, fingers and shadows, or from a folder
 // of pages and photos in the format docs/tracking.md describes.
 //
-//   tracking_bench [--folder DIR] [--pages N] [--seed N]
+//   tracking_bench [--folder DIR] [--pages N] [--seed N] [--stills N] [--write DIR]
 
 #include <algorithm>
 #include <array>
@@ -55,6 +55,8 @@ struct Clip {
 struct Figures {
     std::vector<double> trackMs;
     std::vector<double> detectMs;
+    std::vector<double> pageMs;  // frames with the whole page in view
+    std::vector<double> allMs;
     std::vector<double> errors;  // mean corner error of each frame with a pose
     std::size_t visible = 0;     // frames whose page was in view (truth)
     std::size_t within5 = 0;
@@ -165,17 +167,30 @@ void RunClip(const Clip& clip, PageTracker& tracker, std::size_t target, cv::Siz
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();
         (tracker.LastFrameDetected() ? figures.detectMs : figures.trackMs).push_back(ms);
+        figures.allMs.push_back(ms);
         const TargetReport& report = reports[target];
         const bool posed =
             report.status == TargetStatus::Tracked || report.status == TargetStatus::Limited;
 
-        if (!truth.corners) {
+        const bool whole =
+            truth.corners &&
+            std::all_of(truth.corners->begin(), truth.corners->end(), [](const cv::Point2d& p) {
+                return p.x >= 0.0 && p.y >= 0.0 && p.x < kFrameSize.width &&
+                       p.y < kFrameSize.height;
+            });
+        if (truth.corners && !whole) {
+            // Part of the page out of the frame: neither a success nor a failure, but the
+            // motion goes on.
+            previousTruth = truth.corners;
+            closeStill();
+        } else if (!truth.corners) {
             ++figures.empty;
             if (posed) ++figures.falsePoses;
             closeStill();
             previousTruth.reset();
         } else {
             if (!previousTruth && everSeen) returned = static_cast<long>(f);
+            figures.pageMs.push_back(ms);
             everSeen = true;
             ++figures.visible;
             const double error =
@@ -274,6 +289,7 @@ std::vector<Page> BundlePages(const fs::path& bundle) {
     if (table.is_discarded() || !table.contains("pages")) return pages;
     for (const auto& entry : table["pages"]) {
         const fs::path picture = bundle / entry.value("picture", std::string());
+        if (!fs::exists(picture)) return {};
         cv::Mat image = cv::imread(picture.string(), cv::IMREAD_GRAYSCALE);
         if (image.empty()) return {};
         Page page;
@@ -292,6 +308,92 @@ std::vector<Page> BundlePages(const fs::path& bundle) {
         pages.push_back(std::move(page));
     }
     return pages;
+}
+
+// A publisher's own pages and photos: DIR/tracking.json names the pages with their buttons and
+// the clips of frames with their truth (docs/tracking.md).
+struct Folder {
+    std::vector<Page> pages;
+    std::vector<Clip> clips;
+};
+
+std::optional<Folder> ReadFolder(const fs::path& dir, std::string& problem) {
+    const fs::path index = dir / "tracking.json";
+    std::ifstream file(index);
+    if (!file) {
+        problem = index.string() + ": cannot be read";
+        return std::nullopt;
+    }
+    const nlohmann::json table = nlohmann::json::parse(file, nullptr, false);
+    if (table.is_discarded() || !table.is_object()) {
+        problem = index.string() + ": not JSON";
+        return std::nullopt;
+    }
+    Folder folder;
+    std::map<std::string, std::size_t> named;
+    try {
+        for (const auto& entry : table.at("pages")) {
+            Page page;
+            page.spec.name = entry.at("name").get<std::string>();
+            const fs::path picture = dir / entry.at("image").get<std::string>();
+            page.spec.page = cv::imread(picture.string(), cv::IMREAD_GRAYSCALE);
+            if (page.spec.page.empty()) {
+                problem = picture.string() + ": not a picture";
+                return std::nullopt;
+            }
+            for (const auto& button : entry.value("buttons", nlohmann::json::array())) {
+                const auto& r = button.at("rect");
+                page.spec.buttons.push_back(
+                    {button.at("name").get<std::string>(),
+                     cv::Rect2f(r.at(0).get<float>(), r.at(1).get<float>(), r.at(2).get<float>(),
+                                r.at(3).get<float>())});
+            }
+            named[page.spec.name] = folder.pages.size();
+            folder.pages.push_back(std::move(page));
+        }
+        for (const auto& entry : table.at("clips")) {
+            const std::string name = entry.at("page").get<std::string>();
+            if (!named.contains(name)) {
+                problem = index.string() + ": a clip of the unknown page " + name;
+                return std::nullopt;
+            }
+            Clip clip;
+            clip.page = named[name];
+            auto frames = std::make_shared<std::vector<TruthFrame>>();
+            auto images = std::make_shared<std::vector<fs::path>>();
+            for (const auto& f : entry.at("frames")) {
+                TruthFrame truth;
+                if (f.contains("corners") && !f["corners"].is_null()) {
+                    Corners corners;
+                    for (std::size_t c = 0; c < 4; ++c)
+                        corners[c] = {f["corners"].at(c).at(0).get<double>(),
+                                      f["corners"].at(c).at(1).get<double>()};
+                    truth.corners = corners;
+                }
+                for (const auto& covered : f.value("covered", nlohmann::json::array()))
+                    truth.covered.push_back(covered.is_boolean()
+                                                ? std::optional<bool>(covered.get<bool>())
+                                                : std::nullopt);
+                frames->push_back(std::move(truth));
+                images->push_back(dir / f.at("image").get<std::string>());
+            }
+            clip.frames = frames->size();
+            clip.frame = [frames, images](std::size_t i) {
+                TruthFrame truth = (*frames)[i];
+                truth.image = cv::imread((*images)[i].string(), cv::IMREAD_GRAYSCALE);
+                if (truth.image.empty())
+                    std::fprintf(stderr,
+                                 "tracking_bench: %s: not a picture, taken as a blank frame\n",
+                                 (*images)[i].c_str());
+                return truth;
+            };
+            folder.clips.push_back(std::move(clip));
+        }
+    } catch (const nlohmann::json::exception& error) {
+        problem = index.string() + ": " + error.what();
+        return std::nullopt;
+    }
+    return folder;
 }
 
 double Uniform(std::mt19937& random, double low, double high) {
@@ -342,11 +444,11 @@ Clip MotionClip(std::size_t pageIndex, const TargetSpec& page, std::uint32_t see
     auto camera = std::make_shared<synthetic::Camera>(kFrameSize, seed);
     std::mt19937 random(seed);
     const synthetic::View a =
-        RandomView(random, Uniform(random, 0.0, 40.0), Uniform(random, 0.3, 0.5));
+        RandomView(random, Uniform(random, 0.0, 40.0), Uniform(random, 0.26, 0.42));
     const synthetic::View b =
-        RandomView(random, Uniform(random, 0.0, 40.0), Uniform(random, 0.3, 0.5));
+        RandomView(random, Uniform(random, 0.0, 40.0), Uniform(random, 0.26, 0.42));
     const synthetic::View c =
-        RandomView(random, Uniform(random, 0.0, 40.0), Uniform(random, 0.3, 0.5));
+        RandomView(random, Uniform(random, 0.0, 40.0), Uniform(random, 0.26, 0.42));
     const double gain = Uniform(random, 0.4, 1.1);
     const std::size_t buttons = page.buttons.size();
     std::array<std::size_t, 4> chosen{};
@@ -496,6 +598,57 @@ void PrintFigures(const std::string& title, const Figures& f) {
                     100.0 * static_cast<double>(cell[2]) / static_cast<double>(cell[0]));
 }
 
+// Writes the synthetic pages and their clips as a folder in the format ReadFolder takes: an
+// example of it, and a check of the reader on frames whose truth is known.
+void WriteFolder(const fs::path& dir, const std::vector<Page>& pages, std::uint32_t seed) {
+    fs::create_directories(dir / "pages");
+    fs::create_directories(dir / "frames");
+    nlohmann::json table = {{"pages", nlohmann::json::array()}, {"clips", nlohmann::json::array()}};
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const TargetSpec& spec = pages[p].spec;
+        const std::string image = "pages/" + spec.name + ".png";
+        cv::imwrite((dir / image).string(), spec.page);
+        nlohmann::json buttons = nlohmann::json::array();
+        for (const PrintedButton& b : spec.buttons)
+            buttons.push_back(
+                {{"name", b.name}, {"rect", {b.area.x, b.area.y, b.area.width, b.area.height}}});
+        table["pages"].push_back({{"name", spec.name}, {"image", image}, {"buttons", buttons}});
+        const Clip clip = MotionClip(p, spec, seed * 1000 + 500 + static_cast<std::uint32_t>(p));
+        nlohmann::json frames = nlohmann::json::array();
+        for (std::size_t f = 0; f < clip.frames; ++f) {
+            const TruthFrame truth = clip.frame(f);
+            const std::string name = "frames/" + spec.name + "-" + std::to_string(f) + ".png";
+            cv::imwrite((dir / name).string(), truth.image);
+            nlohmann::json corners = nullptr;
+            if (truth.corners) {
+                corners = nlohmann::json::array();
+                for (const cv::Point2d& c : *truth.corners) corners.push_back({c.x, c.y});
+            }
+            nlohmann::json covered = nlohmann::json::array();
+            for (const std::optional<bool>& c : truth.covered)
+                covered.push_back(c ? nlohmann::json(*c) : nlohmann::json(nullptr));
+            frames.push_back({{"image", name}, {"corners", corners}, {"covered", covered}});
+        }
+        table["clips"].push_back({{"page", spec.name}, {"frames", frames}});
+    }
+    std::ofstream(dir / "tracking.json") << table.dump(1) << "\n";
+}
+
+void PrintComparison(const Figures& tracker, const Figures& baseline) {
+    auto share = [](const Figures& f) {
+        return f.visible ? 100.0 * static_cast<double>(f.within5) / static_cast<double>(f.visible)
+                         : 0.0;
+    };
+    std::printf("\n== tracker against detect-and-match ==\n");
+    std::printf("time a frame with the page in view: %.2f ms against %.2f ms, %.1f times faster\n",
+                Mean(tracker.pageMs), Mean(baseline.pageMs),
+                Mean(baseline.pageMs) / std::max(1e-9, Mean(tracker.pageMs)));
+    std::printf("time a frame over whole clips: %.2f ms against %.2f ms, %.1f times faster\n",
+                Mean(tracker.allMs), Mean(baseline.allMs),
+                Mean(baseline.allMs) / std::max(1e-9, Mean(tracker.allMs)));
+    std::printf("within 5 px: %.1f%% against %.1f%%\n", share(tracker), share(baseline));
+}
+
 }  // namespace
 }  // namespace arbook::tracking
 
@@ -503,6 +656,7 @@ int main(int argc, char** argv) {
     using namespace arbook::tracking;
     cv::setNumThreads(1);
     std::string folder;
+    std::string write;
     std::size_t pageLimit = 17;
     std::uint32_t seed = 1;
     std::size_t stills = 60;
@@ -514,6 +668,8 @@ int main(int argc, char** argv) {
             pageLimit = std::stoul(argv[i + 1]);
         else if (flag == "--seed")
             seed = static_cast<std::uint32_t>(std::stoul(argv[i + 1]));
+        else if (flag == "--write")
+            write = argv[i + 1];
         else if (flag == "--stills")
             stills = std::stoul(argv[i + 1]);
         else {
@@ -521,7 +677,35 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    (void)folder;
+    Figures detection;
+    Figures tracked;
+    Figures baseline;
+    auto runBoth = [&](const Clip& clip, const TargetSpec& spec) {
+        const cv::Size2d size(spec.page.cols, spec.page.rows);
+        PageTracker tracker;
+        tracker.AddTarget(spec);
+        TrackerOptions everyFrame;
+        everyFrame.detectEveryFrame = true;
+        PageTracker matcher(everyFrame);
+        matcher.AddTarget(spec);
+        RunClip(clip, tracker, 0, size, spec.buttons.size(), tracked);
+        RunClip(clip, matcher, 0, size, spec.buttons.size(), baseline);
+    };
+    if (!folder.empty()) {
+        std::string problem;
+        const std::optional<Folder> read = ReadFolder(folder, problem);
+        if (!read) {
+            std::fprintf(stderr, "tracking_bench: %s\n", problem.c_str());
+            return 1;
+        }
+        std::printf("folder %s: %zu pages, %zu clips, one core\n", folder.c_str(),
+                    read->pages.size(), read->clips.size());
+        for (const Clip& clip : read->clips) runBoth(clip, read->pages[clip.page].spec);
+        PrintFigures("tracker", tracked);
+        PrintFigures("detect-and-match on every frame, same clips", baseline);
+        PrintComparison(tracked, baseline);
+        return 0;
+    }
     std::vector<Page> pages = BundlePages(fs::path(ARBOOK_CONTENT_DIR));
     const bool bundle = !pages.empty();
     if (!bundle) {
@@ -533,30 +717,21 @@ int main(int argc, char** argv) {
         "pages: %zu %s, frames %dx%d, one core\n", pages.size(),
         bundle ? "from the bundle" : "drawn by the benchmark (the bundle's are not rendered)",
         kFrameSize.width, kFrameSize.height);
-
-    Figures detection;
-    Figures tracked;
-    Figures baseline;
+    if (!write.empty()) {
+        WriteFolder(write, pages, seed);
+        std::printf("wrote %s\n", write.c_str());
+        return 0;
+    }
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const TargetSpec& spec = pages[p].spec;
-        const cv::Size2d size(spec.page.cols, spec.page.rows);
         TrackerOptions detectOnly;
         detectOnly.detectEveryFrame = true;
         detectOnly.extendedFrames = 0;
         PageTracker single(detectOnly);
         single.AddTarget(spec);
         RunClip(StillsClip(p, spec, seed * 1000 + static_cast<std::uint32_t>(p), stills), single, 0,
-                size, spec.buttons.size(), detection);
-
-        PageTracker tracker;
-        tracker.AddTarget(spec);
-        TrackerOptions everyFrame;
-        everyFrame.detectEveryFrame = true;
-        PageTracker matcher(everyFrame);
-        matcher.AddTarget(spec);
-        const Clip clip = MotionClip(p, spec, seed * 1000 + 500 + static_cast<std::uint32_t>(p));
-        RunClip(clip, tracker, 0, size, spec.buttons.size(), tracked);
-        RunClip(clip, matcher, 0, size, spec.buttons.size(), baseline);
+                cv::Size2d(spec.page.cols, spec.page.rows), spec.buttons.size(), detection);
+        runBoth(MotionClip(p, spec, seed * 1000 + 500 + static_cast<std::uint32_t>(p)), spec);
     }
     PrintFigures(
         "detection on single frames (tilt up to 45 deg and at 60, width 0.25-0.55, blur 0-5 px, "
@@ -564,5 +739,6 @@ int main(int argc, char** argv) {
         detection);
     PrintFigures("tracker on handheld clips", tracked);
     PrintFigures("detect-and-match on every frame, same clips", baseline);
+    PrintComparison(tracked, baseline);
     return 0;
 }

@@ -169,7 +169,15 @@ std::optional<cv::Matx33d> PageModel::Detect(const FrameFeatures& frame) const {
 std::optional<cv::Matx33d> PageModel::Align(const cv::Mat& gray, const cv::Matx33d& guess) const {
     const std::optional<cv::Matx33d> coarse = AlignOnce(gray, guess, 3);
     if (!coarse) return std::nullopt;
-    // Once more from the aligned picture, whose perspective now matches: the finer result.
+    // After a larger move the picture was warped with the old perspective: once more from the
+    // aligned one, for the finer result. A page that barely moved is already as fine.
+    const std::vector<cv::Point2d> before = ProjectCorners(guess, size_);
+    const std::vector<cv::Point2d> after = ProjectCorners(*coarse, size_);
+    double moved = 0.0;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        moved = std::max(moved, cv::norm(after[i] - before[i]));
+    constexpr double kFineEnough = 3.0;
+    if (moved < kFineEnough) return coarse;
     return AlignOnce(gray, *coarse, 1);
 }
 
