@@ -1,0 +1,272 @@
+#include "tracking/PageModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <opencv2/calib3d.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/video/tracking.hpp>
+
+#include "tracking/HammingMatch.h"
+#include "tracking/Pose.h"
+
+namespace arbook::tracking {
+namespace {
+
+constexpr double kWorkingWidth = 400.0;  // about the widest a page shows in a 640x480 frame
+constexpr int kLevels = 3;
+constexpr int kPointsPerLevel = 160;
+constexpr int kMinAgreeing = 12;
+constexpr int kMaxHammingDistance = 64;
+constexpr float kRatio = 0.8f;
+
+// The simulated views: tilt factor (1 / cos of the tilt) and the direction of the tilt. A
+// feature squeezed to half its width by a 60 degree tilt no longer matches its straight view.
+struct View {
+    double tilt;
+    double degrees;
+};
+constexpr View kViews[] = {{1.0, 0.0}, {2.0, 0.0}, {2.0, 45.0}, {2.0, 90.0}, {2.0, 135.0}};
+constexpr int kFeaturesPerView = 700;
+
+cv::Matx33d Scaling(double s) {
+    return {s, 0.0, 0.0, 0.0, s, 0.0, 0.0, 0.0, 1.0};
+}
+cv::Matx33d Shift(double x, double y) {
+    return {1.0, 0.0, x, 0.0, 1.0, y, 0.0, 0.0, 1.0};
+}
+
+// The image less its local mean, times gain, about mid-gray.
+cv::Mat HighPass(const cv::Mat& image, double gain) {
+    cv::Mat local;
+    cv::blur(image, local, cv::Size(9, 9));
+    cv::Mat out;
+    cv::addWeighted(image, gain, local, -gain, 128.0, out);
+    return out;
+}
+
+cv::Ptr<cv::ORB> Orb(int features) {
+    return cv::ORB::create(features, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 10);
+}
+
+// Adds the features of the working picture as seen under one simulated tilt, their positions
+// mapped back onto the picture.
+void AddView(const cv::Mat& working, View view, std::vector<cv::Point2f>& points,
+             cv::Mat& descriptors) {
+    const double radians = view.degrees * CV_PI / 180.0;
+    const double c = std::cos(radians);
+    const double s = std::sin(radians);
+    // Rotate by the direction, squeeze the x axis by the tilt, rotate back.
+    const cv::Matx22d rotate(c, -s, s, c);
+    const cv::Matx22d squeeze(1.0 / view.tilt, 0.0, 0.0, 1.0);
+    const cv::Matx22d linear = rotate.t() * squeeze * rotate;
+    std::vector<cv::Point2f> corners = {
+        {0.0f, 0.0f},
+        {static_cast<float>(working.cols), 0.0f},
+        {static_cast<float>(working.cols), static_cast<float>(working.rows)},
+        {0.0f, static_cast<float>(working.rows)}};
+    cv::Matx23d affine(linear(0, 0), linear(0, 1), 0.0, linear(1, 0), linear(1, 1), 0.0);
+    std::vector<cv::Point2f> moved;
+    cv::transform(corners, moved, affine);
+    const cv::Rect box = cv::boundingRect(moved);
+    affine(0, 2) = -box.x;
+    affine(1, 2) = -box.y;
+
+    cv::Mat source = working;
+    if (view.tilt > 1.0) {
+        // Against aliasing where the view squeezes the picture.
+        cv::GaussianBlur(working, source, cv::Size(), 0.8 * std::sqrt(view.tilt * view.tilt - 1.0));
+    }
+    cv::Mat warped;
+    cv::warpAffine(source, warped, affine, box.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, 0);
+    cv::Mat mask = cv::Mat::zeros(box.size(), CV_8U);
+    std::vector<cv::Point> outline;
+    cv::transform(corners, moved, affine);
+    for (const cv::Point2f& p : moved) outline.emplace_back(cvRound(p.x), cvRound(p.y));
+    cv::fillConvexPoly(mask, outline, 255);
+
+    std::vector<cv::KeyPoint> keypoints;
+    cv::Mat found;
+    Orb(kFeaturesPerView)->detectAndCompute(warped, mask, keypoints, found);
+    if (keypoints.empty()) return;
+    cv::Matx23d back;
+    cv::invertAffineTransform(affine, back);
+    std::vector<cv::Point2f> at;
+    cv::KeyPoint::convert(keypoints, at);
+    cv::transform(at, at, back);
+    points.insert(points.end(), at.begin(), at.end());
+    descriptors.push_back(found);
+}
+
+}  // namespace
+
+FrameFeatures FindFeatures(const cv::Mat& gray) {
+    FrameFeatures features;
+    Orb(1000)->detectAndCompute(gray, cv::noArray(), features.keypoints, features.descriptors);
+    return features;
+}
+
+PageModel::PageModel(const cv::Mat& gray)
+    : size_(gray.cols, gray.rows), workingScale_(kWorkingWidth / gray.cols) {
+    cv::Mat working;
+    cv::resize(gray, working, cv::Size(), workingScale_, workingScale_, cv::INTER_AREA);
+    for (int index = 0; index < kLevels; ++index) {
+        Level level;
+        if (index == 0) {
+            level.image = working;
+        } else {
+            cv::pyrDown(levels_.back().image, level.image);
+        }
+        std::vector<cv::Point2f> corners;
+        const double spacing = std::max(4.0, level.image.cols / 20.0);
+        cv::goodFeaturesToTrack(level.image, corners, kPointsPerLevel, 0.01, spacing);
+        const float toWorking = static_cast<float>(1 << index);
+        constexpr float kBorder = 6.0f;
+        const auto width = static_cast<float>(level.image.cols);
+        const auto height = static_cast<float>(level.image.rows);
+        for (const cv::Point2f& p : corners) {
+            if (p.x < kBorder || p.y < kBorder || p.x > width - kBorder || p.y > height - kBorder)
+                continue;
+            level.points.push_back(p * toWorking);
+        }
+        levels_.push_back(std::move(level));
+    }
+    for (const View& view : kViews) AddView(working, view, featurePoints_, descriptors_);
+}
+
+std::optional<cv::Matx33d> PageModel::Detect(const FrameFeatures& frame) const {
+    if (frame.descriptors.empty() || descriptors_.empty()) return std::nullopt;
+    const std::vector<Neighbours> candidates = NearestThree(frame.descriptors, descriptors_);
+    std::vector<cv::Point2f> from;
+    std::vector<cv::Point2f> to;
+    for (std::size_t q = 0; q < candidates.size(); ++q) {
+        const Neighbours& match = candidates[q];
+        if (match.index[0] < 0 || match.distance[0] > kMaxHammingDistance) continue;
+        const cv::Point2f best = featurePoints_[static_cast<std::size_t>(match.index[0])];
+        // The same spot of the page seen in another simulated view is no rival.
+        bool distinct = true;
+        for (std::size_t i = 1; i < match.index.size() && match.index[i] >= 0; ++i) {
+            const cv::Point2f other = featurePoints_[static_cast<std::size_t>(match.index[i])];
+            if (cv::norm(other - best) > 4.0) {
+                distinct = static_cast<float>(match.distance[0]) <
+                           kRatio * static_cast<float>(match.distance[i]);
+                break;
+            }
+        }
+        if (!distinct) continue;
+        from.push_back(best);
+        to.push_back(frame.keypoints[q].pt);
+    }
+    if (from.size() < static_cast<std::size_t>(kMinAgreeing)) return std::nullopt;
+    std::vector<unsigned char> inliers;
+    const cv::Mat found = cv::findHomography(from, to, cv::RANSAC, 4.0, inliers, 2000, 0.995);
+    if (found.empty() || cv::countNonZero(inliers) < kMinAgreeing) return std::nullopt;
+    const cv::Matx33d homography = cv::Matx33d(found) * Scaling(workingScale_);
+    if (!PlausibleQuad(ProjectCorners(homography, size_))) return std::nullopt;
+    return homography;
+}
+
+std::optional<cv::Matx33d> PageModel::Align(const cv::Mat& gray, const cv::Matx33d& guess) const {
+    const std::optional<cv::Matx33d> coarse = AlignOnce(gray, guess, 3);
+    if (!coarse) return std::nullopt;
+    // After a larger move the picture was warped with the old perspective: once more from the
+    // aligned one, for the finer result. A page that barely moved is already as fine.
+    const std::vector<cv::Point2d> before = ProjectCorners(guess, size_);
+    const std::vector<cv::Point2d> after = ProjectCorners(*coarse, size_);
+    double moved = 0.0;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        moved = std::max(moved, cv::norm(after[i] - before[i]));
+    constexpr double kFineEnough = 3.0;
+    if (moved < kFineEnough) return coarse;
+    return AlignOnce(gray, *coarse, 1);
+}
+
+std::optional<cv::Matx33d> PageModel::AlignOnce(const cv::Mat& gray, const cv::Matx33d& guess,
+                                                int pyramidLevels) const {
+    const cv::Matx33d toFrame = guess * Scaling(1.0 / workingScale_);
+    const cv::Size2d working(levels_[0].image.cols, levels_[0].image.rows);
+    const double scale = ApparentWidth(toFrame, working) / working.width;
+    // The coarsest level still at least as fine as the page in the frame.
+    const int index =
+        std::clamp(static_cast<int>(std::floor(std::log2(1.0 / scale))), 0, kLevels - 1);
+    const Level& level = levels_[static_cast<std::size_t>(index)];
+
+    constexpr double kMargin = 10.0;
+    std::vector<cv::Point2f> source;
+    std::vector<cv::Point2f> predicted;
+    for (const cv::Point2f& p : level.points) {
+        const cv::Point2d at = Project(toFrame, p);
+        if (at.x < kMargin || at.y < kMargin || at.x > gray.cols - kMargin ||
+            at.y > gray.rows - kMargin)
+            continue;
+        source.push_back(p);
+        predicted.emplace_back(static_cast<float>(at.x), static_cast<float>(at.y));
+    }
+    if (source.size() < static_cast<std::size_t>(kMinAgreeing)) return std::nullopt;
+
+    constexpr int kReach = 24;  // room for the window and the motion since the guess
+    cv::Rect roi = cv::boundingRect(predicted);
+    roi =
+        cv::Rect(roi.x - kReach, roi.y - kReach, roi.width + 2 * kReach, roi.height + 2 * kReach) &
+        cv::Rect(0, 0, gray.cols, gray.rows);
+    const double shrink = 1 << index;
+    const cv::Matx33d levelToRoi = Shift(-roi.x, -roi.y) * toFrame * Scaling(shrink);
+    cv::Mat picture;
+    cv::warpPerspective(level.image, picture, cv::Mat(levelToRoi), roi.size(), cv::INTER_LINEAR,
+                        cv::BORDER_CONSTANT, 0);
+
+    // The page's light in this frame: the picture brought to the frame's contrast. Both lose
+    // their local mean, so that a shadow over part of the page moves no point.
+    std::vector<cv::Point> outline;
+    for (const cv::Point2d& p : ProjectCorners(Shift(-roi.x, -roi.y) * toFrame, working))
+        outline.emplace_back(cvRound(p.x), cvRound(p.y));
+    cv::Mat mask = cv::Mat::zeros(roi.size(), CV_8U);
+    cv::fillConvexPoly(mask, outline, 255);
+    cv::Scalar pictureMean;
+    cv::Scalar pictureDeviation;
+    cv::Scalar seenMean;
+    cv::Scalar seenDeviation;
+    cv::meanStdDev(picture, pictureMean, pictureDeviation, mask);
+    cv::meanStdDev(gray(roi), seenMean, seenDeviation, mask);
+    constexpr double kContrast = 2.0;  // the detail of a dim frame, stretched
+    const double gain = pictureDeviation[0] > 1.0 ? seenDeviation[0] / pictureDeviation[0] : 1.0;
+    picture = HighPass(picture, kContrast * gain);
+    const cv::Mat seen = HighPass(gray(roi), kContrast);
+
+    for (cv::Point2f& p : predicted)
+        p -= cv::Point2f(static_cast<float>(roi.x), static_cast<float>(roi.y));
+    std::vector<cv::Point2f> moved;
+    std::vector<unsigned char> found;
+    std::vector<float> error;
+    cv::calcOpticalFlowPyrLK(
+        picture, seen, predicted, moved, found, error, cv::Size(17, 17), pyramidLevels,
+        cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.03));
+    std::vector<cv::Point2f> from;
+    std::vector<cv::Point2f> to;
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        if (!found[i]) continue;
+        from.push_back(source[i]);
+        to.push_back(moved[i] + cv::Point2f(static_cast<float>(roi.x), static_cast<float>(roi.y)));
+    }
+    if (from.size() < static_cast<std::size_t>(kMinAgreeing)) return std::nullopt;
+    std::vector<unsigned char> inliers;
+    cv::Mat fitted = cv::findHomography(from, to, cv::RANSAC, 2.0, inliers, 500, 0.995);
+    const int agreeing = fitted.empty() ? 0 : cv::countNonZero(inliers);
+    if (agreeing < kMinAgreeing || agreeing * 4 < static_cast<int>(source.size()))
+        return std::nullopt;
+    // Least squares over the agreeing points: RANSAC's pick of four is not the most precise.
+    std::vector<cv::Point2f> inFrom;
+    std::vector<cv::Point2f> inTo;
+    for (std::size_t i = 0; i < inliers.size(); ++i) {
+        if (!inliers[i]) continue;
+        inFrom.push_back(from[i]);
+        inTo.push_back(to[i]);
+    }
+    fitted = cv::findHomography(inFrom, inTo, 0);
+    if (fitted.empty()) return std::nullopt;
+    const cv::Matx33d homography = cv::Matx33d(fitted) * Scaling(workingScale_);
+    if (!PlausibleQuad(ProjectCorners(homography, size_))) return std::nullopt;
+    return homography;
+}
+
+}  // namespace arbook::tracking

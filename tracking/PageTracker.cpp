@@ -1,0 +1,174 @@
+#include "tracking/PageTracker.h"
+
+#include <optional>
+#include <stdexcept>
+
+#include <opencv2/imgproc.hpp>
+
+#include "tracking/ButtonJudge.h"
+#include "tracking/PageModel.h"
+#include "tracking/Pose.h"
+
+namespace arbook::tracking {
+namespace {
+
+cv::Mat ToGray(const cv::Mat& image) {
+    if (image.type() == CV_8UC1) return image;
+    cv::Mat gray;
+    if (image.type() == CV_8UC3) {
+        cv::cvtColor(image, gray, cv::COLOR_BGR2GRAY);
+    } else if (image.type() == CV_8UC4) {
+        cv::cvtColor(image, gray, cv::COLOR_BGRA2GRAY);
+    }
+    return gray;
+}
+
+}  // namespace
+
+const char* StatusName(TargetStatus status) {
+    switch (status) {
+        case TargetStatus::NoPose:
+            return "no_pose";
+        case TargetStatus::Limited:
+            return "limited";
+        case TargetStatus::Tracked:
+            return "tracked";
+        case TargetStatus::ExtendedTracked:
+            return "extended_tracked";
+    }
+    return "no_pose";
+}
+
+struct PageTracker::Impl {
+    struct Target {
+        std::string name;
+        PageModel model;
+        std::vector<ButtonJudge> buttons;
+        bool posed = false;  // seen now or lately
+        int lostFrames = 0;  // frames since it was last seen
+        cv::Matx33d homography = cv::Matx33d::eye();
+        // The last frame-to-frame motion, which a lost page's prediction repeats.
+        cv::Matx33d motion = cv::Matx33d::eye();
+    };
+
+    TrackerOptions options;
+    std::vector<Target> targets;
+    bool detected = false;
+
+    TargetReport Step(std::size_t index, const cv::Mat& gray,
+                      std::optional<FrameFeatures>& features);
+};
+
+PageTracker::PageTracker(TrackerOptions options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = options;
+}
+PageTracker::~PageTracker() = default;
+PageTracker::PageTracker(PageTracker&&) noexcept = default;
+PageTracker& PageTracker::operator=(PageTracker&&) noexcept = default;
+
+std::size_t PageTracker::AddTarget(TargetSpec spec) {
+    const cv::Mat gray = ToGray(spec.page);
+    if (gray.empty() || gray.cols < 32 || gray.rows < 32)
+        throw std::invalid_argument("target " + spec.name +
+                                    ": the page picture is empty, too small or not 8-bit");
+    const cv::Rect2f whole(0.0f, 0.0f, static_cast<float>(gray.cols),
+                           static_cast<float>(gray.rows));
+    for (const PrintedButton& button : spec.buttons) {
+        if (button.area.width < 4.0f || button.area.height < 4.0f ||
+            (button.area & whole) != button.area)
+            throw std::invalid_argument("target " + spec.name + ": button " + button.name +
+                                        " is not an area inside the page");
+    }
+    Impl::Target target{spec.name, PageModel(gray), {}};
+    for (const PrintedButton& button : spec.buttons)
+        target.buttons.emplace_back(gray, button.area, impl_->options);
+    impl_->targets.push_back(std::move(target));
+    return impl_->targets.size() - 1;
+}
+
+bool PageTracker::LastFrameDetected() const {
+    return impl_->detected;
+}
+
+std::vector<TargetReport> PageTracker::Process(const cv::Mat& frame) {
+    const cv::Mat gray = ToGray(frame);
+    impl_->detected = false;
+    std::optional<FrameFeatures> features;
+    std::vector<TargetReport> reports;
+    reports.reserve(impl_->targets.size());
+    for (std::size_t i = 0; i < impl_->targets.size(); ++i)
+        reports.push_back(impl_->Step(i, gray, features));
+    return reports;
+}
+
+TargetReport PageTracker::Impl::Step(std::size_t index, const cv::Mat& gray,
+                                     std::optional<FrameFeatures>& features) {
+    Target& target = targets[index];
+    TargetReport report;
+    report.target = index;
+    report.covered.assign(target.buttons.size(), false);
+
+    std::optional<cv::Matx33d> found;
+    if (!gray.empty()) {
+        // Following a page from where it was is far cheaper than finding it afresh.
+        if (target.posed && !options.detectEveryFrame) {
+            found = target.model.Align(gray, target.motion * target.homography);
+        }
+        if (!found) {
+            if (!features) features = FindFeatures(gray);
+            detected = true;
+            if (const std::optional<cv::Matx33d> rough = target.model.Detect(*features))
+                found = target.model.Align(gray, *rough);
+        }
+    }
+
+    if (found) {
+        target.motion = target.posed && target.lostFrames == 0 ? *found * target.homography.inv()
+                                                               : cv::Matx33d::eye();
+        target.homography = *found;
+        target.posed = true;
+        target.lostFrames = 0;
+    } else if (target.posed && target.lostFrames < options.extendedFrames) {
+        ++target.lostFrames;
+        target.homography = target.motion * target.homography;
+        if (!PlausibleQuad(ProjectCorners(target.homography, target.model.Size())))
+            target.posed = false;
+    } else {
+        target.posed = false;
+    }
+
+    if (!target.posed) {
+        for (ButtonJudge& button : target.buttons) button.Reset();
+        return report;
+    }
+
+    const cv::Size frameSize = gray.size();
+    const double focal = options.focalLength > 0.0 ? options.focalLength : frameSize.width;
+    report.pose = PoseFromHomography(target.homography, focal, frameSize);
+    if (target.lostFrames > 0) {
+        report.status = TargetStatus::ExtendedTracked;
+    } else if (TiltDegrees(report.pose) > options.limitedTiltDegrees ||
+               ApparentWidth(target.homography, target.model.Size()) <
+                   options.limitedWidthFraction * frameSize.width) {
+        report.status = TargetStatus::Limited;
+    } else {
+        report.status = TargetStatus::Tracked;
+    }
+
+    // Buttons are judged only on a page seen well; a lost or doubtful page keeps their state
+    // until it is found again or given up, and a button out of the frame is released.
+    for (std::size_t b = 0; b < target.buttons.size(); ++b) {
+        ButtonJudge& button = target.buttons[b];
+        if (report.status == TargetStatus::Tracked) {
+            if (button.Judgeable() && button.InView(frameSize, target.homography)) {
+                button.Update(button.Occlusion(gray, target.homography));
+            } else {
+                button.Reset();
+            }
+        }
+        report.covered[b] = button.Covered();
+    }
+    return report;
+}
+
+}  // namespace arbook::tracking

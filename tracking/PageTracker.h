@@ -1,0 +1,94 @@
+#pragma once
+
+// Finds printed pages in camera frames and follows them: per frame and per registered page, its
+// status, its pose and which of its printed buttons are covered. Knows nothing of the engine.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+namespace arbook::tracking {
+
+// A button printed on the page, in page-image pixels.
+struct PrintedButton {
+    std::string name;
+    cv::Rect2f area;
+};
+
+// A page to look for: its picture (gray or BGR) and its printed buttons.
+struct TargetSpec {
+    std::string name;
+    cv::Mat page;
+    std::vector<PrintedButton> buttons;
+};
+
+enum class TargetStatus {
+    NoPose,           // not seen and not predicted
+    Limited,          // seen, but too oblique or too small for its pose or buttons to be trusted
+    Tracked,          // seen this frame
+    ExtendedTracked,  // lost a moment ago; the pose is predicted from its last motion
+};
+
+const char* StatusName(TargetStatus status);
+
+struct TargetPose {
+    // Page-image pixels to frame pixels.
+    cv::Matx33d homography = cv::Matx33d::eye();
+    // The page plane (page pixels, z = 0) in camera coordinates: x_cam = rotation * (u, v, 0) +
+    // translation, in page-pixel units, with the camera looking along +z.
+    cv::Matx33d rotation = cv::Matx33d::eye();
+    cv::Vec3d translation = {0.0, 0.0, 0.0};
+};
+
+struct TargetReport {
+    std::size_t target = 0;  // as AddTarget returned it
+    TargetStatus status = TargetStatus::NoPose;
+    TargetPose pose;            // meaningful unless status is NoPose
+    std::vector<bool> covered;  // one per button, in the order of TargetSpec::buttons
+};
+
+struct TrackerOptions {
+    // The camera's focal length in pixels; 0 takes the frame's width (about 53 degrees across).
+    double focalLength = 0.0;
+    // The baseline: find the page afresh in every frame instead of following it.
+    bool detectEveryFrame = false;
+    // Frames a lost page keeps a predicted pose before it has none.
+    int extendedFrames = 10;
+    // Beyond this tilt (degrees between the page's normal and the view) or below this width (a
+    // fraction of the frame's width) a page is Limited.
+    double limitedTiltDegrees = 70.0;
+    double limitedWidthFraction = 0.12;
+    // A button is pressed once this share of its area has been unlike the page for pressFrames
+    // frames in a row, and released once the share has stayed below releaseShare as long.
+    double pressShare = 0.55;
+    double releaseShare = 0.3;
+    int pressFrames = 2;
+    int releaseFrames = 2;
+};
+
+class PageTracker {
+  public:
+    explicit PageTracker(TrackerOptions options = {});
+    ~PageTracker();
+    PageTracker(PageTracker&&) noexcept;
+    PageTracker& operator=(PageTracker&&) noexcept;
+
+    // Registers a page and returns its index in the reports. Throws std::invalid_argument, naming
+    // the target, for an empty page or a button outside it.
+    std::size_t AddTarget(TargetSpec spec);
+
+    // One report per registered target, in the order they were added. The frame is gray or BGR.
+    std::vector<TargetReport> Process(const cv::Mat& frame);
+
+    // How the last Process call found its pages: whether any target needed a full detection.
+    bool LastFrameDetected() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace arbook::tracking
