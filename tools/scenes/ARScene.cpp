@@ -141,9 +141,11 @@ SceneFile ARScene(const Book& book, Lang lang, const Json& pages) {
     Scene scene(SceneName(book, kind));
     // No ground: the camera's picture shows through around the widgets.
     Node& canvas = scene.Root("Canvas");
-    Text(canvas, "Title", {40, 30, 1000, 200},
-         std::string(book.title.In(lang)) + " · " + std::string(kPages.In(lang)), font::Title);
-    Text(canvas, "Hint", {40, 240, 1000, 220}, kHint.In(lang), font::Body);
+    // The window's page lies between 350 and 1420 px from the top, its page controls below it
+    // down to 1560: the scene's own widgets keep to the bands above and below.
+    Text(canvas, "Title", {40, 20, 1000, 100},
+         std::string(book.title.In(lang)) + " · " + std::string(kPages.In(lang)), font::Heading);
+    Text(canvas, "Hint", {40, 120, 1000, 220}, kHint.In(lang), font::Small);
 
     std::vector<const Json*> bookPages;
     for (const Json& page : pages.at("pages"))
@@ -151,13 +153,12 @@ SceneFile ARScene(const Book& book, Lang lang, const Json& pages) {
     if (bookPages.empty()) Fail(scene.Name(), "the page table has no page of this book");
 
     const std::string_view form = lang == Lang::En ? book.arFormEn : book.arFormHi;
-    if (!form.empty())
-        FeedbackPanel(canvas, {40, 1390, 1000, 320}, form, kLiked.In(lang), words::Send.In(lang));
+    if (!form.empty()) FeedbackOverlay(canvas, {40, 1575, 480, 140}, form, kLiked.In(lang), lang);
     bool turnButton = false;
     for (const Json* page : bookPages)
         turnButton = turnButton || page->at("name") == "DinoHeartPage";
     if (turnButton)
-        MakeButton(canvas, "TurnButton", {290, 1540, 500, 150}, kTurn.In(lang), {}, palette::Sun,
+        MakeButton(canvas, "TurnButton", {560, 1575, 480, 140}, kTurn.In(lang), {}, palette::Sun,
                    "ui/star.png");
     BottomBarWithQuit(scene, canvas, lang, LoadOp(book, "LanguageSelection"));
 

@@ -90,8 +90,8 @@ void BottomBarWithQuit(Scene& scene, Node& canvas, Lang lang, std::string_view b
     scene.Root("Quit").Add(std::move(quit));
 }
 
-void FeedbackPanel(Node& canvas, Box box, std::string_view form, std::string_view prompt,
-                   std::string_view send) {
+Node& FeedbackPanel(Node& canvas, Box box, std::string_view form, std::string_view prompt,
+                    std::string_view send) {
     Node& panel = Panel(canvas, "FeedbackPanel", box, palette::Mist);
     const double inner = box.w - 40;
     const double promptHeight = box.h - 190;
@@ -104,6 +104,21 @@ void FeedbackPanel(Node& canvas, Box box, std::string_view form, std::string_vie
     component["type"] = std::string(form);
     component["feedback"] = Join(panel.Path(), "FeedbackBox");
     panel.Add(std::move(component));
+    return panel;
+}
+
+void FeedbackOverlay(Node& canvas, Box button, std::string_view form, std::string_view prompt,
+                     Lang lang) {
+    Node& overlay =
+        Panel(canvas, "FeedbackOverlay", {40, 480, 1000, 760}, palette::Shade).Inactive();
+    Json openable = Json::object();
+    openable["type"] = "Panel";
+    overlay.Add(std::move(openable));
+    MakeButton(canvas, "TellUsButton", button, words::TellUs.In(lang),
+               {{overlay.Path(), "Panel", "Show"}}, palette::Mint, "ui/feedback.png");
+    FeedbackPanel(overlay, {0, 0, 1000, 560}, form, prompt, words::Send.In(lang));
+    MakeButton(overlay, "CloseButton", {250, 590, 500, 150}, words::Close.In(lang),
+               {{overlay.Path(), "Panel", "Hide"}}, palette::Sky, "ui/back.png");
 }
 
 }  // namespace arbook::scenes

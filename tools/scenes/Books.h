@@ -57,8 +57,12 @@ void BottomBar(Node& canvas, Words back, Words home, Lang lang, std::string_view
 // panel in the scene's language (ConfirmQuit on English screens, ConfirmQuitH on Hindi ones).
 void BottomBarWithQuit(Scene& scene, Node& canvas, Lang lang, std::string_view backOp);
 // A one-answer feedback panel of form class `form`; `prompt` and `send` in one or both languages.
-void FeedbackPanel(Node& canvas, Box box, std::string_view form, std::string_view prompt,
-                   std::string_view send);
+Node& FeedbackPanel(Node& canvas, Box box, std::string_view form, std::string_view prompt,
+                    std::string_view send);
+// The same panel over the screen, opened by a "Tell us" button at `button` and closed by its own
+// close button: for screens whose middle belongs to the camera's page.
+void FeedbackOverlay(Node& canvas, Box button, std::string_view form, std::string_view prompt,
+                     Lang lang);
 
 // Two lines, English above Hindi, for the screens that come before a language is chosen.
 std::string TwoLines(Words words);
@@ -92,6 +96,8 @@ namespace words {
 inline constexpr Words Back     {"Back",             "वापस"};
 inline constexpr Words Home     {"Home",             "मुख्य पन्ना"};
 inline constexpr Words Send     {"Send",             "भेजो"};
+inline constexpr Words TellUs   {"Tell us",          "राय दो"};
+inline constexpr Words Close    {"Close",            "बंद करें"};
 inline constexpr Words Quit     {"Quit",             "बंद करो"};
 inline constexpr Words Yes      {"Yes",              "हाँ"};
 inline constexpr Words No       {"No",               "नहीं"};
