@@ -149,7 +149,9 @@ int main(int argc, char** argv) {
         return arbook::RunHeadless(options, script, std::cout);
     }
     // The tour shows a first launch, so it plays on a data folder of its own unless one is given.
+    // Its clicks follow the questions in the order the first seed draws them.
     std::ifstream tour(options.content / "tour.script");
+    if (!options.seed) options.seed = 1;
     if (!dataFolder.empty()) return arbook::RunHeadless(options, tour, std::cout);
     arbook::ScratchFolder scratch;
     options.data = scratch.Path();
