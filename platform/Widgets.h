@@ -24,11 +24,14 @@ class Label final : public Component {
     void SetColor(Color value) { color = value; }
     // The text's height in reference pixels of the 1080x1920 canvas.
     float FontSize() const { return fontSize; }
+    // A paragraph starts at the top of its box; a caption is centred in it.
+    bool AlignTop() const { return alignTop; }
 
   private:
     Text text;
     Color color{0, 0, 0, 1};
     float fontSize = 48;
+    bool alignTop = false;
 };
 
 class Image final : public Component {

@@ -166,7 +166,9 @@ class UiPainter final : public UiVisitor {
         painter_.save();
         painter_.setPen(ToQColor(label.GetColor()));
         painter_.setFont(WindowFont(static_cast<int>(std::lround(label.FontSize() * fit_.scale))));
-        painter_.drawText(Rect(), Qt::AlignCenter | Qt::TextWordWrap, ToQString(label.GetText()));
+        const int place =
+            label.AlignTop() ? int{Qt::AlignHCenter} | int{Qt::AlignTop} : int{Qt::AlignCenter};
+        painter_.drawText(Rect(), place | Qt::TextWordWrap, ToQString(label.GetText()));
         painter_.restore();
     }
 

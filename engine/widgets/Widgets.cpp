@@ -13,7 +13,8 @@ namespace arbook {
 void Label::Register(TypeBuilder<Label>& type) {
     type.Field("text", &Label::text)
         .Field("color", &Label::color)
-        .Field("fontSize", &Label::fontSize);
+        .Field("fontSize", &Label::fontSize)
+        .Field("alignTop", &Label::alignTop);
 }
 
 void Image::Register(TypeBuilder<Image>& type) {

@@ -207,14 +207,30 @@ Node& Panel(Node& parent, std::string_view name, Box box, Colour colour) {
     return parent.Child(name, box).Add(ImageComponent(colour));
 }
 
-Node& Text(Node& parent, std::string_view name, Box box, std::string_view text, double size,
-           Colour colour) {
+namespace {
+
+Node& TextNode(Node& parent, std::string_view name, Box box, std::string_view text, double size,
+               Colour colour, bool top) {
     Node& node = parent.Child(name, box);
     if (size < kMinText) Fail(node.Path(), "text smaller than 40 px");
     if (TextHeight(text, size, box.w) > box.h)
         Fail(node.Path(), "the text does not fit its box: \"" + std::string(text) + "\" needs " +
                               std::to_string(TextHeight(text, size, box.w)) + " px");
-    return node.Add(LabelComponent(text, size, colour));
+    Json label = LabelComponent(text, size, colour);
+    if (top) label["alignTop"] = true;
+    return node.Add(std::move(label));
+}
+
+}  // namespace
+
+Node& Text(Node& parent, std::string_view name, Box box, std::string_view text, double size,
+           Colour colour) {
+    return TextNode(parent, name, box, text, size, colour, false);
+}
+
+Node& Paragraph(Node& parent, std::string_view name, Box box, std::string_view text, double size,
+                Colour colour) {
+    return TextNode(parent, name, box, text, size, colour, true);
 }
 
 Node& Picture(Node& parent, std::string_view name, Box box, std::string_view picture) {

@@ -112,6 +112,9 @@ Json ImageComponent(Colour colour, std::string_view picture = {});
 Node& Panel(Node& parent, std::string_view name, Box box, Colour colour);
 Node& Text(Node& parent, std::string_view name, Box box, std::string_view text, double size,
            Colour colour = palette::Ink);
+// Text that starts at the top of its box, for paragraphs read side by side.
+Node& Paragraph(Node& parent, std::string_view name, Box box, std::string_view text, double size,
+                Colour colour = palette::Ink);
 Node& Picture(Node& parent, std::string_view name, Box box, std::string_view picture);
 // A button whose label fills it, or sits right of its icon when it has one.
 Node& MakeButton(Node& parent, std::string_view name, Box box, std::string_view label,

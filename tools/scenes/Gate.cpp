@@ -127,8 +127,8 @@ SceneFile Gate() {
         const double height = std::max(TextHeight(paragraph.en, size, column),
                                        TextHeight(paragraph.hi, size, column));
         Node& item = ListItem(list, "Paragraph" + std::to_string(++row), height);
-        Text(item, "English", {0, 0, column, height}, paragraph.en, size);
-        Text(item, "Hindi", {980 - column, 0, column, height}, paragraph.hi, size);
+        Paragraph(item, "English", {0, 0, column, height}, paragraph.en, size);
+        Paragraph(item, "Hindi", {980 - column, 0, column, height}, paragraph.hi, size);
     }
     MakeButton(consent, "ExploreButton", {110, 1690, 800, 150}, kAgree.Both(),
                {{std::string(kGate), "ConsentManager", "OnExploreButtonClicked"}}, palette::Sun,
