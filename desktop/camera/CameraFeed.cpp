@@ -58,8 +58,8 @@ PagesTracker MakeTracker(const std::vector<PageToFind>& pages, double focal,
         try {
             made.tracker.AddTarget(std::move(spec));
         } catch (const std::invalid_argument& refused) {
-            problems.push_back("camera: page " + page.name + " is not looked for: " +
-                               refused.what());
+            problems.push_back("camera: page " + page.name +
+                               " is not looked for: " + refused.what());
             continue;
         }
         made.pageOf.push_back(i);
@@ -140,14 +140,14 @@ std::shared_ptr<const CameraShot> CameraFeed::Latest() const {
     return latest_;
 }
 
-std::vector<std::string> CameraFeed::TakeProblems() {
+std::vector<CameraFeed::Note> CameraFeed::TakeNotes() {
     std::lock_guard lock(mutex_);
-    return std::exchange(problems_, {});
+    return std::exchange(notes_, {});
 }
 
-void CameraFeed::Problem(std::string line) {
+void CameraFeed::Tell(Note note) {
     std::lock_guard lock(mutex_);
-    problems_.push_back(std::move(line));
+    notes_.push_back(std::move(note));
 }
 
 void CameraFeed::Capture() {
@@ -160,9 +160,8 @@ void CameraFeed::Capture() {
             std::uint64_t due = 0;
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] {
-                    return stopping_ || clock_ * rate_ >= static_cast<double>(read);
-                });
+                wake_.wait(
+                    lock, [&] { return stopping_ || clock_ * rate_ >= static_cast<double>(read); });
                 if (stopping_) return;
                 due = static_cast<std::uint64_t>(std::floor(clock_ * rate_));
             }
@@ -173,13 +172,13 @@ void CameraFeed::Capture() {
             }
             if (more) more = capture_.read(picture);
             if (!more) {
-                Problem("camera: " + name_ + " ended after " + std::to_string(read) +
-                        " pictures; its last picture stays in view");
+                Tell({false, "camera: " + name_ + " ended after " + std::to_string(read) +
+                                 " pictures; its last picture stays in view"});
                 return;
             }
         } else {
             if (!capture_.read(picture)) {
-                Problem("camera: /dev/video" + name_ + " gives no more pictures");
+                Tell({true, "camera: /dev/video" + name_ + " gives no more pictures"});
                 return;
             }
         }
@@ -223,8 +222,8 @@ void CameraFeed::Track() {
         std::vector<std::string> problems;
         if (!tracker || trackerFrame != picture.size()) {
             trackerFrame = picture.size();
-            tracker = MakeTracker(pages, CameraLens::Typical(picture.cols, picture.rows).focal,
-                                  problems);
+            tracker =
+                MakeTracker(pages, CameraLens::Typical(picture.cols, picture.rows).focal, problems);
         }
         auto shot = std::make_shared<CameraShot>();
         shot->number = ++shots;
@@ -236,14 +235,15 @@ void CameraFeed::Track() {
             failed = false;
         } catch (const std::exception& error) {
             // Said once, not for every picture while it lasts.
-            if (!failed) problems.push_back(std::string("camera: tracking failed: ") + error.what());
+            if (!failed)
+                problems.push_back(std::string("camera: tracking failed: ") + error.what());
             failed = true;
             shot->reports.clear();
         }
         shot->picture = ToQImage(picture);
         std::lock_guard lock(mutex_);
         latest_ = std::move(shot);
-        for (auto& line : problems) problems_.push_back(std::move(line));
+        for (auto& line : problems) notes_.push_back({true, std::move(line)});
     }
 }
 

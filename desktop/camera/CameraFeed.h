@@ -61,14 +61,19 @@ class CameraFeed {
     void Advance(double seconds);
     // The latest tracked picture; none before the first.
     std::shared_ptr<const CameraShot> Latest() const;
-    // What went wrong since the last call, a line each, for the log on the window's thread.
-    std::vector<std::string> TakeProblems();
+    // What happened since the last call that the log should hear, a line each, for the log on
+    // the window's thread: problems, and a file's end.
+    struct Note {
+        bool problem = true;
+        std::string line;
+    };
+    std::vector<Note> TakeNotes();
 
   private:
     CameraFeed(cv::VideoCapture capture, std::string name, bool file);
     void Capture();
     void Track();
-    void Problem(std::string line);
+    void Tell(Note note);
 
     cv::VideoCapture capture_;
     const std::string name_;
@@ -84,7 +89,7 @@ class CameraFeed {
     std::vector<PageToFind> pages_;
     std::uint64_t pagesNumber_ = 0;
     std::shared_ptr<const CameraShot> latest_;
-    std::vector<std::string> problems_;
+    std::vector<Note> notes_;
     std::thread capturing_, tracking_;
 };
 

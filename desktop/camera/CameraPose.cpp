@@ -20,8 +20,7 @@ std::optional<CameraSight> SightOfPage(const PageHomography& pageToPicture, cons
                                        float pageAspect) {
     if (lens.width <= 0 || lens.height <= 0 || !(lens.focal > 0)) return std::nullopt;
     const cv::Matx33d h(pageToPicture.data());
-    const cv::Matx33d k(lens.focal, 0, lens.width / 2.0, 0, lens.focal, lens.height / 2.0, 0, 0,
-                        1);
+    const cv::Matx33d k(lens.focal, 0, lens.width / 2.0, 0, lens.focal, lens.height / 2.0, 0, 0, 1);
     // K^-1 H = s [r1 r2 t]: the page's axes and origin as the camera sees them, up to scale.
     const cv::Matx33d m = k.inv() * h;
     const cv::Vec3d m1(m(0, 0), m(1, 0), m(2, 0)), m2(m(0, 1), m(1, 1), m(2, 1)),
@@ -32,15 +31,16 @@ std::optional<CameraSight> SightOfPage(const PageHomography& pageToPicture, cons
     const double scale = (m3[2] < 0 ? -1.0 : 1.0) / length;
     const cv::Vec3d t = m3 * scale;
     const cv::Vec3d r1 = m1 * scale, r2 = m2 * scale;
-    // The nearest rotation to the measured axes: noise leaves them slightly skewed.
-    cv::Matx33d r(r1[0], r2[0], 0, r1[1], r2[1], 0, r1[2], r2[2], 0);
-    const cv::Vec3d r3 = r1.cross(r2);
-    for (int row = 0; row < 3; ++row) r(row, 2) = r3[row];
-    cv::SVD svd(r);
-    cv::Mat nearest = svd.u * svd.vt;
-    if (cv::determinant(nearest) < 0) return std::nullopt;  // a mirrored page
-    r = cv::Matx33d(nearest);
-    // The camera looks at the printed side: it stands above the page, where z is negative.
+    // The page's axes as measured, and the upright at right angles to both, of their mean
+    // length: a view that lays the page exactly as the homography does, even where noise or
+    // another focal length leaves the axes slightly skewed. The pose is the nearest rotation.
+    const cv::Vec3d normal = r1.cross(r2);
+    const cv::Vec3d r3 = normal / std::sqrt(cv::norm(normal));
+    const cv::Matx33d axes(r1[0], r2[0], r3[0], r1[1], r2[1], r3[1], r1[2], r2[2], r3[2]);
+    cv::SVD svd(axes);
+    const cv::Matx33d r(cv::Mat(svd.u * svd.vt));
+    // The camera looks at the printed side: it stands above the page, where z is negative. A
+    // homography that mirrors the page puts it below.
     const cv::Vec3d eye = -(r.t() * t);
     if (!(eye[2] < 0) || !std::isfinite(eye[2])) return std::nullopt;
 
@@ -59,8 +59,8 @@ std::optional<CameraSight> SightOfPage(const PageHomography& pageToPicture, cons
     // camera's axes (x right, y down, z ahead) become OpenGL's (x right, y up, z behind).
     const double half = pageAspect / 2.0;
     const cv::Matx33d worldToPage(1, 0, 0, 0, 0, 1, 0, -1, 0);
-    const cv::Matx33d turn = r * worldToPage;
-    const cv::Vec3d shift = r * cv::Vec3d(0.5, half, 0) + t;
+    const cv::Matx33d turn = axes * worldToPage;
+    const cv::Vec3d shift = axes * cv::Vec3d(0.5, half, 0) + t;
     glm::mat4 view(1.0f);
     for (int row = 0; row < 3; ++row) {
         const float flip = row == 0 ? 1.0f : -1.0f;

@@ -65,8 +65,8 @@ bool TrackerAdapter::Gather(const SceneGraph& graph, const std::filesystem::path
                std::equal(a.buttons.begin(), a.buttons.end(), b.buttons.begin(), b.buttons.end(),
                           [](const auto& x, const auto& y) { return x.Get() == y.Get(); });
     };
-    if (pages == pages_ && std::equal(found.begin(), found.end(), tracked_.begin(),
-                                      tracked_.end(), same))
+    if (pages == pages_ &&
+        std::equal(found.begin(), found.end(), tracked_.begin(), tracked_.end(), same))
         return false;
     tracked_ = std::move(found);
     pages_ = std::move(pages);
@@ -94,13 +94,11 @@ void TrackerAdapter::Apply(const CameraShot& shot, InputDriver& driver) {
         if (report != nullptr && Posed(status) && size.width > 0) {
             // From page pixels to page widths.
             const double width = size.width;
-            const cv::Matx33d h =
-                report->pose.homography * cv::Matx33d::diag({width, width, 1.0});
+            const cv::Matx33d h = report->pose.homography * cv::Matx33d::diag({width, width, 1.0});
             PageHomography homography;
             for (int k = 0; k < 9; ++k) homography[static_cast<std::size_t>(k)] = h.val[k];
-            page.sight = SightOfPage(homography, lens,
-                                     static_cast<float>(size.height) /
-                                         static_cast<float>(size.width));
+            page.sight = SightOfPage(
+                homography, lens, static_cast<float>(size.height) / static_cast<float>(size.width));
         }
 
         // Buttons follow the tracker while the page is posed; a page out of sight has nothing

@@ -92,7 +92,12 @@ void BookWindow::RunFrame(float seconds) {
 }
 
 void BookWindow::FeedCamera(float seconds) {
-    for (const std::string& problem : camera_->TakeProblems()) app_.Log().Error(problem);
+    for (const CameraFeed::Note& note : camera_->TakeNotes()) {
+        if (note.problem)
+            app_.Log().Error(note.line);
+        else
+            app_.Log().Info(note.line);
+    }
     if (tracked_.Gather(engine_.Graph(), app_.Bundle()))
         tracked_.Looking(camera_->LookFor(tracked_.Pages()));
     camera_->Advance(seconds);

@@ -60,9 +60,8 @@ void FlatPageView::Draw(QPainter& painter, const QRectF& page, const PageScene& 
                                                            scene.picture.width();
         painter.save();
         painter.setClipRect(page);
-        painter.setTransform(QTransform::fromScale(1 / kUnits, 1 / kUnits) *
-                                 scene.camera->pageToWindow,
-                             true);
+        painter.setTransform(
+            QTransform::fromScale(1 / kUnits, 1 / kUnits) * scene.camera->pageToWindow, true);
         DrawPieces(painter, QRectF(0, 0, kUnits, kUnits * aspect), scene);
         painter.restore();
         return;
