@@ -48,6 +48,7 @@ struct Bundle {
     test::TempFolder folder;
     std::vector<Vec3> buttons;  // the skull page's printed buttons, in scene order
     Vec3 mandible;
+    cv::Mat page;
 
     Bundle() {
         for (const auto& entry : fs::directory_iterator(ARBOOK_CONTENT_DIR)) {
@@ -82,6 +83,8 @@ struct Bundle {
         }
         std::ofstream(sceneFile) << scene.dump(2);
         fs::create_directories(folder.Path() / "camera-test");
+        page = test::MakePage(buttons);
+        cv::imwrite((folder.Path() / "camera-test/Skull.png").string(), page);
     }
 };
 
@@ -175,13 +178,12 @@ TEST(CameraClip, AFilmedPageCarriesItsModelAndACoveredButtonLeavesOnlyItsPart) {
     Bundle bundle;
     ASSERT_EQ(bundle.buttons.size(), 7u);
     test::TempFolder work;
-    const cv::Mat page = test::MakePage(bundle.buttons);
-    ASSERT_TRUE(cv::imwrite((bundle.folder.Path() / "camera-test/Skull.png").string(), page));
     // The desk alone until 0.6 s, the page in view from 1 s, the hand on the lower jaw's button
     // from 3.1 s to the end at 4.6 s.
     const double focal = CameraLens::Typical(test::kClipWidth, test::kClipHeight).focal;
     const fs::path clipFile = work.Path() / "page.avi";
-    const test::PageClip clip = test::MakeClip(clipFile, page, bundle.mandible, 4.6, 2.6, focal);
+    const test::PageClip clip =
+        test::MakeClip(clipFile, bundle.page, bundle.mandible, 4.6, 2.6, focal);
     ASSERT_EQ(clip.homographies.size(), 69u) << "the clip was written";
 
     const fs::path script = work.Path() / "look.script";
@@ -267,6 +269,50 @@ TEST(CameraClip, AFilmedPageCarriesItsModelAndACoveredButtonLeavesOnlyItsPart) {
     EXPECT_GT(jaw.count, 30) << "the jaw is drawn";
     EXPECT_LT(jaw.count, wholeModel / 2) << "the other bones are gone";
     EXPECT_FALSE(HintShown(last));
+}
+
+}  // namespace
+}  // namespace arbook
+
+namespace arbook {
+namespace {
+
+TEST(CameraClip, ACameraThatCannotOpenIsOneLineAndTheVirtualPageStandsIn) {
+    Bundle bundle;
+    test::TempFolder work;
+    const fs::path text = work.Path() / "notes.avi";
+    std::ofstream(text) << "not a video\n";
+    const fs::path script = work.Path() / "look.script";
+    std::ofstream(script) << "frames 10\ndump\n";
+    const struct {
+        const char* name;
+        std::string camera;
+        std::string line;
+    } cases[] = {
+        {"no such file", (work.Path() / "gone.avi").string(),
+         "camera: " + (work.Path() / "gone.avi").string() +
+             " is neither a device number nor a video file"},
+        {"not a video", text.string(),
+         "camera: the video file " + text.string() + " cannot be played"},
+        {"no such device", "63", "camera: the video device /dev/video63 cannot be opened"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string command =
+            std::string(ARBOOK_PROGRAM) + " run --camera " + c.camera + " --script " +
+            script.string() + " --content " + bundle.folder.Path().string() + " --data " +
+            (work.Path() / "data").string() + " --offline >" + (work.Path() / "out").string() +
+            " 2>" + (work.Path() / "err").string();
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_NE(ReadText(work.Path() / "err")
+                      .find("arbook: error: " + c.line + "; the virtual page shows instead\n"),
+                  std::string::npos)
+            << ReadText(work.Path() / "err");
+        // The virtual page is there at once, and its organ speaks.
+        EXPECT_NE(ReadText(work.Path() / "out")
+                      .find("audio Narrations/MainAudio playing audio/en/skull/MainAudio.wav"),
+                  std::string::npos);
+    }
 }
 
 }  // namespace
