@@ -33,6 +33,15 @@ constexpr int kWindowWidth = 540, kWindowHeight = 960;
 const char* const kPieces[] = {"FrontalLobe", "OccipitalLobe", "ParietalLobe", "TemporalLobe",
                                "Mandible",    "Maxillary",     "NasalBone"};
 
+// The window program, as the tests start it.
+std::string Program() {
+#ifdef ARBOOK_PROGRAM_PRELOAD
+    return "env LD_PRELOAD='" ARBOOK_PROGRAM_PRELOAD "' " ARBOOK_PROGRAM;
+#else
+    return ARBOOK_PROGRAM;
+#endif
+}
+
 json ReadJson(const fs::path& file) {
     return json::parse(std::ifstream(file));
 }
@@ -189,13 +198,12 @@ TEST(CameraClip, AFilmedPageCarriesItsModelAndACoveredButtonLeavesOnlyItsPart) {
     const fs::path script = work.Path() / "look.script";
     std::ofstream(script) << "wait 2.4\ndump\nwait 3.6\ndump\n";
     const fs::path shots = work.Path() / "shots";
-    const std::string command = std::string(ARBOOK_PROGRAM) + " run --camera " + clipFile.string() +
-                                " --script " + script.string() + " --screenshot " + shots.string() +
-                                " --content " + bundle.folder.Path().string() + " --data " +
-                                (work.Path() / "data").string() + " --offline --seed 1 --size " +
-                                std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight) +
-                                " >" + (work.Path() / "out").string() + " 2>" +
-                                (work.Path() / "err").string();
+    const std::string command =
+        Program() + " run --camera " + clipFile.string() + " --script " + script.string() +
+        " --screenshot " + shots.string() + " --content " + bundle.folder.Path().string() +
+        " --data " + (work.Path() / "data").string() + " --offline --seed 1 --size " +
+        std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight) + " >" +
+        (work.Path() / "out").string() + " 2>" + (work.Path() / "err").string();
     ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(work.Path() / "err");
     const std::string err = ReadText(work.Path() / "err");
     EXPECT_NE(err.find("camera: " + clipFile.string() +
@@ -299,11 +307,11 @@ TEST(CameraClip, ACameraThatCannotOpenIsOneLineAndTheVirtualPageStandsIn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string command =
-            std::string(ARBOOK_PROGRAM) + " run --camera " + c.camera + " --script " +
-            script.string() + " --content " + bundle.folder.Path().string() + " --data " +
+            Program() + " run --camera " + c.camera + " --script " + script.string() +
+            " --content " + bundle.folder.Path().string() + " --data " +
             (work.Path() / "data").string() + " --offline >" + (work.Path() / "out").string() +
             " 2>" + (work.Path() / "err").string();
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(work.Path() / "err");
         EXPECT_NE(ReadText(work.Path() / "err")
                       .find("arbook: error: " + c.line + "; the virtual page shows instead\n"),
                   std::string::npos)
