@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/video/tracking.hpp>
 
+#include "tracking/HammingMatch.h"
 #include "tracking/Pose.h"
 
 namespace arbook::tracking {
@@ -33,6 +34,15 @@ cv::Matx33d Scaling(double s) {
 }
 cv::Matx33d Shift(double x, double y) {
     return {1.0, 0.0, x, 0.0, 1.0, y, 0.0, 0.0, 1.0};
+}
+
+// The image less its local mean, times gain, about mid-gray.
+cv::Mat HighPass(const cv::Mat& image, double gain) {
+    cv::Mat local;
+    cv::blur(image, local, cv::Size(9, 9));
+    cv::Mat out;
+    cv::addWeighted(image, gain, local, -gain, 128.0, out);
+    return out;
 }
 
 cv::Ptr<cv::ORB> Orb(int features) {
@@ -122,34 +132,30 @@ PageModel::PageModel(const cv::Mat& gray)
         levels_.push_back(std::move(level));
     }
     for (const View& view : kViews) AddView(working, view, featurePoints_, descriptors_);
-    matcher_ = cv::BFMatcher::create(cv::NORM_HAMMING);
-    if (!descriptors_.empty()) {
-        matcher_->add(std::vector<cv::Mat>{descriptors_});
-        matcher_->train();
-    }
 }
 
 std::optional<cv::Matx33d> PageModel::Detect(const FrameFeatures& frame) const {
     if (frame.descriptors.empty() || descriptors_.empty()) return std::nullopt;
-    std::vector<std::vector<cv::DMatch>> candidates;
-    matcher_->knnMatch(frame.descriptors, candidates, 3);
+    const std::vector<Neighbours> candidates = NearestThree(frame.descriptors, descriptors_);
     std::vector<cv::Point2f> from;
     std::vector<cv::Point2f> to;
-    for (const std::vector<cv::DMatch>& match : candidates) {
-        if (match.empty() || match[0].distance > kMaxHammingDistance) continue;
-        const cv::Point2f best = featurePoints_[static_cast<std::size_t>(match[0].trainIdx)];
+    for (std::size_t q = 0; q < candidates.size(); ++q) {
+        const Neighbours& match = candidates[q];
+        if (match.index[0] < 0 || match.distance[0] > kMaxHammingDistance) continue;
+        const cv::Point2f best = featurePoints_[static_cast<std::size_t>(match.index[0])];
         // The same spot of the page seen in another simulated view is no rival.
         bool distinct = true;
-        for (std::size_t i = 1; i < match.size(); ++i) {
-            const cv::Point2f other = featurePoints_[static_cast<std::size_t>(match[i].trainIdx)];
+        for (std::size_t i = 1; i < match.index.size() && match.index[i] >= 0; ++i) {
+            const cv::Point2f other = featurePoints_[static_cast<std::size_t>(match.index[i])];
             if (cv::norm(other - best) > 4.0) {
-                distinct = match[0].distance < kRatio * match[i].distance;
+                distinct = static_cast<float>(match.distance[0]) <
+                           kRatio * static_cast<float>(match.distance[i]);
                 break;
             }
         }
         if (!distinct) continue;
         from.push_back(best);
-        to.push_back(frame.keypoints[static_cast<std::size_t>(match[0].queryIdx)].pt);
+        to.push_back(frame.keypoints[q].pt);
     }
     if (from.size() < static_cast<std::size_t>(kMinAgreeing)) return std::nullopt;
     std::vector<unsigned char> inliers;
@@ -163,7 +169,15 @@ std::optional<cv::Matx33d> PageModel::Detect(const FrameFeatures& frame) const {
 std::optional<cv::Matx33d> PageModel::Align(const cv::Mat& gray, const cv::Matx33d& guess) const {
     const std::optional<cv::Matx33d> coarse = AlignOnce(gray, guess, 3);
     if (!coarse) return std::nullopt;
-    // Once more from the aligned picture, whose perspective now matches: the finer result.
+    // After a larger move the picture was warped with the old perspective: once more from the
+    // aligned one, for the finer result. A page that barely moved is already as fine.
+    const std::vector<cv::Point2d> before = ProjectCorners(guess, size_);
+    const std::vector<cv::Point2d> after = ProjectCorners(*coarse, size_);
+    double moved = 0.0;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        moved = std::max(moved, cv::norm(after[i] - before[i]));
+    constexpr double kFineEnough = 3.0;
+    if (moved < kFineEnough) return coarse;
     return AlignOnce(gray, *coarse, 1);
 }
 
@@ -200,9 +214,9 @@ std::optional<cv::Matx33d> PageModel::AlignOnce(const cv::Mat& gray, const cv::M
     cv::Mat picture;
     cv::warpPerspective(level.image, picture, cv::Mat(levelToRoi), roi.size(), cv::INTER_LINEAR,
                         cv::BORDER_CONSTANT, 0);
-    const cv::Mat seen = gray(roi);
 
-    // The page's light in this frame: the picture brought to the frame's mean and contrast.
+    // The page's light in this frame: the picture brought to the frame's contrast. Both lose
+    // their local mean, so that a shadow over part of the page moves no point.
     std::vector<cv::Point> outline;
     for (const cv::Point2d& p : ProjectCorners(Shift(-roi.x, -roi.y) * toFrame, working))
         outline.emplace_back(cvRound(p.x), cvRound(p.y));
@@ -213,11 +227,11 @@ std::optional<cv::Matx33d> PageModel::AlignOnce(const cv::Mat& gray, const cv::M
     cv::Scalar seenMean;
     cv::Scalar seenDeviation;
     cv::meanStdDev(picture, pictureMean, pictureDeviation, mask);
-    cv::meanStdDev(seen, seenMean, seenDeviation, mask);
-    if (pictureDeviation[0] > 1.0) {
-        const double gain = seenDeviation[0] / pictureDeviation[0];
-        picture.convertTo(picture, -1, gain, seenMean[0] - gain * pictureMean[0]);
-    }
+    cv::meanStdDev(gray(roi), seenMean, seenDeviation, mask);
+    constexpr double kContrast = 2.0;  // the detail of a dim frame, stretched
+    const double gain = pictureDeviation[0] > 1.0 ? seenDeviation[0] / pictureDeviation[0] : 1.0;
+    picture = HighPass(picture, kContrast * gain);
+    const cv::Mat seen = HighPass(gray(roi), kContrast);
 
     for (cv::Point2f& p : predicted)
         p -= cv::Point2f(static_cast<float>(roi.x), static_cast<float>(roi.y));

@@ -48,7 +48,6 @@ class PageModel {
     std::vector<Level> levels_;
     std::vector<cv::Point2f> featurePoints_;  // in working pixels, one per descriptor row
     cv::Mat descriptors_;
-    cv::Ptr<cv::DescriptorMatcher> matcher_;
 };
 
 }  // namespace arbook::tracking
