@@ -1,7 +1,7 @@
 #include "desktop/camera/CameraFeed.h"
 
 #include <cmath>
-#include <stdexcept>
+#include <exception>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -44,6 +44,11 @@ PagesTracker MakeTracker(const std::vector<PageToFind>& pages, double focal,
     PagesTracker made{tracking::PageTracker(options), {}, std::vector<cv::Size>(pages.size())};
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const PageToFind& page = pages[i];
+        if (page.picture.empty()) {
+            problems.push_back("camera: page " + page.name +
+                               " names no page picture; it is not looked for");
+            continue;
+        }
         tracking::TargetSpec spec{page.name, cv::imread(page.picture.string()), {}};
         if (spec.page.empty()) {
             problems.push_back("camera: page " + page.name + ": its picture " +
@@ -57,7 +62,7 @@ PagesTracker MakeTracker(const std::vector<PageToFind>& pages, double focal,
                 {name, cv::Rect2f(area.x * width, area.y * width, area.z * width, area.z * width)});
         try {
             made.tracker.AddTarget(std::move(spec));
-        } catch (const std::invalid_argument& refused) {
+        } catch (const std::exception& refused) {
             problems.push_back("camera: page " + page.name +
                                " is not looked for: " + refused.what());
             continue;
