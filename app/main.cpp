@@ -55,6 +55,11 @@ int main(int argc, char** argv) {
             return arbook::ParseWindowSize(text, width, height) ? std::string{}
                                                                 : "expected WxH, such as 540x960";
         });
+    std::string camera;
+    const char* cameraHelp =
+        "Window: the AR scenes' camera, N for the video device /dev/videoN or a video file "
+        "(played once at its own frame rate; its last picture stays); without it, a virtual page";
+    run->add_option("--camera", camera, cameraHelp)->excludes(run->get_option("--headless"));
     run->add_option("--content", options.content, "Content bundle folder (holds scenes.json)")
         ->check(CLI::ExistingDirectory);
     run->add_option("--data", dataFolder,
@@ -80,6 +85,7 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
 
     app.add_option("--data", dataFolder, "Data folder for the tour (default: a new temporary one)");
+    app.add_option("--camera", camera, cameraHelp);
 
     auto* types =
         app.add_subcommand("types", "List every component type with its fields and operations");
@@ -132,11 +138,16 @@ int main(int argc, char** argv) {
     if (*seedOption) options.seed = seed;
     std::string noWindow;
     const bool window = !headless && arbook::DisplayAvailable(noWindow);
-    if (!headless && !window) std::cerr << "arbook: " << noWindow << "; running headless\n";
+    if (!headless && !window) {
+        std::cerr << "arbook: " << noWindow << "; running headless";
+        if (!camera.empty()) std::cerr << ", without the camera";
+        std::cerr << "\n";
+    }
     if (window) {
         arbook::WindowOptions shown;
         shown.script = scriptFile;
         shown.screenshots = screenshots;
+        shown.camera = camera;
         arbook::ParseWindowSize(size, shown.width, shown.height);
         // A person's first look at the books starts from a first launch too.
         arbook::ScratchFolder scratch;

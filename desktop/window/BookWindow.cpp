@@ -71,7 +71,15 @@ void BookWindow::StartClock() {
     clock_.start(16);
 }
 
+void BookWindow::UseCamera(std::unique_ptr<CameraFeed> camera) {
+    camera_ = std::move(camera);
+    cameraPicture_.pages = &tracked_;
+    renderer_.SetCamera(camera_ ? &cameraPicture_ : nullptr);
+}
+
 void BookWindow::RunFrame(float seconds) {
+    // What the camera saw last reaches this frame's input step, and the frame shows that picture.
+    if (camera_) FeedCamera(seconds);
     engine_.SetFrameTime(seconds);
     engine_.RunFrame();
     if (engine_.QuitRequested()) {
@@ -80,7 +88,24 @@ void BookWindow::RunFrame(float seconds) {
         return;
     }
     Redraw();
-    AnnounceNewPages();
+    if (!camera_) AnnounceNewPages();
+}
+
+void BookWindow::FeedCamera(float seconds) {
+    for (const CameraFeed::Note& note : camera_->TakeNotes()) {
+        if (note.problem)
+            app_.Log().Error(note.line);
+        else
+            app_.Log().Info(note.line);
+    }
+    if (tracked_.Gather(engine_.Graph(), app_.Bundle()))
+        tracked_.Looking(camera_->LookFor(tracked_.Pages()));
+    camera_->Advance(seconds);
+    std::shared_ptr<const CameraShot> shot = camera_->Latest();
+    if (shot == nullptr || shot == shot_) return;
+    tracked_.Apply(*shot, driver_);
+    shot_ = std::move(shot);
+    cameraPicture_.picture = shot_->picture;
 }
 
 void BookWindow::AnnounceNewPages() {

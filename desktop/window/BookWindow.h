@@ -7,8 +7,11 @@
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
+#include "desktop/camera/CameraFeed.h"
+#include "desktop/camera/TrackerAdapter.h"
 #include "desktop/window/ModelPageView.h"
 #include "desktop/window/SceneRenderer.h"
 #include "desktop/window/SoundControls.h"
@@ -23,6 +26,8 @@ class BookWindow final : public QWidget {
     // Writes NNNN.png into `screenshots` (when given) whenever what it shows changes.
     BookWindow(DesktopApp& app, std::filesystem::path screenshots = {});
 
+    // The AR scenes show this camera instead of the virtual page.
+    void UseCamera(std::unique_ptr<CameraFeed> camera);
     // Frames on the window's clock, about 60 a second, each timed as it really took.
     void StartClock();
     // One frame of the given length, then the drawing; what a script and a test use.
@@ -50,6 +55,7 @@ class BookWindow final : public QWidget {
   private:
     void Redraw();
     void AnnounceNewPages();
+    void FeedCamera(float seconds);
     const Hit* HitAt(QPointF point) const;
     void MoveFocus(bool forward);
     void Focus(const Hit* hit);
@@ -75,6 +81,10 @@ class BookWindow final : public QWidget {
     Ref<InputField> focusField_;
     Ref<VirtualButton> covered_;
     std::vector<Ref<ImageTarget>> announced_;
+    std::unique_ptr<CameraFeed> camera_;
+    TrackerAdapter tracked_;
+    std::shared_ptr<const CameraShot> shot_;  // the camera's picture that is shown
+    CameraPicture cameraPicture_;
     // A drag that scrolls a list: where it began, and how far the list was scrolled then.
     const Object* dragList_ = nullptr;
     QPointF dragStart_;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 
 #include "desktop/window/BookWindow.h"
 #include "desktop/window/DesktopApp.h"
@@ -50,6 +51,13 @@ int RunWindow(const RunOptions& options, const WindowOptions& window, int argc, 
     if (!app.Ready()) return 1;
     LoadWindowFonts(app.Log());
     BookWindow shown(app, window.screenshots);
+    if (!window.camera.empty()) {
+        // Without the camera the virtual page stands in for it.
+        std::string error;
+        std::unique_ptr<CameraFeed> camera = CameraFeed::Open(window.camera, error);
+        if (camera == nullptr) app.Log().Error(error + "; the virtual page shows instead");
+        shown.UseCamera(std::move(camera));
+    }
     shown.resize(window.width, window.height);
     shown.show();
 
@@ -64,8 +72,15 @@ int RunWindow(const RunOptions& options, const WindowOptions& window, int argc, 
         shown.RunFrame(seconds);
         QCoreApplication::processEvents();
     };
-    Transcript none;
-    const int refused = ScriptRunner(app.GetEngine(), none, frame, &app.Log()).Run(script);
+    // The window has no transcript of the app's events; what the script itself prints (`dump`,
+    // refused lines) goes to standard output, numbered by the engine's frames.
+    Transcript lines(&std::cout);
+    const auto numbered = [&](float seconds) {
+        frame(seconds);
+        lines.SetFrame(app.GetEngine().Frame());
+    };
+    lines.SetFrame(app.GetEngine().Frame());
+    const int refused = ScriptRunner(app.GetEngine(), lines, numbered, &app.Log()).Run(script);
     return refused == 0 ? 0 : 1;
 }
 

@@ -12,6 +12,7 @@ namespace arbook {
 struct WindowOptions {
     std::filesystem::path script;       // none: a person plays
     std::filesystem::path screenshots;  // none: no screenshots
+    std::string camera;  // a video device's number or a video file; none: the virtual page
     int width = 540;
     int height = 960;
 };

@@ -1,6 +1,8 @@
 #include "desktop/window/ModelPageView.h"
 
 #include <QImage>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPainter>
 #include <cmath>
 #include <cstring>
@@ -84,16 +86,20 @@ void ModelPageView::Draw(QPainter& painter, const QRectF& page, const PageScene&
         return;
     }
     const PageModel* model = scene.models.empty() ? nullptr : &scene.models.front();
-    Shown now{width, height, scene.picture.cacheKey(), {}, {}, {}};
+    Shown now{width, height, scene.picture.cacheKey(), {}, {}, {}, scene.camera.has_value()};
     if (model != nullptr) {
         now.model = model->file.path;
         now.orientation = model->orientation;
         for (const PagePiece& piece : model->pieces)
             if (piece.shown) now.pieces.push_back(piece.name);
     }
+    if (scene.camera) {
+        now.view = scene.camera->camera.view;
+        now.projection = scene.camera->camera.projection;
+    }
     if (now == last_ && !lastImage_.isNull()) {
         painter.drawImage(page, lastImage_);
-        FlatPageView::DrawPrints(painter, scene);
+        if (!scene.camera) FlatPageView::DrawPrints(painter, scene);
         return;
     }
     canvas_->Bind();
@@ -118,12 +124,20 @@ void ModelPageView::Draw(QPainter& painter, const QRectF& page, const PageScene&
     frame.camera = renderer_->VirtualCamera(width, height);
     if (model != nullptr) frame.orientation = model->orientation;
     frame.visiblePieces = visible;
+    if (scene.camera) {
+        // The camera's picture shows the page: the model goes over it on a clear canvas.
+        frame.camera = scene.camera->camera;
+        frame.drawPage = false;
+        QOpenGLFunctions& gl = *QOpenGLContext::currentContext()->functions();
+        gl.glClearColor(0, 0, 0, 0);
+        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     renderer_->Draw(frame);
     canvas_->Finish();
     lastImage_ = canvas_->Read();
     last_ = std::move(now);
     painter.drawImage(page, lastImage_);
-    FlatPageView::DrawPrints(painter, scene);
+    if (!scene.camera) FlatPageView::DrawPrints(painter, scene);
 }
 
 }  // namespace arbook

@@ -1,8 +1,9 @@
 #pragma once
 // The virtual page in 3D: the page picture with the organ's model standing on it, drawn by the
 // page renderer into an offscreen OpenGL canvas of the page's size and laid into the window's
-// picture, with the printed buttons over it. Where no OpenGL context can be had, the flat page
-// view draws instead, after one line in the log.
+// picture, with the printed buttons over it. On a camera's picture the model alone is drawn, on
+// a clear canvas of the picture's size, and laid over the picture. Where no OpenGL context can be
+// had, the flat page view draws instead, after one line in the log.
 
 #include <filesystem>
 #include <map>
@@ -56,6 +57,8 @@ class ModelPageView final : public PageView {
         std::string model;
         Quat orientation;
         std::vector<std::string> pieces;
+        bool onCamera = false;
+        glm::mat4 view{0.0f}, projection{0.0f};
         friend bool operator==(const Shown&, const Shown&) = default;
     };
     Shown last_;

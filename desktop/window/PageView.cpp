@@ -52,6 +52,20 @@ void FlatPageView::DrawPrints(QPainter& painter, const PageScene& scene) {
 }
 
 void FlatPageView::Draw(QPainter& painter, const QRectF& page, const PageScene& scene) {
+    if (scene.camera) {
+        // The page drawn 1000 units wide, so that its text has whole pixel sizes to take.
+        constexpr double kUnits = 1000;
+        const double aspect = scene.picture.isNull() ? 1.414
+                                                     : static_cast<double>(scene.picture.height()) /
+                                                           scene.picture.width();
+        painter.save();
+        painter.setClipRect(page);
+        painter.setTransform(
+            QTransform::fromScale(1 / kUnits, 1 / kUnits) * scene.camera->pageToWindow, true);
+        DrawPieces(painter, QRectF(0, 0, kUnits, kUnits * aspect), scene);
+        painter.restore();
+        return;
+    }
     painter.save();
     if (scene.picture.isNull())
         painter.fillRect(page, kPaper);
@@ -61,7 +75,11 @@ void FlatPageView::Draw(QPainter& painter, const QRectF& page, const PageScene& 
     painter.drawRect(page);
 
     DrawPrints(painter, scene);
+    DrawPieces(painter, page, scene);
+    painter.restore();
+}
 
+void FlatPageView::DrawPieces(QPainter& painter, const QRectF& page, const PageScene& scene) {
     for (const PageModel& model : scene.models) {
         for (std::size_t i = 0; i < model.pieces.size(); ++i) {
             if (!model.pieces[i].shown) continue;
@@ -75,7 +93,6 @@ void FlatPageView::Draw(QPainter& painter, const QRectF& page, const PageScene& 
                              QString::fromStdString(model.pieces[i].name));
         }
     }
-    painter.restore();
 }
 
 }  // namespace arbook

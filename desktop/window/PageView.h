@@ -6,9 +6,12 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QTransform>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "desktop/model/PageRenderer.h"
 #include "platform/Tracking.h"
 #include "platform/Values.h"
 
@@ -32,22 +35,33 @@ struct PagePrint {
     bool covered = false;
 };
 
+// Where a camera's picture shows the page: only the model is drawn then, over the picture, as
+// the camera sees it.
+struct PageOnCamera {
+    PageCamera camera;  // the page renderer's camera, for the whole picture
+    // From the page (in page widths, y down from its top-left corner) to window pixels.
+    QTransform pageToWindow;
+};
+
 struct PageScene {
     QImage picture;  // null when the scene names no page picture
     std::vector<PageModel> models;
     std::vector<PagePrint> prints;
     TargetPose pose;
+    std::optional<PageOnCamera> camera;
 };
 
 class PageView {
   public:
     virtual ~PageView() = default;
+    // Into `page`, the page's rectangle; on a camera's picture, the picture's rectangle.
     virtual void Draw(QPainter& painter, const QRectF& page, const PageScene& scene) = 0;
 };
 
 // Without 3D: the page picture (or a plain sheet), the printed buttons as squares, and each
 // piece of the model as a coloured tile with its name, shown while the engine shows the piece.
-// A piece keeps its own place and colour, so a hidden piece leaves a gap.
+// A piece keeps its own place and colour, so a hidden piece leaves a gap. On a camera's picture
+// the tiles alone lie on the page as the camera sees it.
 class FlatPageView final : public PageView {
   public:
     void Draw(QPainter& painter, const QRectF& page, const PageScene& scene) override;
@@ -56,6 +70,9 @@ class FlatPageView final : public PageView {
     static QColor PieceColor(std::size_t index);
     // The printed buttons, each a ring, filled while covered: both page views draw them so.
     static void DrawPrints(QPainter& painter, const PageScene& scene);
+
+  private:
+    static void DrawPieces(QPainter& painter, const QRectF& page, const PageScene& scene);
 };
 
 }  // namespace arbook

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/camera/TrackerAdapter.h"
 #include "desktop/window/Fonts.h"
 #include "desktop/window/PageView.h"
 #include "desktop/window/QtVideoOutput.h"
@@ -47,17 +48,24 @@ QString ToQString(const Text& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+}  // namespace
+
+// An AR page as the renderer found it in the scene.
+struct GatheredPage {
+    Ref<ImageTarget> target;
+    const Object* object = nullptr;
+    AssetPath picture;
+    PageScene scene;
+    std::vector<Ref<VirtualButton>> prints;
+    std::vector<Vec3> areas;
+};
+
+namespace {
+
 // The AR pages: gathered in a walk of their own, since they are drawn behind everything.
 class PageGatherer final : public UiVisitor {
   public:
-    struct Page {
-        Ref<ImageTarget> target;
-        const Object* object = nullptr;
-        AssetPath picture;
-        PageScene scene;
-        std::vector<Ref<VirtualButton>> prints;
-        std::vector<Vec3> areas;
-    };
+    using Page = GatheredPage;
 
     void VisitImageTarget(const Object& object, const ImageTarget& target) override {
         Page page;
@@ -337,6 +345,65 @@ CanvasRect SceneRenderer::PageControlRect(int index) {
     return {left, kPageBottom - 140, left + kPageWidth / 2 - 20, kPageBottom - 20};
 }
 
+CanvasRect SceneRenderer::CameraRect(QSize picture) {
+    // A landscape webcam's 4:3 until the first picture says otherwise.
+    const float aspect = picture.isEmpty() ? 0.75f
+                                           : static_cast<float>(picture.height()) /
+                                                 static_cast<float>(picture.width());
+    const float width = std::min(kCanvasWidth, (kPageTop - kPageBottom) / aspect);
+    const float height = width * aspect;
+    const float left = (kCanvasWidth - width) / 2;
+    const float bottom = (kPageTop + kPageBottom - height) / 2;
+    return {left, bottom, left + width, bottom + height};
+}
+
+const QString& SceneRenderer::NoPageHint() {
+    // The window does not know the scene's language: the hint speaks both.
+    static const QString hint =
+        QString::fromUtf8("Point the camera at a page\nकैमरे को पन्ने की ओर करें");
+    return hint;
+}
+
+void SceneRenderer::DrawCamera(QPainter& painter, const CanvasFit& fit,
+                               std::vector<GatheredPage>& pages) {
+    if (pages.empty()) return;
+    const QImage& picture = camera_->picture;
+    const QRectF rect = ToQRect(ToWindow(CameraRect(picture.size()), fit));
+    if (picture.isNull())
+        painter.fillRect(rect, QColor(40, 40, 44));
+    else
+        painter.drawImage(rect, picture);
+
+    // Each page the camera sees carries its model, where the picture shows the page.
+    bool inView = false;
+    for (auto& page : pages) {
+        ImageTarget* target = page.target.Get();
+        inView = inView || Found(target->Status());
+        const CameraSight* sight =
+            camera_->pages != nullptr ? camera_->pages->SightOf(*target) : nullptr;
+        if (sight == nullptr || picture.isNull()) continue;
+        if (!page.picture.path.empty()) page.scene.picture = Picture(page.picture.path);
+        const auto& h = sight->pose.homography;
+        const double scale = rect.width() / picture.width();
+        page.scene.camera = PageOnCamera{
+            sight->camera, QTransform(h[0], h[3], h[6], h[1], h[4], h[7], h[2], h[5], h[8]) *
+                               QTransform::fromScale(scale, scale) *
+                               QTransform::fromTranslate(rect.left(), rect.top())};
+        pageView_->Draw(painter, rect, page.scene);
+    }
+    if (inView) return;
+    painter.save();
+    painter.setFont(WindowFont(static_cast<int>(std::lround(kControlText * fit.scale))));
+    const QRectF text = painter.boundingRect(rect.adjusted(20 * fit.scale, 0, -20 * fit.scale, 0),
+                                             Qt::AlignCenter | Qt::TextWordWrap, NoPageHint());
+    const QRectF band(rect.left(), text.top() - 24 * fit.scale, rect.width(),
+                      text.height() + 48 * fit.scale);
+    painter.fillRect(band, QColor(0, 0, 0, 150));
+    painter.setPen(Qt::white);
+    painter.drawText(band, Qt::AlignCenter | Qt::TextWordWrap, NoPageHint());
+    painter.restore();
+}
+
 void SceneRenderer::PageControl(QPainter& painter, const CanvasFit& fit, int index,
                                 const QString& text, DrawnFrame& frame, Ref<ImageTarget> target) {
     const QRectF rect = ToQRect(ToWindow(PageControlRect(index), fit));
@@ -365,9 +432,16 @@ DrawnFrame SceneRenderer::Draw(QPainter& painter, QSizeF window, const SceneGrap
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
-    // The virtual pages lie under the UI, where a camera's picture would be.
     PageGatherer gatherer;
     WalkUi(graph, gatherer);
+    if (camera_ != nullptr) {
+        DrawCamera(painter, fit, gatherer.pages);
+        for (const auto& page : gatherer.pages) frame.targets.push_back(page.target);
+        UiPainter ui(*this, painter, fit, view, frame);
+        WalkUi(graph, ui);
+        return frame;
+    }
+    // The virtual pages lie under the UI, where a camera's picture would be.
     for (auto& page : gatherer.pages) {
         if (!page.picture.path.empty()) page.scene.picture = Picture(page.picture.path);
         const QRectF rect = ToQRect(ToWindow(PageRect(page.scene.picture), fit));

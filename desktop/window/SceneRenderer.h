@@ -59,12 +59,25 @@ struct DrawnFrame {
     std::vector<Ref<ImageTarget>> targets;
 };
 
+class TrackerAdapter;
+struct GatheredPage;
+
+// What the camera shows, when the AR scenes have one: its latest picture, and where it sees each
+// page.
+struct CameraPicture {
+    QImage picture;  // null until the first
+    const TrackerAdapter* pages = nullptr;
+};
+
 class SceneRenderer {
   public:
     SceneRenderer(std::filesystem::path bundle, QtVideoOutput* video, Logger& log);
 
     // The page view that draws AR pages; the flat one until another is set.
     void SetPageView(PageView& view) { pageView_ = &view; }
+    // With a camera, AR scenes show its picture in the page's place, the models on the pages it
+    // sees, and a hint while it sees none; there is no virtual page then, nor its controls.
+    void SetCamera(const CameraPicture* camera) { camera_ = camera; }
     DrawnFrame Draw(QPainter& painter, QSizeF window, const SceneGraph& graph,
                     const ViewState& view);
 
@@ -72,6 +85,10 @@ class SceneRenderer {
     // 1: next page).
     static CanvasRect PageRect(const QImage& picture);
     static CanvasRect PageControlRect(int index);
+    // Where a camera's picture of this size lies on the canvas: the virtual page's band, filled.
+    static CanvasRect CameraRect(QSize picture);
+    // Shown on the camera's picture while no page is in view, in both of the books' languages.
+    static const QString& NoPageHint();
     // A picture of the bundle, read once; a null image when it cannot be read (logged once).
     const QImage& Picture(const std::string& path);
 
@@ -79,10 +96,12 @@ class SceneRenderer {
     friend class UiPainter;
     void PageControl(QPainter& painter, const CanvasFit& fit, int index, const QString& text,
                      DrawnFrame& frame, Ref<ImageTarget> target);
+    void DrawCamera(QPainter& painter, const CanvasFit& fit, std::vector<GatheredPage>& pages);
     std::filesystem::path bundle_;
     QtVideoOutput* video_;
     Logger& log_;
     PageView* pageView_;
+    const CameraPicture* camera_ = nullptr;
     std::map<std::string, QImage> pictures_;
 };
 

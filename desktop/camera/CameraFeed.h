@@ -1,0 +1,96 @@
+#pragma once
+// The camera of an AR scene: pictures from a video device or a video file, read on one thread
+// and tracked on another, so that the window's frames never wait for either. Each hands on only
+// its latest: a picture the tracker had no time for is skipped, never queued.
+//
+// A file plays at its own frame rate on the clock the window advances (the frames' own times, so
+// a script in the window sees the same picture at the same moment on every machine), once: at
+// its end the last picture stays in view, as a camera held still.
+
+#include <QImage>
+
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <opencv2/videoio.hpp>
+
+#include "platform/Values.h"
+#include "tracking/PageTracker.h"
+
+namespace arbook {
+
+// A page to look for: its picture on disk and its printed buttons' areas (x, y and width of each
+// square, as fractions of the page's width).
+struct PageToFind {
+    std::string name;
+    std::filesystem::path picture;
+    std::vector<std::pair<std::string, Vec3>> buttons;
+    friend bool operator==(const PageToFind&, const PageToFind&) = default;
+};
+
+// One camera picture and what the tracker saw in it.
+struct CameraShot {
+    std::uint64_t number = 0;  // counts the pictures tracked
+    QImage picture;
+    // Which list of pages the reports are about, as LookFor numbered it; a report's target is
+    // its page's place in that list, and its homography goes from page pixels.
+    std::uint64_t pages = 0;
+    std::vector<tracking::TargetReport> reports;
+    // Each page's picture in pixels, empty for a page that is not looked for.
+    std::vector<cv::Size> pageSizes;
+};
+
+class CameraFeed {
+  public:
+    // `camera` is N for the video device /dev/videoN, anything else a video file. None, and
+    // why in one line, when it cannot be opened.
+    static std::unique_ptr<CameraFeed> Open(const std::string& camera, std::string& error);
+    ~CameraFeed();
+    CameraFeed(const CameraFeed&) = delete;
+    CameraFeed& operator=(const CameraFeed&) = delete;
+
+    // The pages to track from now on (a scene's); returns the number the shots about them carry.
+    std::uint64_t LookFor(std::vector<PageToFind> pages);
+    // The window's frame: a file's clock moves on by its length.
+    void Advance(double seconds);
+    // The latest tracked picture; none before the first.
+    std::shared_ptr<const CameraShot> Latest() const;
+    // What happened since the last call that the log should hear, a line each, for the log on
+    // the window's thread: problems, and a file's end.
+    struct Note {
+        bool problem = true;
+        std::string line;
+    };
+    std::vector<Note> TakeNotes();
+
+  private:
+    CameraFeed(cv::VideoCapture capture, std::string name, bool file);
+    void Capture();
+    void Track();
+    void Tell(Note note);
+
+    cv::VideoCapture capture_;
+    const std::string name_;
+    const bool file_;
+    double rate_ = 30;  // a file's pictures a second
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    double clock_ = 0;  // seconds the window has played a file for
+    cv::Mat pending_;   // the latest picture not yet tracked
+    std::uint64_t pendingNumber_ = 0;
+    std::vector<PageToFind> pages_;
+    std::uint64_t pagesNumber_ = 0;
+    std::shared_ptr<const CameraShot> latest_;
+    std::vector<Note> notes_;
+    std::thread capturing_, tracking_;
+};
+
+}  // namespace arbook
