@@ -133,11 +133,15 @@ std::uint64_t CameraFeed::LookFor(std::vector<PageToFind> pages) {
 
 void CameraFeed::Advance(double seconds) {
     if (!file_) return;
-    {
-        std::lock_guard lock(mutex_);
-        clock_ += seconds;
-    }
+    std::unique_lock lock(mutex_);
+    clock_ += seconds;
+    const auto due = static_cast<std::uint64_t>(std::floor(clock_ * rate_));
     wake_.notify_all();
+    wake_.wait(lock, [&] {
+        const bool caughtUp =
+            shotNumber_ == pendingNumber_ && (ended_ || (pendingNumber_ > 0 && shotIndex_ >= due));
+        return stopping_ || (caughtUp && (pendingNumber_ == 0 || shotPages_ == pagesNumber_));
+    });
 }
 
 std::shared_ptr<const CameraShot> CameraFeed::Latest() const {
@@ -150,9 +154,13 @@ std::vector<CameraFeed::Note> CameraFeed::TakeNotes() {
     return std::exchange(notes_, {});
 }
 
-void CameraFeed::Tell(Note note) {
-    std::lock_guard lock(mutex_);
-    notes_.push_back(std::move(note));
+void CameraFeed::Stop(Note note) {
+    {
+        std::lock_guard lock(mutex_);
+        notes_.push_back(std::move(note));
+        ended_ = true;
+    }
+    wake_.notify_all();
 }
 
 void CameraFeed::Capture() {
@@ -177,29 +185,30 @@ void CameraFeed::Capture() {
             }
             if (more) more = capture_.read(picture);
             if (!more) {
-                Tell({false, "camera: " + name_ + " ended after " + std::to_string(read) +
+                Stop({false, "camera: " + name_ + " ended after " + std::to_string(read) +
                                  " pictures; its last picture stays in view"});
                 return;
             }
         } else {
             if (!capture_.read(picture)) {
-                Tell({true, "camera: /dev/video" + name_ + " gives no more pictures"});
+                Stop({true, "camera: /dev/video" + name_ + " gives no more pictures"});
                 return;
             }
         }
-        ++read;
         {
             std::lock_guard lock(mutex_);
             if (stopping_) return;
             pending_ = std::move(picture);
             ++pendingNumber_;
+            pendingIndex_ = read;
         }
+        ++read;
         wake_.notify_all();
     }
 }
 
 void CameraFeed::Track() {
-    std::uint64_t tracked = 0, trackedPages = 0, shots = 0;
+    std::uint64_t tracked = 0, trackedIndex = 0, trackedPages = 0, shots = 0;
     cv::Mat picture;
     std::vector<PageToFind> pages;
     std::optional<PagesTracker> tracker;
@@ -215,6 +224,7 @@ void CameraFeed::Track() {
             if (pendingNumber_ != tracked) {
                 picture = std::move(pending_);
                 tracked = pendingNumber_;
+                trackedIndex = pendingIndex_;
             }
             if (pagesNumber_ != trackedPages) {
                 pages = pages_;
@@ -246,9 +256,15 @@ void CameraFeed::Track() {
             shot->reports.clear();
         }
         shot->picture = ToQImage(picture);
-        std::lock_guard lock(mutex_);
-        latest_ = std::move(shot);
-        for (auto& line : problems) notes_.push_back({true, std::move(line)});
+        {
+            std::lock_guard lock(mutex_);
+            latest_ = std::move(shot);
+            shotNumber_ = tracked;
+            shotIndex_ = trackedIndex;
+            shotPages_ = trackedPages;
+            for (auto& line : problems) notes_.push_back({true, std::move(line)});
+        }
+        wake_.notify_all();
     }
 }
 

@@ -3,9 +3,11 @@
 // and tracked on another, so that the window's frames never wait for either. Each hands on only
 // its latest: a picture the tracker had no time for is skipped, never queued.
 //
-// A file plays at its own frame rate on the clock the window advances (the frames' own times, so
-// a script in the window sees the same picture at the same moment on every machine), once: at
-// its end the last picture stays in view, as a camera held still.
+// A file plays at its own frame rate on the clock the window advances (the frames' own times),
+// once: at its end the last picture stays in view, as a camera held still. Its frames wait for
+// the tracker instead: each frame has the picture due at its time tracked, so a script in the
+// window sees the same pictures and the same reports at the same moments on every machine,
+// however fast the machine tracks.
 
 #include <QImage>
 
@@ -57,7 +59,9 @@ class CameraFeed {
 
     // The pages to track from now on (a scene's); returns the number the shots about them carry.
     std::uint64_t LookFor(std::vector<PageToFind> pages);
-    // The window's frame: a file's clock moves on by its length.
+    // The window's frame: a file's clock moves on by its length, and the call returns once the
+    // file's picture due then is tracked for the latest pages (or the file ended and its last
+    // picture is).
     void Advance(double seconds);
     // The latest tracked picture; none before the first.
     std::shared_ptr<const CameraShot> Latest() const;
@@ -73,7 +77,8 @@ class CameraFeed {
     CameraFeed(cv::VideoCapture capture, std::string name, bool file);
     void Capture();
     void Track();
-    void Tell(Note note);
+    // The source gives no more pictures: the note says why.
+    void Stop(Note note);
 
     cv::VideoCapture capture_;
     const std::string name_;
@@ -86,6 +91,10 @@ class CameraFeed {
     double clock_ = 0;  // seconds the window has played a file for
     cv::Mat pending_;   // the latest picture not yet tracked
     std::uint64_t pendingNumber_ = 0;
+    std::uint64_t pendingIndex_ = 0;  // a file's picture: its place in the file, from 0
+    bool ended_ = false;              // no more pictures will come
+    // What the latest shot is of: the picture's number and place, and the pages' number.
+    std::uint64_t shotNumber_ = 0, shotIndex_ = 0, shotPages_ = 0;
     std::vector<PageToFind> pages_;
     std::uint64_t pagesNumber_ = 0;
     std::shared_ptr<const CameraShot> latest_;

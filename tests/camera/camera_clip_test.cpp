@@ -1,7 +1,8 @@
-// A filmed page played through the window: a clip of a printed page under a moving camera, with
-// a hand that comes to rest on one printed button, goes in as `--camera FILE` with a script and
-// screenshots. The model stands on the page in every picture, as that picture shows the page; the
-// hand's button leaves only its part, with its narration; while no page is in view, a hint.
+// A printed page filmed, played through the window: the skull's sheet of the bundle's printable
+// PDF on a desk under a moving camera, with a hand that comes to rest on one printed button, goes
+// in as `--camera FILE` with a script and screenshots. The model stands on the page in every
+// picture, as that picture shows the page; the hand's button leaves only its part, with its
+// narration; while no page is in view, a hint.
 
 #include <gtest/gtest.h>
 
@@ -52,20 +53,23 @@ std::string ReadText(const fs::path& file) {
     return text.str();
 }
 
-// The bundled books with the skull's AR scene first, its page a picture of the test's own.
+// The bundled books as they are, with the scene of the skull's page opening first, and where the
+// printable PDF has that page.
 struct Bundle {
     test::TempFolder folder;
     std::vector<Vec3> buttons;  // the skull page's printed buttons, in scene order
     Vec3 mandible;
-    cv::Mat page;
+    int sheet = 0;  // the skull page's sheet in the printable PDF, from 1
 
     Bundle() {
         for (const auto& entry : fs::directory_iterator(ARBOOK_CONTENT_DIR)) {
             const fs::path name = entry.path().filename();
-            if (name == "scenes" || name == "scenes.json")
-                fs::copy(entry.path(), folder.Path() / name, fs::copy_options::recursive);
-            else
+            if (name == "scenes.json")
+                fs::copy(entry.path(), folder.Path() / name);
+            else if (entry.is_directory())
                 fs::create_directory_symlink(entry.path(), folder.Path() / name);
+            else
+                fs::create_symlink(entry.path(), folder.Path() / name);
         }
         json list = ReadJson(folder.Path() / "scenes.json");
         json& scenes = list["scenes"];
@@ -78,11 +82,9 @@ struct Bundle {
             }
         std::ofstream(folder.Path() / "scenes.json") << list.dump(2);
 
-        const fs::path sceneFile = folder.Path() / "scenes/ARSceneEnglish.json";
-        json scene = ReadJson(sceneFile);
-        for (json& object : scene["objects"]) {
+        const json scene = ReadJson(folder.Path() / "scenes/ARSceneEnglish.json");
+        for (const json& object : scene["objects"]) {
             if (object["name"] != "SkullPage") continue;
-            object["components"][0]["page"] = "camera-test/Skull.png";
             for (const json& print : object["children"][0]["children"]) {
                 const json area = print["components"][0]["area"];
                 const Vec3 square{area[0].get<float>(), area[1].get<float>(), area[2].get<float>()};
@@ -90,10 +92,10 @@ struct Bundle {
                 if (print["name"] == "MandibleButton") mandible = square;
             }
         }
-        std::ofstream(sceneFile) << scene.dump(2);
-        fs::create_directories(folder.Path() / "camera-test");
-        page = test::MakePage(buttons);
-        cv::imwrite((folder.Path() / "camera-test/Skull.png").string(), page);
+        // A first sheet on how to use the pages, then the pages in the table's order.
+        const json pages = ReadJson(folder.Path() / "pages.json")["pages"];
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            if (pages[i]["picture"] == "pages/Skull.png") sheet = static_cast<int>(i) + 2;
     }
 };
 
@@ -123,10 +125,12 @@ QRectF PictureRect() {
         ToWindow(SceneRenderer::CameraRect(QSize(test::kClipWidth, test::kClipHeight)), fit);
     return {r.left, r.top, r.width, r.height};
 }
+double PictureScale() {
+    return PictureRect().width() / test::kClipWidth;
+}
 QPointF InWindow(cv::Point2d picture) {
     const QRectF rect = PictureRect();
-    const double scale = rect.width() / test::kClipWidth;
-    return {rect.left() + picture.x * scale, rect.top() + picture.y * scale};
+    return {rect.left() + picture.x * PictureScale(), rect.top() + picture.y * PictureScale()};
 }
 
 // The number the screenshot's picture carries in its strip; -1 when there is no picture.
@@ -142,29 +146,59 @@ int PictureNumber(const QImage& shot) {
     return number;
 }
 
-// The model's pixels in the picture: saturated colours, where the page and the desk are gray and
-// the hand is pale.
-struct Colour {
+// The clip's pictures as the window's decoder reads them.
+std::vector<cv::Mat> ReadClip(const fs::path& file) {
+    std::vector<cv::Mat> pictures;
+    cv::VideoCapture capture(file.string(), cv::CAP_FFMPEG);
+    for (cv::Mat picture; capture.read(picture);) pictures.push_back(picture.clone());
+    return pictures;
+}
+
+// What the window drew over the camera's picture: the pixels of the screenshot unlike the
+// picture itself, laid where the window lays it. The page's print is as colourful as the model,
+// so only the difference tells them apart. Rows of the hint's band (`skipBand`) are left out.
+struct Drawn {
     long count = 0;
     QPointF centre;
 };
-Colour ModelPixels(const QImage& shot) {
-    const QRect area = PictureRect().toAlignedRect().intersected(shot.rect());
-    Colour colour;
+Drawn DrawnOver(const QImage& shot, const cv::Mat& picture, bool skipBand = false) {
+    const QRectF rect = PictureRect();
+    const double scale = PictureScale();
+    // Pixel centres to pixel centres, as a smooth scaled drawing maps them.
+    const cv::Matx23d place(scale, 0, rect.left() + scale / 2 - 0.5, 0, scale,
+                            rect.top() + scale / 2 - 0.5);
+    cv::Mat expected;
+    cv::warpAffine(picture, expected, place, {shot.width(), shot.height()}, cv::INTER_LINEAR);
+    const QImage rgb = shot.convertToFormat(QImage::Format_RGB888);
+    cv::Mat seen(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.constBits()),
+                 static_cast<std::size_t>(rgb.bytesPerLine()));
+    cv::cvtColor(seen, seen, cv::COLOR_RGB2BGR);
+    cv::Mat difference;
+    cv::absdiff(seen, expected, difference);
+    cv::Mat channels[3];
+    cv::split(difference, channels);
+    cv::Mat unlike = cv::max(cv::max(channels[0], channels[1]), channels[2]) > 60;
+    // Resampling differs a little at sharp edges of the print, never over a patch.
+    cv::erode(unlike, unlike, cv::Mat::ones(3, 3, CV_8U));
+    const cv::Rect inside =
+        cv::Rect(static_cast<int>(rect.left()) + 3, static_cast<int>(rect.top()) + 3,
+                 static_cast<int>(rect.width()) - 6, static_cast<int>(rect.height()) - 6) &
+        cv::Rect(0, 0, shot.width(), shot.height());
+    Drawn drawn;
     double x = 0, y = 0;
-    for (int row = area.top(); row <= area.bottom(); ++row)
-        for (int column = area.left(); column <= area.right(); ++column) {
-            const QColor pixel = shot.pixelColor(column, row);
-            if (pixel.hsvSaturationF() > 0.4 && pixel.valueF() > 0.2) {
-                ++colour.count;
+    const int middle = static_cast<int>(rect.center().y());
+    for (int row = inside.y; row < inside.y + inside.height; ++row) {
+        if (skipBand && std::abs(row - middle) < 70) continue;
+        for (int column = inside.x; column < inside.x + inside.width; ++column)
+            if (unlike.at<uchar>(row, column) != 0) {
+                ++drawn.count;
                 x += column;
                 y += row;
             }
-        }
-    if (colour.count > 0)
-        colour.centre = {x / static_cast<double>(colour.count),
-                         y / static_cast<double>(colour.count)};
-    return colour;
+    }
+    if (drawn.count > 0)
+        drawn.centre = {x / static_cast<double>(drawn.count), y / static_cast<double>(drawn.count)};
+    return drawn;
 }
 
 // The darkened band of the hint across the middle of the picture.
@@ -183,20 +217,43 @@ bool HintShown(const QImage& shot) {
     return dark > all / 2 && white > all / 100;
 }
 
+// The scene's help lies over everything, the camera's picture too, nearly white.
+bool HelpShown(const QImage& shot) {
+    const QRect rect = PictureRect().toAlignedRect().intersected(shot.rect());
+    long white = 0;
+    for (int y = rect.top(); y <= rect.bottom(); y += 4)
+        for (int x = rect.left(); x <= rect.right(); x += 4) white += qGray(shot.pixel(x, y)) > 235;
+    return white * 16 > static_cast<long>(rect.width()) * rect.height() * 8 / 10;
+}
+
 TEST(CameraClip, AFilmedPageCarriesItsModelAndACoveredButtonLeavesOnlyItsPart) {
     Bundle bundle;
     ASSERT_EQ(bundle.buttons.size(), 7u);
+    ASSERT_GT(bundle.sheet, 0) << "the skull's page is in the page table";
     test::TempFolder work;
-    // The desk alone until 0.6 s, the page in view from 1 s, the hand on the lower jaw's button
-    // from 3.1 s to the end at 4.6 s.
+    // Printed at 60 dpi the page is about as many pixels across as the camera sees of it.
+    const test::Sheet sheet = test::RenderSheet(
+        fs::path(ARBOOK_CONTENT_DIR) / "printable/pages-a4.pdf", bundle.sheet, 60, work.Path());
+    ASSERT_FALSE(sheet.picture.empty()) << "pdftoppm renders the printable PDF";
+    // The page keeps its shape (1 by 1.414) on the sheet, inside the margins.
+    EXPECT_NEAR(static_cast<double>(sheet.page.height) / sheet.page.width, 1754.0 / 1240, 0.01);
+    EXPECT_GT(sheet.page.x, 0);
+    EXPECT_GT(sheet.page.y, 0);
+
+    // The desk alone until 0.6 s, the page in view from 1 s, the finger on the lower jaw's
+    // button from 3.1 s to the end at 4.6 s.
     const double focal = CameraLens::Typical(test::kClipWidth, test::kClipHeight).focal;
     const fs::path clipFile = work.Path() / "page.avi";
-    const test::PageClip clip =
-        test::MakeClip(clipFile, bundle.page, bundle.mandible, 4.6, 2.6, focal);
+    const test::PageClip clip = test::MakeClip(clipFile, sheet, bundle.mandible, 4.6, 2.6, focal);
     ASSERT_EQ(clip.homographies.size(), 69u) << "the clip was written";
+    const std::vector<cv::Mat> pictures = ReadClip(clipFile);
+    ASSERT_EQ(pictures.size(), 69u);
 
+    // Captions would lie over the picture: the test looks at what is drawn on the page alone.
+    fs::create_directories(work.Path() / "data");
+    std::ofstream(work.Path() / "data/settings.json") << R"({"captions": 0})";
     const fs::path script = work.Path() / "look.script";
-    std::ofstream(script) << "wait 2.4\ndump\nwait 3.6\ndump\n";
+    std::ofstream(script) << "click Canvas/Help/GotItButton\nwait 2.4\ndump\nwait 3.6\ndump\n";
     const fs::path shots = work.Path() / "shots";
     const std::string command =
         Program() + " run --camera " + clipFile.string() + " --script " + script.string() +
@@ -210,8 +267,9 @@ TEST(CameraClip, AFilmedPageCarriesItsModelAndACoveredButtonLeavesOnlyItsPart) {
                        " ended after 69 pictures; its last picture stays in view"),
               std::string::npos)
         << err;
+    EXPECT_EQ(err.find("error"), std::string::npos) << err;
 
-    // While the page is in view the whole skull stands on it; with the hand on the lower jaw's
+    // While the page is in view the whole skull stands on it; with the finger on the lower jaw's
     // button only the jaw is left, and its narration plays.
     const auto dumps = Dumps(ReadText(work.Path() / "out"));
     ASSERT_EQ(dumps.size(), 2u) << ReadText(work.Path() / "out");
@@ -223,57 +281,66 @@ TEST(CameraClip, AFilmedPageCarriesItsModelAndACoveredButtonLeavesOnlyItsPart) {
         EXPECT_TRUE(Has(before, line));
         EXPECT_EQ(Has(covered, line), std::string(piece) == "Mandible");
     }
-    EXPECT_TRUE(
-        Has(covered, "audio Narrations/MandibleAudio playing audio/en/skull/MandibleAudio.wav"));
+    EXPECT_TRUE(Has(before,
+                    "audio Narrations/SkullPage/MainAudio playing "
+                    "audio/en/skull/MainAudio.wav"));
+    EXPECT_TRUE(Has(covered,
+                    "audio Narrations/SkullPage/MandibleAudio playing "
+                    "audio/en/skull/MandibleAudio.wav"));
 
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(shots)) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     ASSERT_GT(files.size(), 10u);
 
-    // Before the first picture and on the desk alone, the hint; with the model, none.
-    EXPECT_TRUE(HintShown(QImage(QString::fromStdString(files.front().string()))));
+    // The scene opens under its help; once it is closed, before the first picture and on the
+    // desk alone, the hint; with the model, none.
+    EXPECT_TRUE(HelpShown(QImage(QString::fromStdString(files.front().string()))));
+    const auto open = std::find_if(files.begin(), files.end(), [](const fs::path& file) {
+        return !HelpShown(QImage(QString::fromStdString(file.string())));
+    });
+    ASSERT_NE(open, files.end()) << "the help closes";
+    EXPECT_TRUE(HintShown(QImage(QString::fromStdString(open->string()))));
     int deskShots = 0, modelShots = 0;
     long wholeModel = 0;
     std::set<int> numbers;
-    for (const fs::path& file : files) {
-        const QImage shot(QString::fromStdString(file.string()));
+    for (auto file = open; file != files.end(); ++file) {
+        const QImage shot(QString::fromStdString(file->string()));
         const int number = PictureNumber(shot);
         if (number < 0 || number >= static_cast<int>(clip.homographies.size())) continue;
         numbers.insert(number);
-        SCOPED_TRACE("picture " + std::to_string(number) + " in " + file.filename().string());
+        SCOPED_TRACE("picture " + std::to_string(number) + " in " + file->filename().string());
         const auto n = static_cast<std::size_t>(number);
-        const Colour model = ModelPixels(shot);
         if (number < 6) {
             ++deskShots;
             EXPECT_TRUE(HintShown(shot));
-            EXPECT_LT(model.count, 20) << "no model without a page";
+            EXPECT_LT(DrawnOver(shot, pictures[n], true).count, 20) << "no model without a page";
         }
+        const Drawn model = DrawnOver(shot, pictures[n]);
         if (!clip.pageInView[n] || clip.handOn[n] || model.count < 400) continue;
         // The model stands on the middle of the page as this very picture shows it.
         ++modelShots;
         wholeModel = std::max(wholeModel, model.count);
         EXPECT_FALSE(HintShown(shot));
         const cv::Matx33d& h = clip.homographies[n];
-        const QPointF middle =
-            InWindow(test::Through(h, {test::kPageWidth / 2.0, test::kPageHeight / 2.0}));
-        const double pageWidth =
-            std::hypot(InWindow(test::Through(h, {0, 0})).x() -
-                           InWindow(test::Through(h, {test::kPageWidth, 0})).x(),
-                       InWindow(test::Through(h, {0, 0})).y() -
-                           InWindow(test::Through(h, {test::kPageWidth, 0})).y());
+        const QPointF middle = InWindow(test::Through(h, {0.5, clip.aspect / 2}));
+        const QPointF left = InWindow(test::Through(h, {0, 0})),
+                      right = InWindow(test::Through(h, {1, 0}));
+        const double pageWidth = std::hypot(left.x() - right.x(), left.y() - right.y());
         const QPointF off = model.centre - middle;
         EXPECT_LT(std::hypot(off.x(), off.y()), 0.2 * pageWidth)
             << "model at " << model.centre.x() << "," << model.centre.y() << ", page middle at "
             << middle.x() << "," << middle.y();
     }
+    // However fast the machine tracks, the window shows every picture of the clip in its turn.
+    EXPECT_EQ(numbers.size(), clip.homographies.size());
     EXPECT_GE(deskShots, 1);
     EXPECT_GE(modelShots, 8) << "pictures with the whole model, of " << numbers.size();
 
-    // The last picture stays: the hand on the button, only the jaw on the page.
+    // The last picture stays: the finger on the button, only the jaw on the page.
     const QImage last(QString::fromStdString(files.back().string()));
     EXPECT_EQ(PictureNumber(last), 68);
-    const Colour jaw = ModelPixels(last);
+    const Drawn jaw = DrawnOver(last, pictures.back());
     EXPECT_GT(jaw.count, 30) << "the jaw is drawn";
     EXPECT_LT(jaw.count, wholeModel / 2) << "the other bones are gone";
     EXPECT_FALSE(HintShown(last));
@@ -318,7 +385,8 @@ TEST(CameraClip, ACameraThatCannotOpenIsOneLineAndTheVirtualPageStandsIn) {
             << ReadText(work.Path() / "err");
         // The virtual page is there at once, and its organ speaks.
         EXPECT_NE(ReadText(work.Path() / "out")
-                      .find("audio Narrations/MainAudio playing audio/en/skull/MainAudio.wav"),
+                      .find("audio Narrations/SkullPage/MainAudio playing "
+                            "audio/en/skull/MainAudio.wav"),
                   std::string::npos);
     }
 }
