@@ -1,7 +1,7 @@
 #pragma once
 // The camera of an AR scene: pictures from a video device or a video file, read on one thread
-// and tracked on another, so that the window's frames never wait for either. Each hands on only
-// its latest: a picture the tracker had no time for is skipped, never queued.
+// and tracked on another, so that the window's frames never wait for a device. Each hands on
+// only its latest: a picture the tracker had no time for is skipped, never queued.
 //
 // A file plays at its own frame rate on the clock the window advances (the frames' own times),
 // once: at its end the last picture stays in view, as a camera held still. Its frames wait for

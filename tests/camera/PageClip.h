@@ -54,6 +54,15 @@ inline Sheet RenderSheet(const std::filesystem::path& pdf, int number, int dpi,
     return sheet;
 }
 
+// Sensor noise of `sigma` gray levels, either way.
+inline void AddNoise(cv::Mat& picture, cv::RNG& random, double sigma) {
+    cv::Mat noise(picture.size(), CV_16SC3), noisy;
+    random.fill(noise, cv::RNG::NORMAL, 0, sigma);
+    picture.convertTo(noisy, CV_16SC3);
+    noisy += noise;
+    noisy.convertTo(picture, CV_8UC3);
+}
+
 // A wooden desk: planks of grain in warm browns, with a pencil and a mug's ring on it.
 inline cv::Mat MakeDesk(cv::Size size) {
     cv::Mat desk(size, CV_8UC3);
@@ -71,9 +80,7 @@ inline cv::Mat MakeDesk(cv::Size size) {
                                                  cv::saturate_cast<uchar>(150 * shade));
         }
     }
-    cv::Mat noise(size, CV_8UC3);
-    random.fill(noise, cv::RNG::NORMAL, 0, 4);
-    desk += noise;
+    AddNoise(desk, random, 4);
     cv::line(desk, {size.width / 10, size.height * 7 / 8}, {size.width / 3, size.height * 3 / 4},
              cv::Scalar(40, 170, 220), 14, cv::LINE_AA);
     cv::line(desk, {size.width / 10, size.height * 7 / 8},
@@ -206,12 +213,7 @@ inline PageClip MakeClip(const std::filesystem::path& file, const Sheet& sheet, 
 
         // A camera's lens and sensor: slightly soft, slightly noisy.
         cv::GaussianBlur(picture, picture, {0, 0}, 0.7);
-        cv::Mat noise(picture.size(), CV_16SC3);
-        random.fill(noise, cv::RNG::NORMAL, 0, 3);
-        cv::Mat noisy;
-        picture.convertTo(noisy, CV_16SC3);
-        noisy += noise;
-        noisy.convertTo(picture, CV_8UC3);
+        AddNoise(picture, random, 3);
 
         // The picture's number, one square a bit, on a strip of its own.
         cv::rectangle(picture, cv::Rect2d(0, 0, kClipWidth, kStripHeight),
