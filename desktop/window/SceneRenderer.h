@@ -13,6 +13,7 @@
 
 #include "engine/ui/CanvasLayout.h"
 #include "platform/Ref.h"
+#include "platform/Values.h"
 
 class QPainter;
 
@@ -77,6 +78,8 @@ class SceneRenderer {
 
   private:
     friend class UiPainter;
+    // The picture multiplied by an image's colour (its alpha aside), made once per colour.
+    const QImage& Tinted(const std::string& path, Color color);
     void PageControl(QPainter& painter, const CanvasFit& fit, int index, const QString& text,
                      DrawnFrame& frame, Ref<ImageTarget> target);
     std::filesystem::path bundle_;
@@ -84,6 +87,7 @@ class SceneRenderer {
     Logger& log_;
     PageView* pageView_;
     std::map<std::string, QImage> pictures_;
+    std::map<std::pair<std::string, QRgb>, QImage> tinted_;
 };
 
 }  // namespace arbook

@@ -377,6 +377,46 @@ TEST_F(WindowTest, AQuizQuestionShowsItsPicture) {
         << "the bone's colour is the picture's own";
 }
 
+TEST_F(WindowTest, EachWrongAnswerTurnsALifeRed) {
+    Bundle bundle;
+    // Every question of every category is one with a known answer.
+    const json original = ReadJson(bundle.Path() / "quiz/en/body-parts.json");
+    json known;
+    for (const auto& question : original["questions"])
+        if (question["questionType"] == "TEXT") known = question;
+    const std::string right = known["correctAns"];
+    std::vector<std::string> wrong;
+    for (const auto& option : known["options"])
+        if (option != right) wrong.push_back(option);
+    for (const auto& file : fs::directory_iterator(bundle.Path() / "quiz/en")) {
+        json category = ReadJson(file.path());
+        category["questions"] = json::array({known, known, known});
+        WriteJson(file.path(), category);
+    }
+    StartIn(bundle, "GameSceneEnglish");
+    Open(bundle.Path());
+    Click("Canvas/MainMenu/Categories/CategoryButton#1");
+    Frames(2);
+    ASSERT_TRUE(Shown("Canvas/GamePanel"));
+
+    // The lives are pictures of a heart; the quiz colours a lost one red over the picture.
+    auto redLives = [&] {
+        int red = 0;
+        for (const char* life : {"Life1", "Life2", "Life3"})
+            if (Share(window_->Shown(), Region(std::string("Canvas/GamePanel/Lives/") + life),
+                      {255, 0, 0}, 40) > 0.2)
+                ++red;
+        return red;
+    };
+    EXPECT_EQ(redLives(), 0);
+    for (int lost = 1; lost <= 2; ++lost) {
+        SCOPED_TRACE(testing::Message() << "wrong answer " << lost);
+        Click("Canvas/GamePanel/Options/" + wrong[static_cast<std::size_t>(lost)]);
+        EXPECT_EQ(redLives(), lost);
+        Frames(60);  // on to the next question
+    }
+}
+
 TEST_F(WindowTest, APressOnAPrintedButtonLeavesOnlyItsPieceAndTheReleaseBringsTheModelBack) {
     Bundle bundle;
     // The skull page first; its model stands on the skull object, drawn in 3D.
