@@ -157,7 +157,7 @@ class UiPainter final : public UiVisitor {
             return;
         }
         if (!image.Picture().path.empty()) {
-            const QImage& picture = renderer_.Picture(image.Picture().path);
+            const QImage& picture = renderer_.Tinted(image.Picture().path, image.GetColor());
             if (!picture.isNull()) {
                 painter_.save();
                 painter_.setOpacity(image.GetColor().a);
@@ -325,6 +325,25 @@ const QImage& SceneRenderer::Picture(const std::string& path) {
     QImage picture(QString::fromStdString((bundle_ / path).string()));
     if (picture.isNull()) log_.Error("picture " + path + " cannot be read; drawn as its colour");
     return pictures_.emplace(path, std::move(picture)).first->second;
+}
+
+const QImage& SceneRenderer::Tinted(const std::string& path, Color color) {
+    const QImage& picture = Picture(path);
+    const QColor tint = ToQColor({color.r, color.g, color.b, 1});
+    if (picture.isNull() || tint == Qt::white) return picture;
+    // An image's colour multiplies its picture, as it does a plain rectangle's white: the quiz
+    // turns a lost life's heart red.
+    const auto key = std::pair(path, tint.rgb());
+    auto found = tinted_.find(key);
+    if (found != tinted_.end()) return found->second;
+    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            row[x] = qRgba(qRed(row[x]) * tint.red() / 255, qGreen(row[x]) * tint.green() / 255,
+                           qBlue(row[x]) * tint.blue() / 255, qAlpha(row[x]));
+    }
+    return tinted_.emplace(key, std::move(out)).first->second;
 }
 
 CanvasRect SceneRenderer::PageRect(const QImage& picture) {

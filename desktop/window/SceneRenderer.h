@@ -13,6 +13,7 @@
 
 #include "engine/ui/CanvasLayout.h"
 #include "platform/Ref.h"
+#include "platform/Values.h"
 
 class QPainter;
 
@@ -94,6 +95,8 @@ class SceneRenderer {
 
   private:
     friend class UiPainter;
+    // The picture multiplied by an image's colour (its alpha aside), made once per colour.
+    const QImage& Tinted(const std::string& path, Color color);
     void PageControl(QPainter& painter, const CanvasFit& fit, int index, const QString& text,
                      DrawnFrame& frame, Ref<ImageTarget> target);
     void DrawCamera(QPainter& painter, const CanvasFit& fit, std::vector<GatheredPage>& pages);
@@ -103,6 +106,7 @@ class SceneRenderer {
     PageView* pageView_;
     const CameraPicture* camera_ = nullptr;
     std::map<std::string, QImage> pictures_;
+    std::map<std::pair<std::string, QRgb>, QImage> tinted_;
 };
 
 }  // namespace arbook
