@@ -4,6 +4,7 @@
 // What it keeps between frames is view state only: hover, press, focus, caret, scroll offsets.
 
 #include <QImage>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 #include <filesystem>
@@ -47,6 +48,7 @@ struct Hit {
     enum class Kind { Button, Field, Print, PageControl, NextPage, List };
     Kind kind = Kind::Button;
     QRectF rect;
+    QPolygonF shape;  // where the hit is no rectangle (a printed button seen in perspective)
     Ref<Button> button;
     Ref<InputField> field;
     Ref<VirtualButton> print;

@@ -210,12 +210,16 @@ class WindowTest : public ::testing::Test {
     QRectF SheetOf(const ImageTarget& page) const {
         return OnPage(SceneRenderer::PageRect(window_->Renderer().Picture(page.Page().path)));
     }
-    // Where a printed button lies on the virtual page.
+    // Where a printed button lies on the virtual page as the window draws it: in perspective on
+    // the 3D page, inside the page's sheet.
     QPointF PrintAt(const ImageTarget& page, const VirtualButton& print) const {
-        const QRectF sheet = SheetOf(page);
-        const Vec3 area = print.Area();
-        return {sheet.left() + (area.x + area.z / 2) * sheet.width(),
-                sheet.top() + (area.y + area.z / 2) * sheet.width()};
+        for (const Hit& hit : window_->Drawn().hits) {
+            if (hit.kind != Hit::Kind::Print || hit.print.Get() != &print) continue;
+            EXPECT_TRUE(SheetOf(page).contains(hit.rect)) << "a printed button lies on its page";
+            return hit.shape.boundingRect().center();
+        }
+        ADD_FAILURE() << "the printed button is not drawn";
+        return {};
     }
     // An AR scene opens with its help over the page; a reader closes it first.
     void CloseHelp() {
