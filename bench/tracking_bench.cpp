@@ -278,7 +278,7 @@ void RunClip(const Clip& clip, PageTracker& tracker, std::size_t target, cv::Siz
 
 // The synthetic run's page pictures: the bundle's rendered pages where they exist.
 struct Page {
-    TargetSpec spec;
+    TargetPage target;
 };
 
 std::vector<Page> BundlePages(const fs::path& bundle) {
@@ -293,13 +293,13 @@ std::vector<Page> BundlePages(const fs::path& bundle) {
         cv::Mat image = cv::imread(picture.string(), cv::IMREAD_GRAYSCALE);
         if (image.empty()) return {};
         Page page;
-        page.spec.name = entry.value("name", std::string());
-        page.spec.page = image;
+        page.target.name = entry.value("name", std::string());
+        page.target.page = image;
         const double width = image.cols;
         for (const auto& button : entry["buttons"]) {
             const auto& area = button["area"];
             const double side = area[2].get<double>() * width;
-            page.spec.buttons.push_back(
+            page.target.buttons.push_back(
                 {button.value("field", std::string()),
                  cv::Rect2f(static_cast<float>(area[0].get<double>() * width),
                             static_cast<float>(area[1].get<double>() * width),
@@ -334,21 +334,21 @@ std::optional<Folder> ReadFolder(const fs::path& dir, std::string& problem) {
     try {
         for (const auto& entry : table.at("pages")) {
             Page page;
-            page.spec.name = entry.at("name").get<std::string>();
+            page.target.name = entry.at("name").get<std::string>();
             const fs::path picture = dir / entry.at("image").get<std::string>();
-            page.spec.page = cv::imread(picture.string(), cv::IMREAD_GRAYSCALE);
-            if (page.spec.page.empty()) {
+            page.target.page = cv::imread(picture.string(), cv::IMREAD_GRAYSCALE);
+            if (page.target.page.empty()) {
                 problem = picture.string() + ": not a picture";
                 return std::nullopt;
             }
             for (const auto& button : entry.value("buttons", nlohmann::json::array())) {
                 const auto& r = button.at("rect");
-                page.spec.buttons.push_back(
+                page.target.buttons.push_back(
                     {button.at("name").get<std::string>(),
                      cv::Rect2f(r.at(0).get<float>(), r.at(1).get<float>(), r.at(2).get<float>(),
                                 r.at(3).get<float>())});
             }
-            named[page.spec.name] = folder.pages.size();
+            named[page.target.name] = folder.pages.size();
             folder.pages.push_back(std::move(page));
         }
         for (const auto& entry : table.at("clips")) {
@@ -412,7 +412,7 @@ synthetic::View RandomView(std::mt19937& random, double tilt, double width) {
 }
 
 // Independent frames, each a fresh look at the page: what detection alone achieves.
-Clip StillsClip(std::size_t pageIndex, const TargetSpec& page, std::uint32_t seed,
+Clip StillsClip(std::size_t pageIndex, const TargetPage& page, std::uint32_t seed,
                 std::size_t count) {
     auto camera = std::make_shared<synthetic::Camera>(kFrameSize, seed);
     auto random = std::make_shared<std::mt19937>(seed);
@@ -440,7 +440,7 @@ Clip StillsClip(std::size_t pageIndex, const TargetSpec& page, std::uint32_t see
 
 // A handheld look at the page: it comes into view, moves, holds still, is pressed, passed by a
 // finger and crossed by a shadow, leaves and comes back.
-Clip MotionClip(std::size_t pageIndex, const TargetSpec& page, std::uint32_t seed) {
+Clip MotionClip(std::size_t pageIndex, const TargetPage& page, std::uint32_t seed) {
     auto camera = std::make_shared<synthetic::Camera>(kFrameSize, seed);
     std::mt19937 random(seed);
     const synthetic::View a =
@@ -605,19 +605,19 @@ void WriteFolder(const fs::path& dir, const std::vector<Page>& pages, std::uint3
     fs::create_directories(dir / "frames");
     nlohmann::json table = {{"pages", nlohmann::json::array()}, {"clips", nlohmann::json::array()}};
     for (std::size_t p = 0; p < pages.size(); ++p) {
-        const TargetSpec& spec = pages[p].spec;
-        const std::string image = "pages/" + spec.name + ".png";
-        cv::imwrite((dir / image).string(), spec.page);
+        const TargetPage& target = pages[p].target;
+        const std::string image = "pages/" + target.name + ".png";
+        cv::imwrite((dir / image).string(), target.page);
         nlohmann::json buttons = nlohmann::json::array();
-        for (const PrintedButton& b : spec.buttons)
+        for (const PrintedButton& b : target.buttons)
             buttons.push_back(
                 {{"name", b.name}, {"rect", {b.area.x, b.area.y, b.area.width, b.area.height}}});
-        table["pages"].push_back({{"name", spec.name}, {"image", image}, {"buttons", buttons}});
-        const Clip clip = MotionClip(p, spec, seed * 1000 + 500 + static_cast<std::uint32_t>(p));
+        table["pages"].push_back({{"name", target.name}, {"image", image}, {"buttons", buttons}});
+        const Clip clip = MotionClip(p, target, seed * 1000 + 500 + static_cast<std::uint32_t>(p));
         nlohmann::json frames = nlohmann::json::array();
         for (std::size_t f = 0; f < clip.frames; ++f) {
             const TruthFrame truth = clip.frame(f);
-            const std::string name = "frames/" + spec.name + "-" + std::to_string(f) + ".png";
+            const std::string name = "frames/" + target.name + "-" + std::to_string(f) + ".png";
             cv::imwrite((dir / name).string(), truth.image);
             nlohmann::json corners = nullptr;
             if (truth.corners) {
@@ -629,7 +629,7 @@ void WriteFolder(const fs::path& dir, const std::vector<Page>& pages, std::uint3
                 covered.push_back(c ? nlohmann::json(*c) : nlohmann::json(nullptr));
             frames.push_back({{"image", name}, {"corners", corners}, {"covered", covered}});
         }
-        table["clips"].push_back({{"page", spec.name}, {"frames", frames}});
+        table["clips"].push_back({{"page", target.name}, {"frames", frames}});
     }
     std::ofstream(dir / "tracking.json") << table.dump(1) << "\n";
 }
@@ -680,16 +680,16 @@ int main(int argc, char** argv) {
     Figures detection;
     Figures tracked;
     Figures baseline;
-    auto runBoth = [&](const Clip& clip, const TargetSpec& spec) {
-        const cv::Size2d size(spec.page.cols, spec.page.rows);
+    auto runBoth = [&](const Clip& clip, const TargetPage& target) {
+        const cv::Size2d size(target.page.cols, target.page.rows);
         PageTracker tracker;
-        tracker.AddTarget(spec);
+        tracker.AddTarget(target);
         TrackerOptions everyFrame;
         everyFrame.detectEveryFrame = true;
         PageTracker matcher(everyFrame);
-        matcher.AddTarget(spec);
-        RunClip(clip, tracker, 0, size, spec.buttons.size(), tracked);
-        RunClip(clip, matcher, 0, size, spec.buttons.size(), baseline);
+        matcher.AddTarget(target);
+        RunClip(clip, tracker, 0, size, target.buttons.size(), tracked);
+        RunClip(clip, matcher, 0, size, target.buttons.size(), baseline);
     };
     if (!folder.empty()) {
         std::string problem;
@@ -700,7 +700,7 @@ int main(int argc, char** argv) {
         }
         std::printf("folder %s: %zu pages, %zu clips, one core\n", folder.c_str(),
                     read->pages.size(), read->clips.size());
-        for (const Clip& clip : read->clips) runBoth(clip, read->pages[clip.page].spec);
+        for (const Clip& clip : read->clips) runBoth(clip, read->pages[clip.page].target);
         PrintFigures("tracker", tracked);
         PrintFigures("detect-and-match on every frame, same clips", baseline);
         PrintComparison(tracked, baseline);
@@ -723,15 +723,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     for (std::size_t p = 0; p < pages.size(); ++p) {
-        const TargetSpec& spec = pages[p].spec;
+        const TargetPage& target = pages[p].target;
         TrackerOptions detectOnly;
         detectOnly.detectEveryFrame = true;
         detectOnly.extendedFrames = 0;
         PageTracker single(detectOnly);
-        single.AddTarget(spec);
-        RunClip(StillsClip(p, spec, seed * 1000 + static_cast<std::uint32_t>(p), stills), single, 0,
-                cv::Size2d(spec.page.cols, spec.page.rows), spec.buttons.size(), detection);
-        runBoth(MotionClip(p, spec, seed * 1000 + 500 + static_cast<std::uint32_t>(p)), spec);
+        single.AddTarget(target);
+        RunClip(StillsClip(p, target, seed * 1000 + static_cast<std::uint32_t>(p), stills), single,
+                0, cv::Size2d(target.page.cols, target.page.rows), target.buttons.size(),
+                detection);
+        runBoth(MotionClip(p, target, seed * 1000 + 500 + static_cast<std::uint32_t>(p)), target);
     }
     PrintFigures(
         "detection on single frames (tilt up to 45 deg and at 60, width 0.25-0.55, blur 0-5 px, "

@@ -66,21 +66,21 @@ PageTracker::~PageTracker() = default;
 PageTracker::PageTracker(PageTracker&&) noexcept = default;
 PageTracker& PageTracker::operator=(PageTracker&&) noexcept = default;
 
-std::size_t PageTracker::AddTarget(TargetSpec spec) {
-    const cv::Mat gray = ToGray(spec.page);
+std::size_t PageTracker::AddTarget(TargetPage page) {
+    const cv::Mat gray = ToGray(page.page);
     if (gray.empty() || gray.cols < 32 || gray.rows < 32)
-        throw std::invalid_argument("target " + spec.name +
+        throw std::invalid_argument("target " + page.name +
                                     ": the page picture is empty, too small or not 8-bit");
     const cv::Rect2f whole(0.0f, 0.0f, static_cast<float>(gray.cols),
                            static_cast<float>(gray.rows));
-    for (const PrintedButton& button : spec.buttons) {
+    for (const PrintedButton& button : page.buttons) {
         if (button.area.width < 4.0f || button.area.height < 4.0f ||
             (button.area & whole) != button.area)
-            throw std::invalid_argument("target " + spec.name + ": button " + button.name +
+            throw std::invalid_argument("target " + page.name + ": button " + button.name +
                                         " is not an area inside the page");
     }
-    Impl::Target target{spec.name, PageModel(gray), {}};
-    for (const PrintedButton& button : spec.buttons)
+    Impl::Target target{page.name, PageModel(gray), {}};
+    for (const PrintedButton& button : page.buttons)
         target.buttons.emplace_back(gray, button.area, impl_->options);
     impl_->targets.push_back(std::move(target));
     return impl_->targets.size() - 1;

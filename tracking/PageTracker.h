@@ -19,7 +19,7 @@ struct PrintedButton {
 };
 
 // A page to look for: its picture (gray or BGR) and its printed buttons.
-struct TargetSpec {
+struct TargetPage {
     std::string name;
     cv::Mat page;
     std::vector<PrintedButton> buttons;
@@ -47,7 +47,7 @@ struct TargetReport {
     std::size_t target = 0;  // as AddTarget returned it
     TargetStatus status = TargetStatus::NoPose;
     TargetPose pose;            // meaningful unless status is NoPose
-    std::vector<bool> covered;  // one per button, in the order of TargetSpec::buttons
+    std::vector<bool> covered;  // one per button, in the order of TargetPage::buttons
 };
 
 struct TrackerOptions {
@@ -78,7 +78,7 @@ class PageTracker {
 
     // Registers a page and returns its index in the reports. Throws std::invalid_argument, naming
     // the target, for an empty page or a button outside it.
-    std::size_t AddTarget(TargetSpec spec);
+    std::size_t AddTarget(TargetPage page);
 
     // One report per registered target, in the order they were added. The frame is gray or BGR.
     std::vector<TargetReport> Process(const cv::Mat& frame);

@@ -53,7 +53,7 @@ struct Clip {
     std::vector<double> errors;  // corner errors where the whole page is in view and tracked
 };
 
-Clip Play(PageTracker& tracker, Camera& camera, const TargetSpec& page, int frames,
+Clip Play(PageTracker& tracker, Camera& camera, const TargetPage& page, int frames,
           const std::function<Shot(int)>& shotAt) {
     Clip run;
     const cv::Size2d size(page.page.cols, page.page.rows);
@@ -83,7 +83,7 @@ std::vector<std::pair<int, bool>> Changes(const Clip& run, std::size_t button) {
 }
 
 TEST(PageTracker, PageAppearsIsPressedReleasedAndLeaves) {
-    const TargetSpec page = synthetic::MakePage(7);
+    const TargetPage page = synthetic::MakePage(7);
     PageTracker tracker;
     tracker.AddTarget(page);
     Camera camera(kFrame, 11);
@@ -140,7 +140,7 @@ TEST(PageTracker, PageAppearsIsPressedReleasedAndLeaves) {
 }
 
 TEST(PageTracker, ClipWithoutPageGivesNoPoseAndNoPress) {
-    const TargetSpec page = synthetic::MakePage(8);
+    const TargetPage page = synthetic::MakePage(8);
     PageTracker tracker;
     tracker.AddTarget(page);
     Camera camera(kFrame, 12);
@@ -158,7 +158,7 @@ TEST(PageTracker, ClipWithoutPageGivesNoPoseAndNoPress) {
 
 // What must not press a button: light, shadows, a finger beside it, a moving page.
 TEST(PageTracker, NothingButAFingerOverAButtonPressesIt) {
-    const TargetSpec page = synthetic::MakePage(9);
+    const TargetPage page = synthetic::MakePage(9);
     const double width = page.page.cols;
     const double height = page.page.rows;
     struct Case {
@@ -206,7 +206,7 @@ TEST(PageTracker, NothingButAFingerOverAButtonPressesIt) {
 }
 
 TEST(PageTracker, PoseAgreesWithTheCamera) {
-    const TargetSpec page = synthetic::MakePage(10);
+    const TargetPage page = synthetic::MakePage(10);
     struct Case {
         double tilt;
         double direction;
@@ -245,7 +245,7 @@ TEST(PageTracker, PoseAgreesWithTheCamera) {
 
 // Too oblique or too small to trust: a pose, but no press.
 TEST(PageTracker, DoubtfulPagesAreLimitedAndPressNothing) {
-    const TargetSpec page = synthetic::MakePage(11);
+    const TargetPage page = synthetic::MakePage(11);
     struct Case {
         const char* name;
         double limitedTilt;
@@ -277,7 +277,7 @@ TEST(PageTracker, DoubtfulPagesAreLimitedAndPressNothing) {
 }
 
 TEST(PageTracker, FollowsWithoutDetectingUnlessToldToDetectEveryFrame) {
-    const TargetSpec page = synthetic::MakePage(12);
+    const TargetPage page = synthetic::MakePage(12);
     for (const bool everyFrame : {false, true}) {
         SCOPED_TRACE(everyFrame ? "detect every frame" : "follow");
         TrackerOptions options;
@@ -299,8 +299,8 @@ TEST(PageTracker, FollowsWithoutDetectingUnlessToldToDetectEveryFrame) {
 }
 
 TEST(PageTracker, ReportsEveryTargetAndFindsTheOneShown) {
-    const TargetSpec shown = synthetic::MakePage(13);
-    const TargetSpec other = synthetic::MakePage(14, 500, 4);
+    const TargetPage shown = synthetic::MakePage(13);
+    const TargetPage other = synthetic::MakePage(14, 500, 4);
     PageTracker tracker;
     EXPECT_EQ(tracker.AddTarget(other), 0u);
     EXPECT_EQ(tracker.AddTarget(shown), 1u);
@@ -320,26 +320,26 @@ TEST(PageTracker, ReportsEveryTargetAndFindsTheOneShown) {
 }
 
 TEST(PageTracker, RefusesTargetsItCannotUse) {
-    const TargetSpec good = synthetic::MakePage(15, 300, 2);
+    const TargetPage good = synthetic::MakePage(15, 300, 2);
     struct Case {
         const char* name;
-        std::function<void(TargetSpec&)> spoil;
+        std::function<void(TargetPage&)> spoil;
     };
     const Case cases[] = {
-        {"no picture", [](TargetSpec& t) { t.page = cv::Mat(); }},
-        {"a float picture", [](TargetSpec& t) { t.page = cv::Mat(400, 300, CV_32F, 0.5); }},
+        {"no picture", [](TargetPage& t) { t.page = cv::Mat(); }},
+        {"a float picture", [](TargetPage& t) { t.page = cv::Mat(400, 300, CV_32F, 0.5); }},
         {"a button past the page's edge",
-         [](TargetSpec& t) { t.buttons[1].area = cv::Rect2f(280.0f, 10.0f, 40.0f, 40.0f); }},
-        {"a button without area", [](TargetSpec& t) { t.buttons[0].area.width = 0.0f; }},
+         [](TargetPage& t) { t.buttons[1].area = cv::Rect2f(280.0f, 10.0f, 40.0f, 40.0f); }},
+        {"a button without area", [](TargetPage& t) { t.buttons[0].area.width = 0.0f; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TargetSpec spec = good;
-        spec.name = "Spoiled";
-        c.spoil(spec);
+        TargetPage target = good;
+        target.name = "Spoiled";
+        c.spoil(target);
         PageTracker tracker;
         try {
-            tracker.AddTarget(spec);
+            tracker.AddTarget(target);
             ADD_FAILURE() << "taken";
         } catch (const std::invalid_argument& error) {
             EXPECT_NE(std::string(error.what()).find("target Spoiled"), std::string::npos)
