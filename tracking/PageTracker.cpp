@@ -118,7 +118,7 @@ TargetReport PageTracker::Impl::Step(std::size_t index, const cv::Mat& gray,
             if (!features) features = FindFeatures(gray);
             detected = true;
             if (const std::optional<cv::Matx33d> rough = target.model.Detect(*features))
-                found = target.model.Align(gray, *rough);
+                found = target.model.Align(gray, *rough, true);
         }
     }
 

@@ -107,7 +107,7 @@ TEST(PageTracker, PageAppearsIsPressedReleasedAndLeaves) {
     // Found at once, then followed until it leaves.
     for (int f = kAppears; f < kLeaves; ++f) EXPECT_EQ(status(f), TargetStatus::Tracked) << f;
     EXPECT_GE(run.errors.size(), static_cast<std::size_t>(kLeaves - kAppears));
-    for (double error : run.errors) EXPECT_LT(error, 1.5);
+    for (double error : run.errors) EXPECT_LT(error, 0.5);
 
     // One press within three frames of the finger, one release within four of its leaving;
     // no other button moves.
@@ -206,7 +206,8 @@ TEST(PageTracker, NothingButAFingerOverAButtonPressesIt) {
 }
 
 TEST(PageTracker, PoseAgreesWithTheCamera) {
-    const TargetPage page = synthetic::MakePage(10);
+    // As wide as a printed page's picture: the tracker works on it at a third of its size.
+    const TargetPage page = synthetic::MakePage(10, 1240);
     struct Case {
         double tilt;
         double direction;
@@ -228,7 +229,7 @@ TEST(PageTracker, PoseAgreesWithTheCamera) {
         const synthetic::Frame frame = camera.Shoot(page.page, shot);
         const TargetReport report = tracker.Process(frame.image)[0];
         ASSERT_EQ(report.status, TargetStatus::Tracked);
-        EXPECT_LT(CornerError(report, frame, cv::Size2d(page.page.cols, page.page.rows)), 1.5);
+        EXPECT_LT(CornerError(report, frame, cv::Size2d(page.page.cols, page.page.rows)), 0.2);
         EXPECT_NEAR(TiltDegrees(report.pose), c.tilt, 1.5);
         // The page's middle straight ahead, at the distance that gives it that width.
         const double distance = camera.FocalLength() * page.page.cols / (c.width * kFrame.width);

@@ -162,7 +162,8 @@ Frame Camera::Shoot(const cv::Mat& page, const Shot& shot) {
         double shown = shot.view.widthFraction * size_.width / w;
         while (shown < 0.5 && source.cols > 64) {
             cv::pyrDown(source, source);
-            toFrame = toFrame * cv::Matx33d(2.0, 0.0, 0.5, 0.0, 2.0, 0.5, 0.0, 0.0, 1.0);
+            // A halved pixel x is centred on the larger picture's pixel 2x.
+            toFrame = toFrame * cv::Matx33d(2.0, 0.0, 0.0, 0.0, 2.0, 0.0, 0.0, 0.0, 1.0);
             shown *= 2.0;
         }
         cv::warpPerspective(source, image, cv::Mat(toFrame), size_, cv::INTER_LINEAR,
