@@ -55,6 +55,11 @@ struct TrackerOptions {
     double focalLength = 0.0;
     // The baseline: find the page afresh in every frame instead of following it.
     bool detectEveryFrame = false;
+    // Detection on a budget: while a page is followed, the others are looked for on one frame
+    // in this many; with none in view, also on every frame whose view has changed since
+    // detection last found nothing. A page coming into view is found within this many frames
+    // less one.
+    int detectionInterval = 4;
     // Frames a lost page keeps a predicted pose before it has none.
     int extendedFrames = 10;
     // Beyond this tilt (degrees between the page's normal and the view) or below this width (a
@@ -83,7 +88,7 @@ class PageTracker {
     // One report per registered target, in the order they were added. The frame is gray or BGR.
     std::vector<TargetReport> Process(const cv::Mat& frame);
 
-    // How the last Process call found its pages: whether any target needed a full detection.
+    // How the last Process call found its pages: whether it ran a full detection.
     bool LastFrameDetected() const;
 
   private:

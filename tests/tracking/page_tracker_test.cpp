@@ -299,6 +299,45 @@ TEST(PageTracker, FollowsWithoutDetectingUnlessToldToDetectEveryFrame) {
     }
 }
 
+// Detection is costly: with nothing in view it runs when the view changes or on every fourth
+// frame, and while one page is followed the others are looked for on every fourth frame.
+TEST(PageTracker, DetectsOnABudgetYetFindsAPageAtOnce) {
+    const TargetPage shown = synthetic::MakePage(18);
+    const TargetPage other = synthetic::MakePage(19, 500, 4);
+    constexpr std::size_t kAppears = 10;
+    struct Case {
+        const char* name;
+        bool twoTargets;
+        std::vector<bool> detected;  // from the page's arrival on
+    };
+    const Case cases[] = {
+        {"one target", false, {true, false, false, false, false, false}},
+        {"another target not in view", true, {true, false, false, false, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageTracker tracker;
+        const std::size_t index = c.twoTargets ? (tracker.AddTarget(other), 1u) : 0u;
+        tracker.AddTarget(shown);
+        Camera camera(kFrame, 20);
+        std::vector<bool> detected;
+        for (std::size_t f = 0; f < kAppears + c.detected.size(); ++f) {
+            Shot shot = Facing();
+            shot.pageInFrame = f >= kAppears;
+            shot.gain = 0.8 + 0.01 * static_cast<double>(f);  // light alone changes no view
+            const auto reports = tracker.Process(camera.Shoot(shown.page, shot).image);
+            EXPECT_EQ(reports[index].status,
+                      f >= kAppears ? TargetStatus::Tracked : TargetStatus::NoPose)
+                << f;
+            detected.push_back(tracker.LastFrameDetected());
+        }
+        // Nothing in view: the first frame, then every fourth.
+        for (std::size_t f = 0; f < kAppears; ++f) EXPECT_EQ(detected[f], f % 4 == 0) << f;
+        for (std::size_t f = 0; f < c.detected.size(); ++f)
+            EXPECT_EQ(detected[kAppears + f], c.detected[f]) << kAppears + f;
+    }
+}
+
 TEST(PageTracker, ReportsEveryTargetAndFindsTheOneShown) {
     const TargetPage shown = synthetic::MakePage(13);
     const TargetPage other = synthetic::MakePage(14, 500, 4);
