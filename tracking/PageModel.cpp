@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kWorkingWidth = 400.0;  // about the widest a page shows in a 640x480 frame
 constexpr int kLevels = 4;
-constexpr int kPointsPerLevel = 160;
+constexpr int kPointsPerLevel = 100;
 constexpr int kMinAgreeing = 12;
 constexpr int kMaxHammingDistance = 64;
 constexpr float kRatio = 0.8f;
@@ -182,7 +182,7 @@ std::optional<cv::Matx33d> PageModel::Detect(const FrameFeatures& frame) const {
 std::optional<cv::Matx33d> PageModel::Align(const cv::Mat& gray, const cv::Matx33d& guess,
                                             bool detected) const {
     const double share = detected ? 0.5 : 0.25;
-    const std::optional<cv::Matx33d> coarse = AlignOnce(gray, guess, 3, share);
+    const std::optional<cv::Matx33d> coarse = AlignOnce(gray, guess, 2, share);
     if (!coarse) return std::nullopt;
     // After a larger move the picture was warped with the old perspective: once more from the
     // aligned one, for the finer result. A page that barely moved is already as fine.
@@ -193,7 +193,7 @@ std::optional<cv::Matx33d> PageModel::Align(const cv::Mat& gray, const cv::Matx3
         moved = std::max(moved, cv::norm(after[i] - before[i]));
     constexpr double kFineEnough = 3.0;
     if (moved < kFineEnough) return coarse;
-    return AlignOnce(gray, *coarse, 1, share);
+    return AlignOnce(gray, *coarse, 0, share);
 }
 
 std::optional<cv::Matx33d> PageModel::AlignOnce(const cv::Mat& gray, const cv::Matx33d& guess,
