@@ -26,6 +26,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "tracking/ButtonJudge.h"
 #include "tracking/PageTracker.h"
 #include "tracking/Pose.h"
 #include "tracking/synthetic/SyntheticCamera.h"
@@ -70,8 +71,7 @@ struct Figures {
     std::size_t foundPresses = 0;  // true presses reported in time
     std::size_t reportedPresses = 0;
     std::size_t rightPresses = 0;  // reported presses during a true one
-    std::size_t buttonFrames = 0;
-    double buttonMs = 0.0;
+    std::vector<double> buttonMs;  // one button's judgement on a tracked frame
     // Success within 5 and 10 px by tilt and by page width bins.
     std::map<std::string, std::array<std::size_t, 3>> byTilt;
     std::map<std::string, std::array<std::size_t, 3>> bySize;
@@ -130,11 +130,28 @@ struct ButtonRun {
     bool truth = false;
     bool reported = false;
     std::optional<std::size_t> pendingRelease;  // frame the truth released, awaiting the report
+    bool pressSeen = false;                     // the current true press has been reported
 };
 
-// Runs one clip through a tracker and adds what it measured.
+// Times the judgement of every button the tracker would judge on this (gray) frame, one at a
+// time.
+void TimeButtons(const std::vector<ButtonJudge>& judges, const cv::Mat& frame,
+                 const cv::Matx33d& homography, Figures& figures) {
+    for (const ButtonJudge& judge : judges) {
+        if (!judge.Judgeable() || !judge.InView(frame.size(), homography)) continue;
+        const auto start = std::chrono::steady_clock::now();
+        judge.Occlusion(frame, homography);
+        figures.buttonMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+}
+
+// Runs one clip through a tracker and adds what it measured; judges, when given, are timed on
+// every frame the page is tracked.
 void RunClip(const Clip& clip, PageTracker& tracker, std::size_t target, cv::Size2d page,
-             std::size_t buttonCount, Figures& figures) {
+             std::size_t buttonCount, Figures& figures,
+             const std::vector<ButtonJudge>* judges = nullptr) {
     constexpr int kPressWindow = 3;
     constexpr int kReleaseWindow = 4;
     std::vector<ButtonRun> buttons(buttonCount);
@@ -171,6 +188,8 @@ void RunClip(const Clip& clip, PageTracker& tracker, std::size_t target, cv::Siz
         const TargetReport& report = reports[target];
         const bool posed =
             report.status == TargetStatus::Tracked || report.status == TargetStatus::Limited;
+        if (judges && report.status == TargetStatus::Tracked)
+            TimeButtons(*judges, truth.image, report.pose.homography, figures);
 
         const bool whole =
             truth.corners &&
@@ -231,6 +250,7 @@ void RunClip(const Clip& clip, PageTracker& tracker, std::size_t target, cv::Siz
                     ++figures.truePresses;
                     run.trueStart = f;
                     run.pendingRelease.reset();
+                    run.pressSeen = run.reported;
                     if (run.reported && run.reportedStart) {
                         // Already reported (a press held over): counts at once.
                         ++figures.foundPresses;
@@ -238,7 +258,13 @@ void RunClip(const Clip& clip, PageTracker& tracker, std::size_t target, cv::Siz
                         run.trueStart.reset();
                     }
                 } else {
-                    run.pendingRelease = f;
+                    // A reported press awaits its release. One already released (while the
+                    // truth was unsaid) took none; one never reported is a missed press.
+                    if (run.reported) {
+                        run.pendingRelease = f;
+                    } else if (run.pressSeen) {
+                        figures.releaseLatency.push_back(0);
+                    }
                     run.trueStart.reset();
                 }
             }
@@ -247,7 +273,10 @@ void RunClip(const Clip& clip, PageTracker& tracker, std::size_t target, cv::Siz
                 if (reported) {
                     ++figures.reportedPresses;
                     run.reportedStart = f;
-                    if (run.truth) ++figures.rightPresses;
+                    if (run.truth) {
+                        ++figures.rightPresses;
+                        run.pressSeen = true;
+                    }
                     if (run.truth && run.trueStart) {
                         const auto latency = static_cast<int>(f - *run.trueStart);
                         figures.pressLatency.push_back(latency);
@@ -586,6 +615,9 @@ void PrintFigures(const std::string& title, const Figures& f) {
             press.empty() ? 0.0 : *std::max_element(press.begin(), press.end()), Mean(release),
             release.empty() ? 0.0 : *std::max_element(release.begin(), release.end()));
     }
+    if (!f.buttonMs.empty())
+        std::printf("button judgement: median %.3f ms, p99 %.3f ms each (%zu judgements)\n",
+                    Percentile(f.buttonMs, 0.5), Percentile(f.buttonMs, 0.99), f.buttonMs.size());
     std::printf("%-10s %7s %9s %9s\n", "tilt", "frames", "<=5 px", "<=10 px");
     for (const auto& [bin, cell] : f.byTilt)
         std::printf("%-10s %7zu %8.1f%% %8.1f%%\n", bin.c_str(), cell[0],
@@ -688,7 +720,10 @@ int main(int argc, char** argv) {
         everyFrame.detectEveryFrame = true;
         PageTracker matcher(everyFrame);
         matcher.AddTarget(target);
-        RunClip(clip, tracker, 0, size, target.buttons.size(), tracked);
+        std::vector<ButtonJudge> judges;
+        for (const PrintedButton& button : target.buttons)  // pages are read gray
+            judges.emplace_back(target.page, button.area, TrackerOptions{});
+        RunClip(clip, tracker, 0, size, target.buttons.size(), tracked, &judges);
         RunClip(clip, matcher, 0, size, target.buttons.size(), baseline);
     };
     if (!folder.empty()) {
