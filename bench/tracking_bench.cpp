@@ -61,6 +61,10 @@ struct Figures {
     std::vector<double> errors;  // mean corner error of each frame with a pose
     std::size_t visible = 0;     // frames whose page was in view (truth)
     std::size_t within5 = 0;
+    // Frames the detection aim speaks of: tilt up to 45 degrees, the page a quarter of the
+    // frame's width or more.
+    std::size_t aimFrames = 0;
+    std::size_t aimWithin5 = 0;
     std::size_t falsePoses = 0;  // a pose where there is no page
     std::size_t empty = 0;       // frames without a page
     std::vector<double> jitter;  // per still stretch: corner deviation about its mean
@@ -219,6 +223,10 @@ void RunClip(const Clip& clip, PageTracker& tracker, std::size_t target, cv::Siz
             const TargetPose truthPose = PoseFromHomography(TruthHomography(page, *truth.corners),
                                                             kFrameSize.width, kFrameSize);
             const double width = ApparentWidth(truthPose.homography, page) / kFrameSize.width;
+            if (TiltDegrees(truthPose) < 46.0 && width >= 0.25) {
+                ++figures.aimFrames;
+                if (error <= 5.0) ++figures.aimWithin5;
+            }
             for (auto* table : {&figures.byTilt, &figures.bySize}) {
                 auto& cell = (*table)[table == &figures.byTilt ? TiltBin(TiltDegrees(truthPose))
                                                                : SizeBin(width)];
@@ -588,6 +596,10 @@ void PrintFigures(const std::string& title, const Figures& f) {
         f.visible,
         f.visible ? 100.0 * static_cast<double>(f.within5) / static_cast<double>(f.visible) : 0.0,
         Mean(f.errors), Percentile(f.errors, 0.5));
+    if (f.aimFrames > 0)
+        std::printf("tilt up to 45 deg and width 0.25 or more: %zu frames, within 5 px %.1f%%\n",
+                    f.aimFrames,
+                    100.0 * static_cast<double>(f.aimWithin5) / static_cast<double>(f.aimFrames));
     std::printf("no page %zu: false poses %zu\n", f.empty, f.falsePoses);
     if (!f.jitter.empty())
         std::printf("still camera: jitter %.3f px (mean of %zu stretches, worst %.3f)\n",
