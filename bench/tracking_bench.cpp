@@ -26,6 +26,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "tracking/ButtonJudge.h"
 #include "tracking/PageTracker.h"
 #include "tracking/Pose.h"
 #include "tracking/synthetic/SyntheticCamera.h"
@@ -60,6 +61,10 @@ struct Figures {
     std::vector<double> errors;  // mean corner error of each frame with a pose
     std::size_t visible = 0;     // frames whose page was in view (truth)
     std::size_t within5 = 0;
+    // Frames the detection aim speaks of: tilt up to 45 degrees, the page a quarter of the
+    // frame's width or more.
+    std::size_t aimFrames = 0;
+    std::size_t aimWithin5 = 0;
     std::size_t falsePoses = 0;  // a pose where there is no page
     std::size_t empty = 0;       // frames without a page
     std::vector<double> jitter;  // per still stretch: corner deviation about its mean
@@ -70,8 +75,7 @@ struct Figures {
     std::size_t foundPresses = 0;  // true presses reported in time
     std::size_t reportedPresses = 0;
     std::size_t rightPresses = 0;  // reported presses during a true one
-    std::size_t buttonFrames = 0;
-    double buttonMs = 0.0;
+    std::vector<double> buttonMs;  // one button's judgement on a tracked frame
     // Success within 5 and 10 px by tilt and by page width bins.
     std::map<std::string, std::array<std::size_t, 3>> byTilt;
     std::map<std::string, std::array<std::size_t, 3>> bySize;
@@ -130,11 +134,28 @@ struct ButtonRun {
     bool truth = false;
     bool reported = false;
     std::optional<std::size_t> pendingRelease;  // frame the truth released, awaiting the report
+    bool pressSeen = false;                     // the current true press has been reported
 };
 
-// Runs one clip through a tracker and adds what it measured.
+// Times the judgement of every button the tracker would judge on this (gray) frame, one at a
+// time.
+void TimeButtons(const std::vector<ButtonJudge>& judges, const cv::Mat& frame,
+                 const cv::Matx33d& homography, Figures& figures) {
+    for (const ButtonJudge& judge : judges) {
+        if (!judge.Judgeable() || !judge.InView(frame.size(), homography)) continue;
+        const auto start = std::chrono::steady_clock::now();
+        judge.Occlusion(frame, homography);
+        figures.buttonMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+}
+
+// Runs one clip through a tracker and adds what it measured; judges, when given, are timed on
+// every frame the page is tracked.
 void RunClip(const Clip& clip, PageTracker& tracker, std::size_t target, cv::Size2d page,
-             std::size_t buttonCount, Figures& figures) {
+             std::size_t buttonCount, Figures& figures,
+             const std::vector<ButtonJudge>* judges = nullptr) {
     constexpr int kPressWindow = 3;
     constexpr int kReleaseWindow = 4;
     std::vector<ButtonRun> buttons(buttonCount);
@@ -171,6 +192,8 @@ void RunClip(const Clip& clip, PageTracker& tracker, std::size_t target, cv::Siz
         const TargetReport& report = reports[target];
         const bool posed =
             report.status == TargetStatus::Tracked || report.status == TargetStatus::Limited;
+        if (judges && report.status == TargetStatus::Tracked)
+            TimeButtons(*judges, truth.image, report.pose.homography, figures);
 
         const bool whole =
             truth.corners &&
@@ -200,6 +223,10 @@ void RunClip(const Clip& clip, PageTracker& tracker, std::size_t target, cv::Siz
             const TargetPose truthPose = PoseFromHomography(TruthHomography(page, *truth.corners),
                                                             kFrameSize.width, kFrameSize);
             const double width = ApparentWidth(truthPose.homography, page) / kFrameSize.width;
+            if (TiltDegrees(truthPose) < 46.0 && width >= 0.25) {
+                ++figures.aimFrames;
+                if (error <= 5.0) ++figures.aimWithin5;
+            }
             for (auto* table : {&figures.byTilt, &figures.bySize}) {
                 auto& cell = (*table)[table == &figures.byTilt ? TiltBin(TiltDegrees(truthPose))
                                                                : SizeBin(width)];
@@ -231,6 +258,7 @@ void RunClip(const Clip& clip, PageTracker& tracker, std::size_t target, cv::Siz
                     ++figures.truePresses;
                     run.trueStart = f;
                     run.pendingRelease.reset();
+                    run.pressSeen = run.reported;
                     if (run.reported && run.reportedStart) {
                         // Already reported (a press held over): counts at once.
                         ++figures.foundPresses;
@@ -238,7 +266,13 @@ void RunClip(const Clip& clip, PageTracker& tracker, std::size_t target, cv::Siz
                         run.trueStart.reset();
                     }
                 } else {
-                    run.pendingRelease = f;
+                    // A reported press awaits its release. One already released (while the
+                    // truth was unsaid) took none; one never reported is a missed press.
+                    if (run.reported) {
+                        run.pendingRelease = f;
+                    } else if (run.pressSeen) {
+                        figures.releaseLatency.push_back(0);
+                    }
                     run.trueStart.reset();
                 }
             }
@@ -247,7 +281,10 @@ void RunClip(const Clip& clip, PageTracker& tracker, std::size_t target, cv::Siz
                 if (reported) {
                     ++figures.reportedPresses;
                     run.reportedStart = f;
-                    if (run.truth) ++figures.rightPresses;
+                    if (run.truth) {
+                        ++figures.rightPresses;
+                        run.pressSeen = true;
+                    }
                     if (run.truth && run.trueStart) {
                         const auto latency = static_cast<int>(f - *run.trueStart);
                         figures.pressLatency.push_back(latency);
@@ -278,7 +315,7 @@ void RunClip(const Clip& clip, PageTracker& tracker, std::size_t target, cv::Siz
 
 // The synthetic run's page pictures: the bundle's rendered pages where they exist.
 struct Page {
-    TargetSpec spec;
+    TargetPage target;
 };
 
 std::vector<Page> BundlePages(const fs::path& bundle) {
@@ -293,13 +330,13 @@ std::vector<Page> BundlePages(const fs::path& bundle) {
         cv::Mat image = cv::imread(picture.string(), cv::IMREAD_GRAYSCALE);
         if (image.empty()) return {};
         Page page;
-        page.spec.name = entry.value("name", std::string());
-        page.spec.page = image;
+        page.target.name = entry.value("name", std::string());
+        page.target.page = image;
         const double width = image.cols;
         for (const auto& button : entry["buttons"]) {
             const auto& area = button["area"];
             const double side = area[2].get<double>() * width;
-            page.spec.buttons.push_back(
+            page.target.buttons.push_back(
                 {button.value("field", std::string()),
                  cv::Rect2f(static_cast<float>(area[0].get<double>() * width),
                             static_cast<float>(area[1].get<double>() * width),
@@ -334,21 +371,21 @@ std::optional<Folder> ReadFolder(const fs::path& dir, std::string& problem) {
     try {
         for (const auto& entry : table.at("pages")) {
             Page page;
-            page.spec.name = entry.at("name").get<std::string>();
+            page.target.name = entry.at("name").get<std::string>();
             const fs::path picture = dir / entry.at("image").get<std::string>();
-            page.spec.page = cv::imread(picture.string(), cv::IMREAD_GRAYSCALE);
-            if (page.spec.page.empty()) {
+            page.target.page = cv::imread(picture.string(), cv::IMREAD_GRAYSCALE);
+            if (page.target.page.empty()) {
                 problem = picture.string() + ": not a picture";
                 return std::nullopt;
             }
             for (const auto& button : entry.value("buttons", nlohmann::json::array())) {
                 const auto& r = button.at("rect");
-                page.spec.buttons.push_back(
+                page.target.buttons.push_back(
                     {button.at("name").get<std::string>(),
                      cv::Rect2f(r.at(0).get<float>(), r.at(1).get<float>(), r.at(2).get<float>(),
                                 r.at(3).get<float>())});
             }
-            named[page.spec.name] = folder.pages.size();
+            named[page.target.name] = folder.pages.size();
             folder.pages.push_back(std::move(page));
         }
         for (const auto& entry : table.at("clips")) {
@@ -412,7 +449,7 @@ synthetic::View RandomView(std::mt19937& random, double tilt, double width) {
 }
 
 // Independent frames, each a fresh look at the page: what detection alone achieves.
-Clip StillsClip(std::size_t pageIndex, const TargetSpec& page, std::uint32_t seed,
+Clip StillsClip(std::size_t pageIndex, const TargetPage& page, std::uint32_t seed,
                 std::size_t count) {
     auto camera = std::make_shared<synthetic::Camera>(kFrameSize, seed);
     auto random = std::make_shared<std::mt19937>(seed);
@@ -440,7 +477,7 @@ Clip StillsClip(std::size_t pageIndex, const TargetSpec& page, std::uint32_t see
 
 // A handheld look at the page: it comes into view, moves, holds still, is pressed, passed by a
 // finger and crossed by a shadow, leaves and comes back.
-Clip MotionClip(std::size_t pageIndex, const TargetSpec& page, std::uint32_t seed) {
+Clip MotionClip(std::size_t pageIndex, const TargetPage& page, std::uint32_t seed) {
     auto camera = std::make_shared<synthetic::Camera>(kFrameSize, seed);
     std::mt19937 random(seed);
     const synthetic::View a =
@@ -559,6 +596,10 @@ void PrintFigures(const std::string& title, const Figures& f) {
         f.visible,
         f.visible ? 100.0 * static_cast<double>(f.within5) / static_cast<double>(f.visible) : 0.0,
         Mean(f.errors), Percentile(f.errors, 0.5));
+    if (f.aimFrames > 0)
+        std::printf("tilt up to 45 deg and width 0.25 or more: %zu frames, within 5 px %.1f%%\n",
+                    f.aimFrames,
+                    100.0 * static_cast<double>(f.aimWithin5) / static_cast<double>(f.aimFrames));
     std::printf("no page %zu: false poses %zu\n", f.empty, f.falsePoses);
     if (!f.jitter.empty())
         std::printf("still camera: jitter %.3f px (mean of %zu stretches, worst %.3f)\n",
@@ -586,6 +627,9 @@ void PrintFigures(const std::string& title, const Figures& f) {
             press.empty() ? 0.0 : *std::max_element(press.begin(), press.end()), Mean(release),
             release.empty() ? 0.0 : *std::max_element(release.begin(), release.end()));
     }
+    if (!f.buttonMs.empty())
+        std::printf("button judgement: median %.3f ms, p99 %.3f ms each (%zu judgements)\n",
+                    Percentile(f.buttonMs, 0.5), Percentile(f.buttonMs, 0.99), f.buttonMs.size());
     std::printf("%-10s %7s %9s %9s\n", "tilt", "frames", "<=5 px", "<=10 px");
     for (const auto& [bin, cell] : f.byTilt)
         std::printf("%-10s %7zu %8.1f%% %8.1f%%\n", bin.c_str(), cell[0],
@@ -605,19 +649,19 @@ void WriteFolder(const fs::path& dir, const std::vector<Page>& pages, std::uint3
     fs::create_directories(dir / "frames");
     nlohmann::json table = {{"pages", nlohmann::json::array()}, {"clips", nlohmann::json::array()}};
     for (std::size_t p = 0; p < pages.size(); ++p) {
-        const TargetSpec& spec = pages[p].spec;
-        const std::string image = "pages/" + spec.name + ".png";
-        cv::imwrite((dir / image).string(), spec.page);
+        const TargetPage& target = pages[p].target;
+        const std::string image = "pages/" + target.name + ".png";
+        cv::imwrite((dir / image).string(), target.page);
         nlohmann::json buttons = nlohmann::json::array();
-        for (const PrintedButton& b : spec.buttons)
+        for (const PrintedButton& b : target.buttons)
             buttons.push_back(
                 {{"name", b.name}, {"rect", {b.area.x, b.area.y, b.area.width, b.area.height}}});
-        table["pages"].push_back({{"name", spec.name}, {"image", image}, {"buttons", buttons}});
-        const Clip clip = MotionClip(p, spec, seed * 1000 + 500 + static_cast<std::uint32_t>(p));
+        table["pages"].push_back({{"name", target.name}, {"image", image}, {"buttons", buttons}});
+        const Clip clip = MotionClip(p, target, seed * 1000 + 500 + static_cast<std::uint32_t>(p));
         nlohmann::json frames = nlohmann::json::array();
         for (std::size_t f = 0; f < clip.frames; ++f) {
             const TruthFrame truth = clip.frame(f);
-            const std::string name = "frames/" + spec.name + "-" + std::to_string(f) + ".png";
+            const std::string name = "frames/" + target.name + "-" + std::to_string(f) + ".png";
             cv::imwrite((dir / name).string(), truth.image);
             nlohmann::json corners = nullptr;
             if (truth.corners) {
@@ -629,7 +673,7 @@ void WriteFolder(const fs::path& dir, const std::vector<Page>& pages, std::uint3
                 covered.push_back(c ? nlohmann::json(*c) : nlohmann::json(nullptr));
             frames.push_back({{"image", name}, {"corners", corners}, {"covered", covered}});
         }
-        table["clips"].push_back({{"page", spec.name}, {"frames", frames}});
+        table["clips"].push_back({{"page", target.name}, {"frames", frames}});
     }
     std::ofstream(dir / "tracking.json") << table.dump(1) << "\n";
 }
@@ -680,16 +724,19 @@ int main(int argc, char** argv) {
     Figures detection;
     Figures tracked;
     Figures baseline;
-    auto runBoth = [&](const Clip& clip, const TargetSpec& spec) {
-        const cv::Size2d size(spec.page.cols, spec.page.rows);
+    auto runBoth = [&](const Clip& clip, const TargetPage& target) {
+        const cv::Size2d size(target.page.cols, target.page.rows);
         PageTracker tracker;
-        tracker.AddTarget(spec);
+        tracker.AddTarget(target);
         TrackerOptions everyFrame;
         everyFrame.detectEveryFrame = true;
         PageTracker matcher(everyFrame);
-        matcher.AddTarget(spec);
-        RunClip(clip, tracker, 0, size, spec.buttons.size(), tracked);
-        RunClip(clip, matcher, 0, size, spec.buttons.size(), baseline);
+        matcher.AddTarget(target);
+        std::vector<ButtonJudge> judges;
+        for (const PrintedButton& button : target.buttons)  // pages are read gray
+            judges.emplace_back(target.page, button.area, TrackerOptions{});
+        RunClip(clip, tracker, 0, size, target.buttons.size(), tracked, &judges);
+        RunClip(clip, matcher, 0, size, target.buttons.size(), baseline);
     };
     if (!folder.empty()) {
         std::string problem;
@@ -700,7 +747,7 @@ int main(int argc, char** argv) {
         }
         std::printf("folder %s: %zu pages, %zu clips, one core\n", folder.c_str(),
                     read->pages.size(), read->clips.size());
-        for (const Clip& clip : read->clips) runBoth(clip, read->pages[clip.page].spec);
+        for (const Clip& clip : read->clips) runBoth(clip, read->pages[clip.page].target);
         PrintFigures("tracker", tracked);
         PrintFigures("detect-and-match on every frame, same clips", baseline);
         PrintComparison(tracked, baseline);
@@ -723,15 +770,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     for (std::size_t p = 0; p < pages.size(); ++p) {
-        const TargetSpec& spec = pages[p].spec;
+        const TargetPage& target = pages[p].target;
         TrackerOptions detectOnly;
         detectOnly.detectEveryFrame = true;
         detectOnly.extendedFrames = 0;
         PageTracker single(detectOnly);
-        single.AddTarget(spec);
-        RunClip(StillsClip(p, spec, seed * 1000 + static_cast<std::uint32_t>(p), stills), single, 0,
-                cv::Size2d(spec.page.cols, spec.page.rows), spec.buttons.size(), detection);
-        runBoth(MotionClip(p, spec, seed * 1000 + 500 + static_cast<std::uint32_t>(p)), spec);
+        single.AddTarget(target);
+        RunClip(StillsClip(p, target, seed * 1000 + static_cast<std::uint32_t>(p), stills), single,
+                0, cv::Size2d(target.page.cols, target.page.rows), target.buttons.size(),
+                detection);
+        runBoth(MotionClip(p, target, seed * 1000 + 500 + static_cast<std::uint32_t>(p)), target);
     }
     PrintFigures(
         "detection on single frames (tilt up to 45 deg and at 60, width 0.25-0.55, blur 0-5 px, "

@@ -14,26 +14,34 @@ namespace arbook::tracking {
 namespace {
 
 constexpr double kWorkingWidth = 400.0;  // about the widest a page shows in a 640x480 frame
-constexpr int kLevels = 3;
-constexpr int kPointsPerLevel = 160;
+constexpr int kLevels = 4;
+constexpr int kPointsPerLevel = 100;
 constexpr int kMinAgreeing = 12;
 constexpr int kMaxHammingDistance = 64;
 constexpr float kRatio = 0.8f;
 
 // The simulated views: tilt factor (1 / cos of the tilt) and the direction of the tilt. A
-// feature squeezed to half its width by a 60 degree tilt no longer matches its straight view.
+// feature squeezed to half its width by a 60 degree tilt no longer matches its straight view,
+// nor one tilted 45 degrees away from its own direction: six directions, 30 degrees apart.
 struct View {
     double tilt;
     double degrees;
 };
-constexpr View kViews[] = {{1.0, 0.0}, {2.0, 0.0}, {2.0, 45.0}, {2.0, 90.0}, {2.0, 135.0}};
-constexpr int kFeaturesPerView = 700;
+constexpr View kViews[] = {{1.0, 0.0},  {2.0, 0.0},   {2.0, 30.0}, {2.0, 60.0},
+                           {2.0, 90.0}, {2.0, 120.0}, {2.0, 150.0}};
+constexpr int kFeaturesPerView = 500;
 
 cv::Matx33d Scaling(double s) {
     return {s, 0.0, 0.0, 0.0, s, 0.0, 0.0, 0.0, 1.0};
 }
 cv::Matx33d Shift(double x, double y) {
     return {1.0, 0.0, x, 0.0, 1.0, y, 0.0, 0.0, 1.0};
+}
+
+// Pixel centres of a picture resized by s: its pixel x lies at (x + 0.5) / s - 0.5 of the
+// original.
+cv::Matx33d FromResized(double s) {
+    return Shift(0.5 / s - 0.5, 0.5 / s - 0.5) * Scaling(1.0 / s);
 }
 
 // The image less its local mean, times gain, about mid-gray.
@@ -45,9 +53,13 @@ cv::Mat HighPass(const cv::Mat& image, double gain) {
     return out;
 }
 
-cv::Ptr<cv::ORB> Orb(int features) {
-    return cv::ORB::create(features, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 10);
+// The page's views span eight scales, from its working width down to about a quarter of it; a frame
+// needs only three of its own, which keeps its features where a page shows them.
+cv::Ptr<cv::ORB> Orb(int features, int levels) {
+    return cv::ORB::create(features, 1.2f, levels, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 10);
 }
+constexpr int kPageLevels = 8;
+constexpr int kFrameLevels = 3;
 
 // Adds the features of the working picture as seen under one simulated tilt, their positions
 // mapped back onto the picture.
@@ -87,7 +99,7 @@ void AddView(const cv::Mat& working, View view, std::vector<cv::Point2f>& points
 
     std::vector<cv::KeyPoint> keypoints;
     cv::Mat found;
-    Orb(kFeaturesPerView)->detectAndCompute(warped, mask, keypoints, found);
+    Orb(kFeaturesPerView, kPageLevels)->detectAndCompute(warped, mask, keypoints, found);
     if (keypoints.empty()) return;
     cv::Matx23d back;
     cv::invertAffineTransform(affine, back);
@@ -102,7 +114,8 @@ void AddView(const cv::Mat& working, View view, std::vector<cv::Point2f>& points
 
 FrameFeatures FindFeatures(const cv::Mat& gray) {
     FrameFeatures features;
-    Orb(1000)->detectAndCompute(gray, cv::noArray(), features.keypoints, features.descriptors);
+    Orb(1000, kFrameLevels)
+        ->detectAndCompute(gray, cv::noArray(), features.keypoints, features.descriptors);
     return features;
 }
 
@@ -161,13 +174,15 @@ std::optional<cv::Matx33d> PageModel::Detect(const FrameFeatures& frame) const {
     std::vector<unsigned char> inliers;
     const cv::Mat found = cv::findHomography(from, to, cv::RANSAC, 4.0, inliers, 2000, 0.995);
     if (found.empty() || cv::countNonZero(inliers) < kMinAgreeing) return std::nullopt;
-    const cv::Matx33d homography = cv::Matx33d(found) * Scaling(workingScale_);
+    const cv::Matx33d homography = cv::Matx33d(found) * FromResized(workingScale_).inv();
     if (!PlausibleQuad(ProjectCorners(homography, size_))) return std::nullopt;
     return homography;
 }
 
-std::optional<cv::Matx33d> PageModel::Align(const cv::Mat& gray, const cv::Matx33d& guess) const {
-    const std::optional<cv::Matx33d> coarse = AlignOnce(gray, guess, 3);
+std::optional<cv::Matx33d> PageModel::Align(const cv::Mat& gray, const cv::Matx33d& guess,
+                                            bool detected) const {
+    const double share = detected ? 0.5 : 0.25;
+    const std::optional<cv::Matx33d> coarse = AlignOnce(gray, guess, 2, share);
     if (!coarse) return std::nullopt;
     // After a larger move the picture was warped with the old perspective: once more from the
     // aligned one, for the finer result. A page that barely moved is already as fine.
@@ -178,17 +193,18 @@ std::optional<cv::Matx33d> PageModel::Align(const cv::Mat& gray, const cv::Matx3
         moved = std::max(moved, cv::norm(after[i] - before[i]));
     constexpr double kFineEnough = 3.0;
     if (moved < kFineEnough) return coarse;
-    return AlignOnce(gray, *coarse, 1);
+    return AlignOnce(gray, *coarse, 0, share);
 }
 
 std::optional<cv::Matx33d> PageModel::AlignOnce(const cv::Mat& gray, const cv::Matx33d& guess,
-                                                int pyramidLevels) const {
-    const cv::Matx33d toFrame = guess * Scaling(1.0 / workingScale_);
+                                                int pyramidLevels, double agreeingShare) const {
+    const cv::Matx33d toFrame = guess * FromResized(workingScale_);
     const cv::Size2d working(levels_[0].image.cols, levels_[0].image.rows);
     const double scale = ApparentWidth(toFrame, working) / working.width;
-    // The coarsest level still at least as fine as the page in the frame.
+    // The finest level no finer than the page in the frame: its points are corners the frame
+    // still shows, where a finer level's would blur away or alias.
     const int index =
-        std::clamp(static_cast<int>(std::floor(std::log2(1.0 / scale))), 0, kLevels - 1);
+        std::clamp(static_cast<int>(std::ceil(std::log2(1.0 / scale))), 0, kLevels - 1);
     const Level& level = levels_[static_cast<std::size_t>(index)];
 
     constexpr double kMargin = 10.0;
@@ -252,7 +268,7 @@ std::optional<cv::Matx33d> PageModel::AlignOnce(const cv::Mat& gray, const cv::M
     std::vector<unsigned char> inliers;
     cv::Mat fitted = cv::findHomography(from, to, cv::RANSAC, 2.0, inliers, 500, 0.995);
     const int agreeing = fitted.empty() ? 0 : cv::countNonZero(inliers);
-    if (agreeing < kMinAgreeing || agreeing * 4 < static_cast<int>(source.size()))
+    if (agreeing < kMinAgreeing || agreeing < agreeingShare * static_cast<double>(source.size()))
         return std::nullopt;
     // Least squares over the agreeing points: RANSAC's pick of four is not the most precise.
     std::vector<cv::Point2f> inFrom;
@@ -264,7 +280,7 @@ std::optional<cv::Matx33d> PageModel::AlignOnce(const cv::Mat& gray, const cv::M
     }
     fitted = cv::findHomography(inFrom, inTo, 0);
     if (fitted.empty()) return std::nullopt;
-    const cv::Matx33d homography = cv::Matx33d(fitted) * Scaling(workingScale_);
+    const cv::Matx33d homography = cv::Matx33d(fitted) * FromResized(workingScale_).inv();
     if (!PlausibleQuad(ProjectCorners(homography, size_))) return std::nullopt;
     return homography;
 }

@@ -2,7 +2,7 @@
 
 // What the tracker knows of one page: its picture at a working size, features of that picture
 // as seen straight on and under simulated tilts (for detection), and points spread over it at
-// three scales (for following it from frame to frame).
+// four scales (for following it from frame to frame).
 
 #include <optional>
 #include <vector>
@@ -29,8 +29,11 @@ class PageModel {
     std::optional<cv::Matx33d> Detect(const FrameFeatures& frame) const;
 
     // Refines a homography close to the truth (a prediction, or a detection) by aligning the
-    // page's picture with the frame; none when too few of its points agree.
-    std::optional<cv::Matx33d> Align(const cv::Mat& gray, const cv::Matx33d& guess) const;
+    // page's picture with the frame; none when too few of its points agree. A detection must
+    // be confirmed by half of the points in view: pages that share a layout (a frame, a title,
+    // buttons in the same places) agree in a quarter of theirs.
+    std::optional<cv::Matx33d> Align(const cv::Mat& gray, const cv::Matx33d& guess,
+                                     bool detected = false) const;
 
     cv::Size2d Size() const { return size_; }
 
@@ -41,7 +44,7 @@ class PageModel {
     };
 
     std::optional<cv::Matx33d> AlignOnce(const cv::Mat& gray, const cv::Matx33d& guess,
-                                         int pyramidLevels) const;
+                                         int pyramidLevels, double agreeingShare) const;
 
     cv::Size2d size_;      // the picture's own size
     double workingScale_;  // working pixels per picture pixel

@@ -54,10 +54,40 @@ struct PageTracker::Impl {
     TrackerOptions options;
     std::vector<Target> targets;
     bool detected = false;
+    // The detection budget: frames since detection last ran, and a thumbnail of the frame it
+    // last ran on in vain, to tell whether the view has changed since.
+    int sinceDetection = 0;
+    cv::Mat fruitlessView;
 
-    TargetReport Step(std::size_t index, const cv::Mat& gray,
-                      std::optional<FrameFeatures>& features);
+    bool DetectionDue(const cv::Mat& gray, bool anyFollowed);
+    TargetReport Report(std::size_t index, const cv::Mat& gray,
+                        const std::optional<cv::Matx33d>& found);
 };
+
+namespace {
+
+// The frame shrunk to a thumbnail of 8x8-pixel means, which sensor noise barely moves.
+cv::Mat Thumbnail(const cv::Mat& gray) {
+    cv::Mat thumbnail;
+    cv::resize(gray, thumbnail, cv::Size(gray.cols / 8, gray.rows / 8), 0, 0, cv::INTER_AREA);
+    thumbnail.convertTo(thumbnail, CV_32F);
+    return thumbnail;
+}
+
+// Whether something has come into view or moved: some part of the thumbnail changed by more
+// than a change of light over the whole frame would explain.
+bool ViewChanged(const cv::Mat& before, const cv::Mat& now) {
+    if (before.size() != now.size()) return true;
+    const double light = cv::mean(now)[0] / std::max(1.0, cv::mean(before)[0]);
+    cv::Mat difference;
+    cv::absdiff(now, before * light, difference);
+    double largest = 0.0;
+    cv::minMaxLoc(difference, nullptr, &largest);
+    constexpr double kChange = 12.0;  // gray levels over an 8x8 block
+    return largest > kChange;
+}
+
+}  // namespace
 
 PageTracker::PageTracker(TrackerOptions options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
@@ -66,21 +96,21 @@ PageTracker::~PageTracker() = default;
 PageTracker::PageTracker(PageTracker&&) noexcept = default;
 PageTracker& PageTracker::operator=(PageTracker&&) noexcept = default;
 
-std::size_t PageTracker::AddTarget(TargetSpec spec) {
-    const cv::Mat gray = ToGray(spec.page);
+std::size_t PageTracker::AddTarget(TargetPage page) {
+    const cv::Mat gray = ToGray(page.page);
     if (gray.empty() || gray.cols < 32 || gray.rows < 32)
-        throw std::invalid_argument("target " + spec.name +
+        throw std::invalid_argument("target " + page.name +
                                     ": the page picture is empty, too small or not 8-bit");
     const cv::Rect2f whole(0.0f, 0.0f, static_cast<float>(gray.cols),
                            static_cast<float>(gray.rows));
-    for (const PrintedButton& button : spec.buttons) {
+    for (const PrintedButton& button : page.buttons) {
         if (button.area.width < 4.0f || button.area.height < 4.0f ||
             (button.area & whole) != button.area)
-            throw std::invalid_argument("target " + spec.name + ": button " + button.name +
+            throw std::invalid_argument("target " + page.name + ": button " + button.name +
                                         " is not an area inside the page");
     }
-    Impl::Target target{spec.name, PageModel(gray), {}};
-    for (const PrintedButton& button : spec.buttons)
+    Impl::Target target{page.name, PageModel(gray), {}};
+    for (const PrintedButton& button : page.buttons)
         target.buttons.emplace_back(gray, button.area, impl_->options);
     impl_->targets.push_back(std::move(target));
     return impl_->targets.size() - 1;
@@ -92,35 +122,58 @@ bool PageTracker::LastFrameDetected() const {
 
 std::vector<TargetReport> PageTracker::Process(const cv::Mat& frame) {
     const cv::Mat gray = ToGray(frame);
-    impl_->detected = false;
-    std::optional<FrameFeatures> features;
+    Impl& impl = *impl_;
+    impl.detected = false;
+    // Following a page from where it was is far cheaper than finding it afresh.
+    std::vector<std::optional<cv::Matx33d>> found(impl.targets.size());
+    bool anyFollowed = false;
+    bool anyLooked = false;
+    for (std::size_t i = 0; i < impl.targets.size() && !gray.empty(); ++i) {
+        Impl::Target& target = impl.targets[i];
+        if (target.posed && !impl.options.detectEveryFrame) {
+            found[i] = target.model.Align(gray, target.motion * target.homography);
+            anyFollowed = anyFollowed || found[i].has_value();
+        }
+        anyLooked = anyLooked || !found[i];
+    }
+    if (anyLooked && !gray.empty() && impl.DetectionDue(gray, anyFollowed)) {
+        impl.detected = true;
+        const FrameFeatures features = FindFeatures(gray);
+        bool anyFound = false;
+        for (std::size_t i = 0; i < impl.targets.size(); ++i) {
+            if (found[i]) continue;
+            const PageModel& model = impl.targets[i].model;
+            if (const std::optional<cv::Matx33d> rough = model.Detect(features))
+                found[i] = model.Align(gray, *rough, true);
+            anyFound = anyFound || found[i].has_value();
+        }
+        impl.sinceDetection = 0;
+        impl.fruitlessView = anyFound || anyFollowed ? cv::Mat() : Thumbnail(gray);
+    } else {
+        ++impl.sinceDetection;
+    }
     std::vector<TargetReport> reports;
-    reports.reserve(impl_->targets.size());
-    for (std::size_t i = 0; i < impl_->targets.size(); ++i)
-        reports.push_back(impl_->Step(i, gray, features));
+    reports.reserve(impl.targets.size());
+    for (std::size_t i = 0; i < impl.targets.size(); ++i)
+        reports.push_back(impl.Report(i, gray, found[i]));
     return reports;
 }
 
-TargetReport PageTracker::Impl::Step(std::size_t index, const cv::Mat& gray,
-                                     std::optional<FrameFeatures>& features) {
+bool PageTracker::Impl::DetectionDue(const cv::Mat& gray, bool anyFollowed) {
+    if (options.detectEveryFrame || options.detectionInterval <= 1) return true;
+    if (sinceDetection + 1 >= options.detectionInterval) return true;
+    // While a page is followed, another coming into view waits its turn; with none in view,
+    // detection also runs as soon as the view changes.
+    if (anyFollowed) return false;
+    return fruitlessView.empty() || ViewChanged(fruitlessView, Thumbnail(gray));
+}
+
+TargetReport PageTracker::Impl::Report(std::size_t index, const cv::Mat& gray,
+                                       const std::optional<cv::Matx33d>& found) {
     Target& target = targets[index];
     TargetReport report;
     report.target = index;
     report.covered.assign(target.buttons.size(), false);
-
-    std::optional<cv::Matx33d> found;
-    if (!gray.empty()) {
-        // Following a page from where it was is far cheaper than finding it afresh.
-        if (target.posed && !options.detectEveryFrame) {
-            found = target.model.Align(gray, target.motion * target.homography);
-        }
-        if (!found) {
-            if (!features) features = FindFeatures(gray);
-            detected = true;
-            if (const std::optional<cv::Matx33d> rough = target.model.Detect(*features))
-                found = target.model.Align(gray, *rough);
-        }
-    }
 
     if (found) {
         target.motion = target.posed && target.lostFrames == 0 ? *found * target.homography.inv()

@@ -19,7 +19,7 @@ struct PrintedButton {
 };
 
 // A page to look for: its picture (gray or BGR) and its printed buttons.
-struct TargetSpec {
+struct TargetPage {
     std::string name;
     cv::Mat page;
     std::vector<PrintedButton> buttons;
@@ -47,7 +47,7 @@ struct TargetReport {
     std::size_t target = 0;  // as AddTarget returned it
     TargetStatus status = TargetStatus::NoPose;
     TargetPose pose;            // meaningful unless status is NoPose
-    std::vector<bool> covered;  // one per button, in the order of TargetSpec::buttons
+    std::vector<bool> covered;  // one per button, in the order of TargetPage::buttons
 };
 
 struct TrackerOptions {
@@ -55,6 +55,11 @@ struct TrackerOptions {
     double focalLength = 0.0;
     // The baseline: find the page afresh in every frame instead of following it.
     bool detectEveryFrame = false;
+    // Detection on a budget: while a page is followed, the others are looked for on one frame
+    // in this many; with none in view, also on every frame whose view has changed since
+    // detection last found nothing. A page coming into view is found within this many frames
+    // less one.
+    int detectionInterval = 4;
     // Frames a lost page keeps a predicted pose before it has none.
     int extendedFrames = 10;
     // Beyond this tilt (degrees between the page's normal and the view) or below this width (a
@@ -78,12 +83,12 @@ class PageTracker {
 
     // Registers a page and returns its index in the reports. Throws std::invalid_argument, naming
     // the target, for an empty page or a button outside it.
-    std::size_t AddTarget(TargetSpec spec);
+    std::size_t AddTarget(TargetPage page);
 
     // One report per registered target, in the order they were added. The frame is gray or BGR.
     std::vector<TargetReport> Process(const cv::Mat& frame);
 
-    // How the last Process call found its pages: whether any target needed a full detection.
+    // How the last Process call found its pages: whether it ran a full detection.
     bool LastFrameDetected() const;
 
   private:

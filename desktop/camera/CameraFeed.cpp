@@ -49,19 +49,19 @@ PagesTracker MakeTracker(const std::vector<PageToFind>& pages, double focal,
                                " names no page picture; it is not looked for");
             continue;
         }
-        tracking::TargetSpec spec{page.name, cv::imread(page.picture.string()), {}};
-        if (spec.page.empty()) {
+        tracking::TargetPage target{page.name, cv::imread(page.picture.string()), {}};
+        if (target.page.empty()) {
             problems.push_back("camera: page " + page.name + ": its picture " +
                                page.picture.string() + " cannot be read; it is not looked for");
             continue;
         }
-        const cv::Size size = spec.page.size();
+        const cv::Size size = target.page.size();
         const auto width = static_cast<float>(size.width);
         for (const auto& [name, area] : page.buttons)
-            spec.buttons.push_back(
+            target.buttons.push_back(
                 {name, cv::Rect2f(area.x * width, area.y * width, area.z * width, area.z * width)});
         try {
-            made.tracker.AddTarget(std::move(spec));
+            made.tracker.AddTarget(std::move(target));
         } catch (const std::exception& refused) {
             problems.push_back("camera: page " + page.name +
                                " is not looked for: " + refused.what());

@@ -181,7 +181,9 @@ const Hit* BookWindow::HitAt(QPointF point) const {
     // The sound controls lie over the scene.
     if (sound_.Covers(point, Fit())) return nullptr;
     for (auto hit = drawn_.hits.rbegin(); hit != drawn_.hits.rend(); ++hit)
-        if (hit->rect.contains(point)) return &*hit;
+        if (hit->shape.isEmpty() ? hit->rect.contains(point)
+                                 : hit->shape.containsPoint(point, Qt::OddEvenFill))
+            return &*hit;
     return nullptr;
 }
 

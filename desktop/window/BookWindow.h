@@ -38,6 +38,8 @@ class BookWindow final : public QWidget {
     SoundControls& Sound() { return sound_; }
     // What the window shows now.
     const QImage& Shown() const { return shown_; }
+    // What the last frame drew that takes input, top last.
+    const DrawnFrame& Drawn() const { return drawn_; }
     int ScreenshotsWritten() const { return screenshots_; }
 
   protected:

@@ -4,8 +4,11 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPainter>
+#include <QPolygonF>
 #include <cmath>
 #include <cstring>
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
 #include <string_view>
 #include <vector>
 
@@ -28,7 +31,30 @@ Texture ToTexture(const QImage& picture) {
     return texture;
 }
 
+// The page's corners as the camera sees them, in the canvas's pixels (y down): the page lies in
+// y = 0, one unit wide and `depth` deep, its top edge towards -z.
+std::optional<QTransform> PageToCanvas(const PageCamera& camera, int width, int height,
+                                       double depth) {
+    const glm::mat4 viewProjection = camera.projection * camera.view;
+    const auto seen = [&](double u, double v) {
+        const glm::vec4 clip = viewProjection * glm::vec4(static_cast<float>(u - 0.5), 0.0f,
+                                                          static_cast<float>(v - depth / 2), 1.0f);
+        const double x = clip.x / clip.w, y = clip.y / clip.w;
+        return QPointF((x + 1) / 2 * width, (1 - y) / 2 * height);
+    };
+    const QPolygonF page({QPointF(0, 0), QPointF(1, 0), QPointF(1, depth), QPointF(0, depth)});
+    const QPolygonF view({seen(0, 0), seen(1, 0), seen(1, depth), seen(0, depth)});
+    QTransform transform;
+    if (!QTransform::quadToQuad(page, view, transform)) return std::nullopt;
+    return transform;
+}
+
 }  // namespace
+
+QTransform ModelPageView::PageToWindow(const QRectF& page) const {
+    if (failed_ || !pageToCanvas_) return flat_.PageToWindow(page);
+    return *pageToCanvas_ * QTransform::fromTranslate(page.left(), page.top());
+}
 
 ModelPageView::ModelPageView(std::filesystem::path bundle, Logger& log)
     : bundle_(std::move(bundle)), log_(log) {}
@@ -99,7 +125,7 @@ void ModelPageView::Draw(QPainter& painter, const QRectF& page, const PageScene&
     }
     if (now == last_ && !lastImage_.isNull()) {
         painter.drawImage(page, lastImage_);
-        if (!scene.camera) FlatPageView::DrawPrints(painter, scene);
+        if (!scene.camera) FlatPageView::DrawPrints(painter, scene, PageToWindow(page));
         return;
     }
     canvas_->Bind();
@@ -133,11 +159,17 @@ void ModelPageView::Draw(QPainter& painter, const QRectF& page, const PageScene&
         gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     renderer_->Draw(frame);
+    if (!scene.camera) {
+        const double depth = scene.picture.isNull() ? 1.414
+                                                    : static_cast<double>(scene.picture.height()) /
+                                                          scene.picture.width();
+        pageToCanvas_ = PageToCanvas(frame.camera, width, height, depth);
+    }
     canvas_->Finish();
     lastImage_ = canvas_->Read();
     last_ = std::move(now);
     painter.drawImage(page, lastImage_);
-    if (!scene.camera) FlatPageView::DrawPrints(painter, scene);
+    if (!scene.camera) FlatPageView::DrawPrints(painter, scene, PageToWindow(page));
 }
 
 }  // namespace arbook

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QTransform>
 
 #include "desktop/model/OrganModel.h"
 #include "desktop/window/PageView.h"
@@ -31,6 +32,7 @@ class ModelPageView final : public PageView {
     ModelPageView& operator=(const ModelPageView&) = delete;
 
     void Draw(QPainter& painter, const QRectF& page, const PageScene& scene) override;
+    QTransform PageToWindow(const QRectF& page) const override;
     // Whether pages are drawn in 3D (false once the renderer could not start).
     bool InThreeD() const { return !failed_; }
 
@@ -63,6 +65,8 @@ class ModelPageView final : public PageView {
     };
     Shown last_;
     QImage lastImage_;
+    // The page as the virtual camera last saw it: from the page to the canvas's pixels.
+    std::optional<QTransform> pageToCanvas_;
 };
 
 }  // namespace arbook

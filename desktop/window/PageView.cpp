@@ -41,14 +41,23 @@ QRectF FlatPageView::PieceTile(const QRectF& page, std::size_t index, std::size_
                          -cellHeight * 0.06);
 }
 
-void FlatPageView::DrawPrints(QPainter& painter, const PageScene& scene) {
+void FlatPageView::DrawPrints(QPainter& painter, const PageScene& scene,
+                              const QTransform& pageToWindow) {
     painter.save();
+    painter.setTransform(pageToWindow, true);
     for (const PagePrint& print : scene.prints) {
-        painter.setPen(QPen(QColor(40, 40, 40), std::max(1.0, print.area.width() / 30)));
-        painter.setBrush(print.covered ? QColor(120, 120, 120) : QColor(255, 255, 255, 0));
-        painter.drawEllipse(print.area.adjusted(4, 4, -4, -4));
+        const double inset = print.area.width() * 0.04;
+        QPen pen(QColor(40, 40, 40), print.area.width() / 30);
+        painter.setPen(pen);
+        painter.setBrush(print.covered ? QColor(120, 120, 120, 200) : QColor(255, 255, 255, 0));
+        painter.drawEllipse(print.area.adjusted(inset, inset, -inset, -inset));
     }
     painter.restore();
+}
+
+QTransform FlatPageView::PageToWindow(const QRectF& page) const {
+    return QTransform::fromScale(page.width(), page.width()) *
+           QTransform::fromTranslate(page.left(), page.top());
 }
 
 void FlatPageView::Draw(QPainter& painter, const QRectF& page, const PageScene& scene) {
@@ -74,7 +83,7 @@ void FlatPageView::Draw(QPainter& painter, const QRectF& page, const PageScene& 
     painter.setPen(QPen(QColor(90, 90, 90), std::max(1.0, page.width() / 400)));
     painter.drawRect(page);
 
-    DrawPrints(painter, scene);
+    DrawPrints(painter, scene, PageToWindow(page));
     DrawPieces(painter, page, scene);
     painter.restore();
 }

@@ -31,7 +31,7 @@ struct PageModel {
 };
 
 struct PagePrint {
-    QRectF area;  // in window pixels
+    QRectF area;  // on the page, in page widths, y down from its top-left corner
     bool covered = false;
 };
 
@@ -56,6 +56,10 @@ class PageView {
     virtual ~PageView() = default;
     // Into `page`, the page's rectangle; on a camera's picture, the picture's rectangle.
     virtual void Draw(QPainter& painter, const QRectF& page, const PageScene& scene) = 0;
+    // Where the virtual page last drawn into `page` lies in the window: from the page (in page
+    // widths, y down from its top-left corner) to window pixels. A page seen in 3D is a
+    // perspective, so that what is printed on it is drawn, and pressed, where the reader sees it.
+    virtual QTransform PageToWindow(const QRectF& page) const = 0;
 };
 
 // Without 3D: the page picture (or a plain sheet), the printed buttons as squares, and each
@@ -65,11 +69,14 @@ class PageView {
 class FlatPageView final : public PageView {
   public:
     void Draw(QPainter& painter, const QRectF& page, const PageScene& scene) override;
+    QTransform PageToWindow(const QRectF& page) const override;
     // Where piece `index` of `count` is drawn, and in which colour.
     static QRectF PieceTile(const QRectF& page, std::size_t index, std::size_t count);
     static QColor PieceColor(std::size_t index);
-    // The printed buttons, each a ring, filled while covered: both page views draw them so.
-    static void DrawPrints(QPainter& painter, const PageScene& scene);
+    // The printed buttons, each a ring, filled while covered, where `pageToWindow` puts them: both
+    // page views draw them so.
+    static void DrawPrints(QPainter& painter, const PageScene& scene,
+                           const QTransform& pageToWindow);
 
   private:
     static void DrawPieces(QPainter& painter, const QRectF& page, const PageScene& scene);

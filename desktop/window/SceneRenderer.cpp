@@ -30,6 +30,8 @@ constexpr float kPageWidth = 780;
 constexpr float kPageTop = 1570, kPageBottom = 500;
 // Text of the window's own controls and of input fields, in reference pixels.
 constexpr float kControlText = 44;
+// The page controls speak both languages, since the window does not know the scene's: two lines.
+constexpr float kControlLabel = 40;
 
 QColor ToQColor(Color c) {
     return QColor::fromRgbF(std::clamp(c.r, 0.f, 1.f), std::clamp(c.g, 0.f, 1.f),
@@ -138,7 +140,10 @@ class UiPainter final : public UiVisitor {
         if (level.listed) {
             painter_.restore();
             const float content = level.rect.yMax + Scroll(object) - level.cursor;
-            frame_.maxScroll[&object] = std::max(0.f, content - level.rect.Height());
+            const float beyond = std::max(0.f, content - level.rect.Height());
+            frame_.maxScroll[&object] = beyond;
+            if (beyond > 0)
+                ScrollBar(level.clip, level.rect.Height() / content, Scroll(object) / beyond);
         }
         levels_.pop_back();
     }
@@ -157,7 +162,7 @@ class UiPainter final : public UiVisitor {
             return;
         }
         if (!image.Picture().path.empty()) {
-            const QImage& picture = renderer_.Picture(image.Picture().path);
+            const QImage& picture = renderer_.Tinted(image.Picture().path, image.GetColor());
             if (!picture.isNull()) {
                 painter_.save();
                 painter_.setOpacity(image.GetColor().a);
@@ -296,6 +301,24 @@ class UiPainter final : public UiVisitor {
         const QRectF& clip = levels_.back().clip;
         return clip.isNull() ? rect : rect.intersected(clip);
     }
+    // A list that holds more than it shows says so: a thumb at its right edge, as long as the
+    // share of it in view, as far down as it is scrolled.
+    void ScrollBar(const QRectF& list, float shown, float down) {
+        const double width = std::max(6.0, list.width() * 0.012);
+        const double length = std::max(width * 3, list.height() * static_cast<double>(shown));
+        const QRectF track(list.right() - width * 1.5, list.top(), width, list.height());
+        const QRectF thumb(track.left(),
+                           track.top() + (track.height() - length) * static_cast<double>(down),
+                           width, length);
+        painter_.save();
+        painter_.setPen(Qt::NoPen);
+        painter_.setBrush(QColor(0, 0, 0, 30));
+        painter_.drawRoundedRect(track, width / 2, width / 2);
+        painter_.setBrush(QColor(60, 60, 80, 170));
+        painter_.drawRoundedRect(thumb, width / 2, width / 2);
+        painter_.restore();
+    }
+
     float Scroll(const Object& list) const {
         const auto found = view_.scroll.find(&list);
         return found == view_.scroll.end() ? 0.f : found->second;
@@ -325,6 +348,25 @@ const QImage& SceneRenderer::Picture(const std::string& path) {
     QImage picture(QString::fromStdString((bundle_ / path).string()));
     if (picture.isNull()) log_.Error("picture " + path + " cannot be read; drawn as its colour");
     return pictures_.emplace(path, std::move(picture)).first->second;
+}
+
+const QImage& SceneRenderer::Tinted(const std::string& path, Color color) {
+    const QImage& picture = Picture(path);
+    const QColor tint = ToQColor({color.r, color.g, color.b, 1});
+    if (picture.isNull() || tint == Qt::white) return picture;
+    // An image's colour multiplies its picture, as it does a plain rectangle's white: the quiz
+    // turns a lost life's heart red.
+    const auto key = std::pair(path, tint.rgb());
+    auto found = tinted_.find(key);
+    if (found != tinted_.end()) return found->second;
+    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            row[x] = qRgba(qRed(row[x]) * tint.red() / 255, qGreen(row[x]) * tint.green() / 255,
+                           qBlue(row[x]) * tint.blue() / 255, qAlpha(row[x]));
+    }
+    return tinted_.emplace(key, std::move(out)).first->second;
 }
 
 CanvasRect SceneRenderer::PageRect(const QImage& picture) {
@@ -412,7 +454,7 @@ void SceneRenderer::PageControl(QPainter& painter, const CanvasFit& fit, int ind
     painter.setBrush(QColor(40, 110, 60));
     painter.drawRoundedRect(rect, rect.height() / 4, rect.height() / 4);
     painter.setPen(Qt::white);
-    painter.setFont(WindowFont(static_cast<int>(std::lround(kControlText * fit.scale))));
+    painter.setFont(WindowFont(static_cast<int>(std::lround(kControlLabel * fit.scale))));
     painter.drawText(rect, Qt::AlignCenter, text);
     painter.restore();
     Hit hit;
@@ -448,40 +490,45 @@ DrawnFrame SceneRenderer::Draw(QPainter& painter, QSizeF window, const SceneGrap
         frame.targets.push_back(page.target);
         // A page taken away shows nothing, and nothing printed on it can be covered.
         if (!Found(page.target.Get()->Status())) continue;
-        const double width = rect.width();
         for (std::size_t i = 0; i < page.prints.size(); ++i) {
             const Vec3 area = page.areas[i];
-            page.scene.prints[i].area =
-                QRectF(rect.left() + area.x * width, rect.top() + area.y * width, area.z * width,
-                       area.z * width);
+            page.scene.prints[i].area = QRectF(area.x, area.y, area.z, area.z);
+        }
+        pageView_->Draw(painter, rect, page.scene);
+        // A printed button is pressed where it is drawn, on the page as the reader sees it.
+        const QTransform onWindow = pageView_->PageToWindow(rect);
+        for (std::size_t i = 0; i < page.prints.size(); ++i) {
             Hit hit;
             hit.kind = Hit::Kind::Print;
-            hit.rect = page.scene.prints[i].area;
+            hit.shape = onWindow.map(QPolygonF(page.scene.prints[i].area));
+            hit.rect = hit.shape.boundingRect();
             hit.print = page.prints[i];
             frame.hits.push_back(hit);
         }
-        pageView_->Draw(painter, rect, page.scene);
     }
 
-    UiPainter ui(*this, painter, fit, view, frame);
-    WalkUi(graph, ui);
-
-    // The controls that take the page away and bring it back, and turn to a scene's next page.
+    // The controls that take the page away and bring it back, and turn to a scene's next page:
+    // under the scene's UI, so that its overlays (help, quit, a form) cover them.
     const ImageTarget* shown = nullptr;
     for (const auto& page : gatherer.pages)
         if (Found(page.target.Get()->Status())) shown = page.target.Get();
     if (!gatherer.pages.empty()) {
         PageControl(
-            painter, fit, 0, shown != nullptr ? "Take page away" : "Put page back", frame,
+            painter, fit, 0,
+            shown != nullptr ? "Take page away\nपन्ना हटाओ" : "Put page back\nपन्ना वापस रखो", frame,
             shown != nullptr ? const_cast<ImageTarget*>(shown) : gatherer.pages.front().target);
     }
     if (gatherer.pages.size() > 1) {
         std::size_t next = 0;
         for (std::size_t i = 0; i < gatherer.pages.size(); ++i)
             if (gatherer.pages[i].target.Get() == shown) next = (i + 1) % gatherer.pages.size();
-        PageControl(painter, fit, 1, "Next page", frame, gatherer.pages[next].target);
+        PageControl(painter, fit, 1, "Next page\nअगला पन्ना", frame, gatherer.pages[next].target);
         frame.hits.back().kind = Hit::Kind::NextPage;
     }
+
+    UiPainter ui(*this, painter, fit, view, frame);
+    WalkUi(graph, ui);
+
     return frame;
 }
 

@@ -4,6 +4,7 @@
 // What it keeps between frames is view state only: hover, press, focus, caret, scroll offsets.
 
 #include <QImage>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "engine/ui/CanvasLayout.h"
 #include "platform/Ref.h"
+#include "platform/Values.h"
 
 class QPainter;
 
@@ -46,6 +48,7 @@ struct Hit {
     enum class Kind { Button, Field, Print, PageControl, NextPage, List };
     Kind kind = Kind::Button;
     QRectF rect;
+    QPolygonF shape;  // where the hit is no rectangle (a printed button seen in perspective)
     Ref<Button> button;
     Ref<InputField> field;
     Ref<VirtualButton> print;
@@ -94,6 +97,8 @@ class SceneRenderer {
 
   private:
     friend class UiPainter;
+    // The picture multiplied by an image's colour (its alpha aside), made once per colour.
+    const QImage& Tinted(const std::string& path, Color color);
     void PageControl(QPainter& painter, const CanvasFit& fit, int index, const QString& text,
                      DrawnFrame& frame, Ref<ImageTarget> target);
     void DrawCamera(QPainter& painter, const CanvasFit& fit, std::vector<GatheredPage>& pages);
@@ -103,6 +108,7 @@ class SceneRenderer {
     PageView* pageView_;
     const CameraPicture* camera_ = nullptr;
     std::map<std::string, QImage> pictures_;
+    std::map<std::pair<std::string, QRgb>, QImage> tinted_;
 };
 
 }  // namespace arbook

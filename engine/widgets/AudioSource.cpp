@@ -8,7 +8,9 @@ void AudioSource::Register(TypeBuilder<AudioSource>& type) {
     type.OptionalField("clip", &AudioSource::clip)
         .Field("loop", &AudioSource::loop)
         .Field("playOnAwake", &AudioSource::playOnAwake)
-        .Field("group", &AudioSource::group);
+        .Field("group", &AudioSource::group)
+        .Op("Play", &AudioSource::Play)
+        .Op("Stop", &AudioSource::Stop);
 }
 
 void AudioSource::Awake() {

@@ -108,8 +108,8 @@ double Ink(const QImage& image, const QRectF& region) {
     return static_cast<double>(dark) / (area.width() * area.height());
 }
 
-// Pixels much darker than any screen's own background: the sound panel's and the captions'.
-// The share of an image's pixels in saturated colours: a model's pieces, not paper or ink.
+// The share of an image's pixels in saturated colours: a model's pieces or a page's art, not
+// paper or ink.
 double Colourful(const QImage& image) {
     if (image.isNull()) return 0;
     long colourful = 0;
@@ -121,6 +121,23 @@ double Colourful(const QImage& image) {
     return static_cast<double>(colourful) / (static_cast<double>(image.width()) * image.height());
 }
 
+// The share of pixels that differ between two pictures of one region by more than anti-aliasing
+// and shading noise: what one shows that the other does not.
+double Differing(const QImage& shown, const QImage& without) {
+    if (shown.isNull() || shown.size() != without.size()) return 1;
+    long differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor a = shown.pixelColor(x, y), b = without.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                    std::abs(a.blue() - b.blue()) >
+                24)
+                ++differing;
+        }
+    return static_cast<double>(differing) / (static_cast<double>(shown.width()) * shown.height());
+}
+
+// Pixels much darker than any screen's own background: the sound panel's and the captions'.
 double Dark(const QImage& image, const QRectF& region) {
     const QRect area = region.toAlignedRect().intersected(image.rect());
     if (area.isEmpty()) return 0;
@@ -189,12 +206,26 @@ class WindowTest : public ::testing::Test {
         Frames(2);
     }
     void Click(const std::string& path) { Click(Region(path).center()); }
-    // Where a printed button lies on the virtual page.
-    QPointF PrintAt(const VirtualButton& print) const {
-        const QRectF sheet = OnPage(SceneRenderer::PageRect({}));
-        const Vec3 area = print.Area();
-        return {sheet.left() + (area.x + area.z / 2) * sheet.width(),
-                sheet.top() + (area.y + area.z / 2) * sheet.width()};
+    // Where a page is drawn: at its picture's shape.
+    QRectF SheetOf(const ImageTarget& page) const {
+        return OnPage(SceneRenderer::PageRect(window_->Renderer().Picture(page.Page().path)));
+    }
+    // Where a printed button lies on the virtual page as the window draws it: in perspective on
+    // the 3D page, inside the page's sheet.
+    QPointF PrintAt(const ImageTarget& page, const VirtualButton& print) const {
+        for (const Hit& hit : window_->Drawn().hits) {
+            if (hit.kind != Hit::Kind::Print || hit.print.Get() != &print) continue;
+            EXPECT_TRUE(SheetOf(page).contains(hit.rect)) << "a printed button lies on its page";
+            return hit.shape.boundingRect().center();
+        }
+        ADD_FAILURE() << "the printed button is not drawn";
+        return {};
+    }
+    // An AR scene opens with its help over the page; a reader closes it first.
+    void CloseHelp() {
+        ASSERT_TRUE(Shown("Canvas/Help"));
+        Click("Canvas/Help/GotItButton");
+        ASSERT_FALSE(Shown("Canvas/Help"));
     }
     void Click(SoundControls::Control control) { Click(OnPage(SoundControls::Rect(control))); }
     void Click(const QRectF& region) { Click(region.center()); }
@@ -334,11 +365,11 @@ TEST_F(WindowTest, AQuizQuestionShowsItsPicture) {
     Click("Canvas/GameSceneEnglishButton");
     Click("Canvas/MainMenu/Categories/CategoryButton#2");
     Frames(60);
-    ASSERT_TRUE(Shown("Canvas/GamePanel/ImageHolder/Picture"))
+    ASSERT_TRUE(Shown("Canvas/GamePanel/Media/Picture"))
         << ToUtf8(app_->GetEngine().Scenes().ActiveSceneName());
 
     // The bone's own colour, from the middle of the picture, fills much of the picture's place.
-    const QRectF picture = Region("Canvas/GamePanel/ImageHolder/Picture");
+    const QRectF picture = Region("Canvas/GamePanel/Media/Picture");
     const QImage source(QString::fromStdString(
         (bundle.Path() / pictured["questionImage"].get<std::string>()).string()));
     const QColor bone = source.pixelColor(source.width() / 2, source.height() / 2);
@@ -350,34 +381,86 @@ TEST_F(WindowTest, AQuizQuestionShowsItsPicture) {
         << "the bone's colour is the picture's own";
 }
 
+TEST_F(WindowTest, EachWrongAnswerTurnsALifeRed) {
+    Bundle bundle;
+    // Every question of every category is one with a known answer.
+    const json original = ReadJson(bundle.Path() / "quiz/en/body-parts.json");
+    json known;
+    for (const auto& question : original["questions"])
+        if (question["questionType"] == "TEXT") known = question;
+    const std::string right = known["correctAns"];
+    std::vector<std::string> wrong;
+    for (const auto& option : known["options"])
+        if (option != right) wrong.push_back(option);
+    for (const auto& file : fs::directory_iterator(bundle.Path() / "quiz/en")) {
+        json category = ReadJson(file.path());
+        category["questions"] = json::array({known, known, known});
+        WriteJson(file.path(), category);
+    }
+    StartIn(bundle, "GameSceneEnglish");
+    Open(bundle.Path());
+    Click("Canvas/MainMenu/Categories/CategoryButton#1");
+    Frames(2);
+    ASSERT_TRUE(Shown("Canvas/GamePanel"));
+
+    // The lives are pictures of a heart; the quiz colours a lost one red over the picture.
+    auto redLives = [&] {
+        int red = 0;
+        for (const char* life : {"Life1", "Life2", "Life3"})
+            if (Share(window_->Shown(), Region(std::string("Canvas/GamePanel/Lives/") + life),
+                      {255, 0, 0}, 40) > 0.2)
+                ++red;
+        return red;
+    };
+    EXPECT_EQ(redLives(), 0);
+    for (int lost = 1; lost <= 2; ++lost) {
+        SCOPED_TRACE(testing::Message() << "wrong answer " << lost);
+        Click("Canvas/GamePanel/Options/" + wrong[static_cast<std::size_t>(lost)]);
+        EXPECT_EQ(redLives(), lost);
+        Frames(60);  // on to the next question
+    }
+}
+
 TEST_F(WindowTest, APressOnAPrintedButtonLeavesOnlyItsPieceAndTheReleaseBringsTheModelBack) {
     Bundle bundle;
     // The skull page first; its model stands on the skull object, drawn in 3D.
     StartIn(bundle, "ARSceneEnglish");
     Open(bundle.Path());
     ASSERT_TRUE(window_->Pages().InThreeD()) << "Mesa's renderer gives the window its 3D page";
+    CloseHelp();
+    // The narrations' captions change with each press; the model is measured without them.
+    app_->Sound().SetCaptionsOn(false);
+    Frames(1);
 
-    // The page is there when the scene opens, with the whole model on it: the pieces are the
-    // colourful pixels of the page, whose paper, frame and printed buttons are all grey.
+    // The page is there when the scene opens, with the whole model on it. The page's picture is
+    // as colourful as the model, so the model is what the page shows more than without its pieces.
     auto* page = Find("SkullPage")->GetComponent<ImageTarget>();
     ASSERT_EQ(page->Status(), TargetStatus::Tracked);
-    const QRectF sheet = OnPage(SceneRenderer::PageRect({}));
-    const QImage whole = window_->Shown().copy(sheet.toAlignedRect());
-    const double wholeModel = Colourful(whole);
+    const QRect sheet = SheetOf(*page).toAlignedRect();
+    const QImage whole = window_->Shown().copy(sheet);
+    Object& skull = *Find("SkullPage/Skull");
+    for (std::size_t i = 0; i < skull.ChildCount(); ++i) skull.Child(i).Hide();
+    Frames(1);
+    const QImage bare = window_->Shown().copy(sheet);
+    for (std::size_t i = 0; i < skull.ChildCount(); ++i) skull.Child(i).Show();
+    Frames(1);
+    const double wholeModel = Differing(whole, bare);
     EXPECT_GT(wholeModel, 0.05) << "the skull stands on the page";
+    EXPECT_EQ(Differing(window_->Shown().copy(sheet), whole), 0) << "drawn again the same";
 
     // Pressing the printed mandible button: only the jaw, and its narration.
     const char* pieces[] = {"FrontalLobe", "Mandible", "NasalBone", "TemporalLobe"};
     auto* print = Find("SkullPage/Buttons/MandibleButton")->GetComponent<VirtualButton>();
-    const QPointF at = PrintAt(*print);
+    const QPointF at = PrintAt(*page, *print);
     QTest::mousePress(window_.get(), Qt::LeftButton, {}, at.toPoint());
     Frames(2);
     EXPECT_TRUE(print->IsPressed());
     for (const char* piece : pieces)
         EXPECT_EQ(Shown(std::string("SkullPage/Skull/") + piece), std::string(piece) == "Mandible")
             << piece;
-    EXPECT_TRUE(Find("Narrations/MandibleAudio")->GetComponent<AudioSource>()->IsPlaying());
-    const double jaw = Colourful(window_->Shown().copy(sheet.toAlignedRect()));
+    EXPECT_TRUE(
+        Find("Narrations/SkullPage/MandibleAudio")->GetComponent<AudioSource>()->IsPlaying());
+    const double jaw = Differing(window_->Shown().copy(sheet), bare);
     EXPECT_GT(jaw, 0.005) << "the jaw is drawn";
     EXPECT_LT(jaw, wholeModel / 2) << "the other bones are gone";
 
@@ -386,16 +469,17 @@ TEST_F(WindowTest, APressOnAPrintedButtonLeavesOnlyItsPieceAndTheReleaseBringsTh
     Frames(2);
     EXPECT_FALSE(print->IsPressed());
     for (const char* piece : pieces) EXPECT_TRUE(Shown(std::string("SkullPage/Skull/") + piece));
-    EXPECT_NEAR(Colourful(window_->Shown().copy(sheet.toAlignedRect())), wholeModel, 0.002);
+    EXPECT_NEAR(Differing(window_->Shown().copy(sheet), bare), wholeModel, 0.002);
 
-    // The page taken away shows nothing of the model; brought back, the model returns.
+    // The page taken away shows nothing of the model, nor of the page; brought back, the model
+    // returns.
     const QRectF control = OnPage(SceneRenderer::PageControlRect(0));
     Click(control.center());
     EXPECT_EQ(page->Status(), TargetStatus::NoPose);
-    EXPECT_LT(Colourful(window_->Shown().copy(sheet.toAlignedRect())), 0.001);
+    EXPECT_LT(Colourful(window_->Shown().copy(sheet)), 0.001);
     Click(control.center());
     EXPECT_EQ(page->Status(), TargetStatus::Tracked);
-    EXPECT_GT(Colourful(window_->Shown().copy(sheet.toAlignedRect())), wholeModel / 2);
+    EXPECT_GT(Differing(window_->Shown().copy(sheet), bare), wholeModel / 2);
 }
 
 TEST_F(WindowTest, TheSoundPanelSetsMutesVolumesAndCaptionsAndTheDataFolderKeepsThem) {
@@ -447,8 +531,9 @@ TEST_F(WindowTest, TheSoundPanelSetsMutesVolumesAndCaptionsAndTheDataFolderKeeps
     EXPECT_EQ(Loudest(mixer, 4800), 0.f) << "the music is muted";
 
     // The panel takes a press from the book button under it.
+    // Below the panel's controls, over the second book.
     const QPointF onPanel(panel.center().x(), panel.bottom() - 3);
-    ASSERT_TRUE(Region("Canvas/DefaultBook").contains(onPanel));
+    ASSERT_TRUE(Region("Canvas/AnaBook").contains(onPanel));
     Click(onPanel);
     Frames(2);
     EXPECT_EQ(ToUtf8(app_->GetEngine().Scenes().ActiveSceneName()), "HomePage");
@@ -483,14 +568,16 @@ TEST_F(WindowTest, APlayingNarrationShowsItsCaptionAboveThePageControlsWhileCapt
     Bundle bundle;
     StartIn(bundle, "ARSceneEnglish");
     Open(bundle.Path(), QAudioDevice());
+    CloseHelp();
     // The silent clock catches up with the start; from here on only the test renders the mixer.
     QCoreApplication::processEvents();
     Mixer& mixer = app_->Audio().Mix();
     app_->Sound().SetMuted(AudioBus::Music, true);  // so that what sounds is the narration
     const AudioSource& narration =
-        *Find("Narrations/FrontalLobeAudio")->GetComponent<AudioSource>();
+        *Find("Narrations/SkullPage/FrontalLobeAudio")->GetComponent<AudioSource>();
     const QPointF print =
-        PrintAt(*Find("SkullPage/Buttons/FrontalLobeButton")->GetComponent<VirtualButton>());
+        PrintAt(*Find("SkullPage")->GetComponent<ImageTarget>(),
+                *Find("SkullPage/Buttons/FrontalLobeButton")->GetComponent<VirtualButton>());
     const QRectF controls = OnPage(SceneRenderer::PageControlRect(0));
     const QRectF aboveControls(0, controls.top() - 100, window_->width(), 100);
     // Held down, the printed button plays its narration into the mixer.
@@ -537,7 +624,7 @@ TEST_F(WindowTest, APlayingNarrationShowsItsCaptionAboveThePageControlsWhileCapt
 
     // The organ's narration takes its place, caption and all; when it ends, so does the band.
     release();
-    const AudioSource& organ = *Find("Narrations/MainAudio")->GetComponent<AudioSource>();
+    const AudioSource& organ = *Find("Narrations/SkullPage/MainAudio")->GetComponent<AudioSource>();
     ASSERT_TRUE(organ.IsPlaying());
     Loudest(mixer, 4800);
     EXPECT_EQ(app_->Audio().PlayingNarration(), organ.Clip().path);

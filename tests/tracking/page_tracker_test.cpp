@@ -53,7 +53,7 @@ struct Clip {
     std::vector<double> errors;  // corner errors where the whole page is in view and tracked
 };
 
-Clip Play(PageTracker& tracker, Camera& camera, const TargetSpec& page, int frames,
+Clip Play(PageTracker& tracker, Camera& camera, const TargetPage& page, int frames,
           const std::function<Shot(int)>& shotAt) {
     Clip run;
     const cv::Size2d size(page.page.cols, page.page.rows);
@@ -83,7 +83,7 @@ std::vector<std::pair<int, bool>> Changes(const Clip& run, std::size_t button) {
 }
 
 TEST(PageTracker, PageAppearsIsPressedReleasedAndLeaves) {
-    const TargetSpec page = synthetic::MakePage(7);
+    const TargetPage page = synthetic::MakePage(7);
     PageTracker tracker;
     tracker.AddTarget(page);
     Camera camera(kFrame, 11);
@@ -107,7 +107,7 @@ TEST(PageTracker, PageAppearsIsPressedReleasedAndLeaves) {
     // Found at once, then followed until it leaves.
     for (int f = kAppears; f < kLeaves; ++f) EXPECT_EQ(status(f), TargetStatus::Tracked) << f;
     EXPECT_GE(run.errors.size(), static_cast<std::size_t>(kLeaves - kAppears));
-    for (double error : run.errors) EXPECT_LT(error, 1.5);
+    for (double error : run.errors) EXPECT_LT(error, 0.5);
 
     // One press within three frames of the finger, one release within four of its leaving;
     // no other button moves.
@@ -140,7 +140,7 @@ TEST(PageTracker, PageAppearsIsPressedReleasedAndLeaves) {
 }
 
 TEST(PageTracker, ClipWithoutPageGivesNoPoseAndNoPress) {
-    const TargetSpec page = synthetic::MakePage(8);
+    const TargetPage page = synthetic::MakePage(8);
     PageTracker tracker;
     tracker.AddTarget(page);
     Camera camera(kFrame, 12);
@@ -158,7 +158,7 @@ TEST(PageTracker, ClipWithoutPageGivesNoPoseAndNoPress) {
 
 // What must not press a button: light, shadows, a finger beside it, a moving page.
 TEST(PageTracker, NothingButAFingerOverAButtonPressesIt) {
-    const TargetSpec page = synthetic::MakePage(9);
+    const TargetPage page = synthetic::MakePage(9);
     const double width = page.page.cols;
     const double height = page.page.rows;
     struct Case {
@@ -206,7 +206,8 @@ TEST(PageTracker, NothingButAFingerOverAButtonPressesIt) {
 }
 
 TEST(PageTracker, PoseAgreesWithTheCamera) {
-    const TargetSpec page = synthetic::MakePage(10);
+    // As wide as a printed page's picture: the tracker works on it at a third of its size.
+    const TargetPage page = synthetic::MakePage(10, 1240);
     struct Case {
         double tilt;
         double direction;
@@ -228,7 +229,7 @@ TEST(PageTracker, PoseAgreesWithTheCamera) {
         const synthetic::Frame frame = camera.Shoot(page.page, shot);
         const TargetReport report = tracker.Process(frame.image)[0];
         ASSERT_EQ(report.status, TargetStatus::Tracked);
-        EXPECT_LT(CornerError(report, frame, cv::Size2d(page.page.cols, page.page.rows)), 1.5);
+        EXPECT_LT(CornerError(report, frame, cv::Size2d(page.page.cols, page.page.rows)), 0.2);
         EXPECT_NEAR(TiltDegrees(report.pose), c.tilt, 1.5);
         // The page's middle straight ahead, at the distance that gives it that width.
         const double distance = camera.FocalLength() * page.page.cols / (c.width * kFrame.width);
@@ -245,7 +246,7 @@ TEST(PageTracker, PoseAgreesWithTheCamera) {
 
 // Too oblique or too small to trust: a pose, but no press.
 TEST(PageTracker, DoubtfulPagesAreLimitedAndPressNothing) {
-    const TargetSpec page = synthetic::MakePage(11);
+    const TargetPage page = synthetic::MakePage(11);
     struct Case {
         const char* name;
         double limitedTilt;
@@ -277,7 +278,7 @@ TEST(PageTracker, DoubtfulPagesAreLimitedAndPressNothing) {
 }
 
 TEST(PageTracker, FollowsWithoutDetectingUnlessToldToDetectEveryFrame) {
-    const TargetSpec page = synthetic::MakePage(12);
+    const TargetPage page = synthetic::MakePage(12);
     for (const bool everyFrame : {false, true}) {
         SCOPED_TRACE(everyFrame ? "detect every frame" : "follow");
         TrackerOptions options;
@@ -298,9 +299,48 @@ TEST(PageTracker, FollowsWithoutDetectingUnlessToldToDetectEveryFrame) {
     }
 }
 
+// Detection is costly: with nothing in view it runs when the view changes or on every fourth
+// frame, and while one page is followed the others are looked for on every fourth frame.
+TEST(PageTracker, DetectsOnABudgetYetFindsAPageAtOnce) {
+    const TargetPage shown = synthetic::MakePage(18);
+    const TargetPage other = synthetic::MakePage(19, 500, 4);
+    constexpr std::size_t kAppears = 10;
+    struct Case {
+        const char* name;
+        bool twoTargets;
+        std::vector<bool> detected;  // from the page's arrival on
+    };
+    const Case cases[] = {
+        {"one target", false, {true, false, false, false, false, false}},
+        {"another target not in view", true, {true, false, false, false, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageTracker tracker;
+        const std::size_t index = c.twoTargets ? (tracker.AddTarget(other), 1u) : 0u;
+        tracker.AddTarget(shown);
+        Camera camera(kFrame, 20);
+        std::vector<bool> detected;
+        for (std::size_t f = 0; f < kAppears + c.detected.size(); ++f) {
+            Shot shot = Facing();
+            shot.pageInFrame = f >= kAppears;
+            shot.gain = 0.8 + 0.01 * static_cast<double>(f);  // light alone changes no view
+            const auto reports = tracker.Process(camera.Shoot(shown.page, shot).image);
+            EXPECT_EQ(reports[index].status,
+                      f >= kAppears ? TargetStatus::Tracked : TargetStatus::NoPose)
+                << f;
+            detected.push_back(tracker.LastFrameDetected());
+        }
+        // Nothing in view: the first frame, then every fourth.
+        for (std::size_t f = 0; f < kAppears; ++f) EXPECT_EQ(detected[f], f % 4 == 0) << f;
+        for (std::size_t f = 0; f < c.detected.size(); ++f)
+            EXPECT_EQ(detected[kAppears + f], c.detected[f]) << kAppears + f;
+    }
+}
+
 TEST(PageTracker, ReportsEveryTargetAndFindsTheOneShown) {
-    const TargetSpec shown = synthetic::MakePage(13);
-    const TargetSpec other = synthetic::MakePage(14, 500, 4);
+    const TargetPage shown = synthetic::MakePage(13);
+    const TargetPage other = synthetic::MakePage(14, 500, 4);
     PageTracker tracker;
     EXPECT_EQ(tracker.AddTarget(other), 0u);
     EXPECT_EQ(tracker.AddTarget(shown), 1u);
@@ -320,26 +360,26 @@ TEST(PageTracker, ReportsEveryTargetAndFindsTheOneShown) {
 }
 
 TEST(PageTracker, RefusesTargetsItCannotUse) {
-    const TargetSpec good = synthetic::MakePage(15, 300, 2);
+    const TargetPage good = synthetic::MakePage(15, 300, 2);
     struct Case {
         const char* name;
-        std::function<void(TargetSpec&)> spoil;
+        std::function<void(TargetPage&)> spoil;
     };
     const Case cases[] = {
-        {"no picture", [](TargetSpec& t) { t.page = cv::Mat(); }},
-        {"a float picture", [](TargetSpec& t) { t.page = cv::Mat(400, 300, CV_32F, 0.5); }},
+        {"no picture", [](TargetPage& t) { t.page = cv::Mat(); }},
+        {"a float picture", [](TargetPage& t) { t.page = cv::Mat(400, 300, CV_32F, 0.5); }},
         {"a button past the page's edge",
-         [](TargetSpec& t) { t.buttons[1].area = cv::Rect2f(280.0f, 10.0f, 40.0f, 40.0f); }},
-        {"a button without area", [](TargetSpec& t) { t.buttons[0].area.width = 0.0f; }},
+         [](TargetPage& t) { t.buttons[1].area = cv::Rect2f(280.0f, 10.0f, 40.0f, 40.0f); }},
+        {"a button without area", [](TargetPage& t) { t.buttons[0].area.width = 0.0f; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TargetSpec spec = good;
-        spec.name = "Spoiled";
-        c.spoil(spec);
+        TargetPage target = good;
+        target.name = "Spoiled";
+        c.spoil(target);
         PageTracker tracker;
         try {
-            tracker.AddTarget(spec);
+            tracker.AddTarget(target);
             ADD_FAILURE() << "taken";
         } catch (const std::invalid_argument& error) {
             EXPECT_NE(std::string(error.what()).find("target Spoiled"), std::string::npos)

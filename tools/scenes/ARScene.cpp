@@ -74,7 +74,12 @@ void Page(Scene& scene, Node& narrations, Node& organs, const Json& page, Lang l
     Json image = Json::object();
     image["type"] = "ImageTarget";
     image["page"] = page.at("picture");
-    if (!eye) {
+    if (eye) {
+        // The eye has no controller to start: its page speaks its main narration itself.
+        const std::string main = Join(Join("Narrations", name), "EyeAudio");
+        image["onFound"] = Bindings({{main, "AudioSource", "Play"}});
+        image["onLost"] = Bindings({{main, "AudioSource", "Stop"}});
+    } else {
         image["onFound"] = Bindings({{controller, organ, "Start"}});
         image["onLost"] = Bindings({{controller, organ, "Stop"}});
     }

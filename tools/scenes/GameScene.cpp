@@ -18,6 +18,7 @@ constexpr Words kLiked     {"How did you like the quiz?",           "तुम�
 
 constexpr Box kCategories{90, 350, 900, 560};
 constexpr Colour kOption{0.93, 0.93, 0.97};
+constexpr Colour kLifeLeft{0.3, 0.78, 0.42};
 
 }  // namespace
 
@@ -39,11 +40,13 @@ SceneFile GameScene(const Book& book, Lang lang) {
 
     Node& game = canvas.Fill("GamePanel").Inactive();
     Node& lives = game.Fill("Lives");
+    // A life left is a green heart; the screen turns a lost one red.
     for (int i = 0; i < 3; ++i)
-        Picture(lives, "Life" + std::to_string(i + 1), {40 + i * 110.0, 40, 100, 100},
-                "ui/life.png");
-    Text(game, "Score", {380, 40, 360, 100}, std::string(kScore.In(lang)) + "0", font::Button);
-    Text(game, "Timer", {760, 40, 280, 100}, "00:00", font::Button);
+        lives.Child("Life" + std::to_string(i + 1), {40 + i * 110.0, 40, 100, 100})
+            .Add(ImageComponent(kLifeLeft, "ui/life.png"));
+    Text(game, "Score", {370, 40, 320, 100}, std::string(kScore.In(lang)) + "0", font::Button);
+    // Clear of the window's sound button in the top right corner.
+    Text(game, "Timer", {700, 40, 250, 100}, "00:00", font::Button);
     Text(game, "Question", {40, 170, 1000, 260}, "", font::Heading);
     // One holder for the three media, so a text question hides whichever the last one showed.
     Node& media = game.Child("Media", {190, 450, 700, 560}).Inactive();
@@ -66,13 +69,15 @@ SceneFile GameScene(const Book& book, Lang lang) {
         optionPaths.push_back(Join(options.Path(), name));
     }
 
-    Node& over = Panel(canvas, "GameOverPanel", {90, 300, 900, 1300}, palette::Shade).Inactive();
-    Text(over, "Title", {30, 30, 840, 120}, kFinished.In(lang), font::Title);
-    Picture(over, "Perfect", {250, 170, 400, 400}, "ui/perfect.png").Inactive();
-    Text(over, "Result", {30, 600, 840, 260}, "", font::Heading);
-    MakeButton(over, "RetryButton", {150, 900, 600, 160}, kAgain.In(lang),
+    // Over the whole game, so that no question or option of it shows around the end.
+    Node& over = Panel(canvas, "GameOverPanel", {0, 0, kCanvasWidth, kCanvasHeight}, palette::Shade)
+                     .Inactive();
+    Text(over, "Title", {120, 330, 840, 120}, kFinished.In(lang), font::Title);
+    Picture(over, "Perfect", {340, 470, 400, 400}, "ui/perfect.png").Inactive();
+    Text(over, "Result", {120, 900, 840, 260}, "", font::Heading);
+    MakeButton(over, "RetryButton", {240, 1200, 600, 160}, kAgain.In(lang),
                {{"QuizScreen", "QuizGameUI", "RestryButton"}}, palette::Sun, "ui/star.png");
-    MakeButton(over, "HomeButton", {150, 1090, 600, 160}, words::Home.In(lang),
+    MakeButton(over, "HomeButton", {240, 1390, 600, 160}, words::Home.In(lang),
                {Navigate("Homepage")}, palette::Sky, "ui/home.png");
     Json result = Json::object();
     result["type"] = "QuizResult";

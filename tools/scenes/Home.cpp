@@ -70,7 +70,8 @@ SceneFile Home() {
     Node& grown = Panel(canvas, "GrownUpsPanel", {60, 300, 960, 1300}, palette::Shade).Inactive();
     grown.Add(Openable());
     Text(grown, "Title", {30, 30, 900, 110}, kGrownUps.Both(), font::Title);
-    Text(grown, "Message", {30, 160, 900, 520}, TwoLines(kGrownUpsSay), font::Body);
+    Text(grown, "Message", {30, 160, 900, 520},
+         std::string(kGrownUpsSay.en) + "\n\n" + std::string(kGrownUpsSay.hi), font::Body);
     MakeButton(grown, "LogoutButton", {130, 700, 700, 150}, kLogOut.Both(),
                {{"Account", "ConsentManager", "OnLogout"}, {"GateLink", "SceneLink", "Load"}},
                palette::Sun);

@@ -45,20 +45,20 @@ void DrawButton(cv::Mat& page, cv::Rect box, int index) {
 
 }  // namespace
 
-TargetSpec MakePage(std::uint32_t seed, int width, int buttons) {
+TargetPage MakePage(std::uint32_t seed, int width, int buttons) {
     std::mt19937 random(seed);
     auto uniform = [&random](double low, double high) {
         return std::uniform_real_distribution<double>(low, high)(random);
     };
     const int height = static_cast<int>(std::lround(width * kPageAspect));
-    TargetSpec spec;
-    spec.name = "page" + std::to_string(seed);
-    spec.page = cv::Mat(height, width, CV_8UC1, cv::Scalar(238));
+    TargetPage page;
+    page.name = "page" + std::to_string(seed);
+    page.page = cv::Mat(height, width, CV_8UC1, cv::Scalar(238));
 
     // The picture between the button columns: shapes of many sizes and shades.
     const cv::Rect art(static_cast<int>(0.19 * width), static_cast<int>(0.17 * width),
                        static_cast<int>(0.62 * width), height - static_cast<int>(0.22 * width));
-    cv::Mat picture = spec.page(art);
+    cv::Mat picture = page.page(art);
     for (int i = 0; i < 140; ++i) {
         const cv::Point centre(static_cast<int>(uniform(0, art.width)),
                                static_cast<int>(uniform(0, art.height)));
@@ -85,7 +85,7 @@ TargetSpec MakePage(std::uint32_t seed, int width, int buttons) {
         }
     }
     const std::string title = "Page " + std::to_string(seed);
-    cv::putText(spec.page, title,
+    cv::putText(page.page, title,
                 cv::Point(static_cast<int>(0.2 * width), static_cast<int>(0.12 * width)),
                 cv::FONT_HERSHEY_TRIPLEX, width / 300.0, cv::Scalar(25), std::max(1, width / 200),
                 cv::LINE_AA);
@@ -95,10 +95,10 @@ TargetSpec MakePage(std::uint32_t seed, int width, int buttons) {
         const double x = kColumns[i % 2] * width;
         const double y = kRows[i / 2] * width;
         const cv::Rect box(static_cast<int>(x), static_cast<int>(y), side, side);
-        DrawButton(spec.page, box, i);
-        spec.buttons.push_back({"Button" + std::to_string(i), cv::Rect2f(box)});
+        DrawButton(page.page, box, i);
+        page.buttons.push_back({"Button" + std::to_string(i), cv::Rect2f(box)});
     }
-    return spec;
+    return page;
 }
 
 Camera::Camera(cv::Size frameSize, std::uint32_t seed)
@@ -162,7 +162,8 @@ Frame Camera::Shoot(const cv::Mat& page, const Shot& shot) {
         double shown = shot.view.widthFraction * size_.width / w;
         while (shown < 0.5 && source.cols > 64) {
             cv::pyrDown(source, source);
-            toFrame = toFrame * cv::Matx33d(2.0, 0.0, 0.5, 0.0, 2.0, 0.5, 0.0, 0.0, 1.0);
+            // A halved pixel x is centred on the larger picture's pixel 2x.
+            toFrame = toFrame * cv::Matx33d(2.0, 0.0, 0.0, 0.0, 2.0, 0.0, 0.0, 0.0, 1.0);
             shown *= 2.0;
         }
         cv::warpPerspective(source, image, cv::Mat(toFrame), size_, cv::INTER_LINEAR,

@@ -17,7 +17,7 @@ namespace arbook::tracking::synthetic {
 
 // A printable page of our own: paper, drawn shapes, a title and buttons in the two side columns
 // the printed books use. Same seed, same page.
-TargetSpec MakePage(std::uint32_t seed, int width = 620, int buttons = 6);
+TargetPage MakePage(std::uint32_t seed, int width = 620, int buttons = 6);
 
 // Where the camera sees the page from.
 struct View {
