@@ -58,6 +58,7 @@ struct PageTracker::Impl {
     // last ran on in vain, to tell whether the view has changed since.
     int sinceDetection = 0;
     cv::Mat fruitlessView;
+    std::size_t nextSought = 0;  // which unseen page a pass beside a followed one looks for
 
     bool DetectionDue(const cv::Mat& gray, bool anyFollowed);
     TargetReport Report(std::size_t index, const cv::Mat& gray,
@@ -140,8 +141,14 @@ std::vector<TargetReport> PageTracker::Process(const cv::Mat& frame) {
         impl.detected = true;
         const FrameFeatures features = FindFeatures(gray);
         bool anyFound = false;
-        for (std::size_t i = 0; i < impl.targets.size(); ++i) {
-            if (found[i]) continue;
+        // Beside a followed page, a pass looks for one other page, each in turn: a second page
+        // coming into view waits a few passes, and no frame pays for a search of every page.
+        std::vector<std::size_t> sought;
+        for (std::size_t i = 0; i < impl.targets.size(); ++i)
+            if (!found[i]) sought.push_back(i);
+        if (anyFollowed && sought.size() > 1 && !impl.options.detectEveryFrame)
+            sought = {sought[impl.nextSought++ % sought.size()]};
+        for (const std::size_t i : sought) {
             const PageModel& model = impl.targets[i].model;
             if (const std::optional<cv::Matx33d> rough = model.Detect(features))
                 found[i] = model.Align(gray, *rough, true);
