@@ -35,8 +35,8 @@ std::string FirstLine(const std::string& text) {
     std::size_t start = text.find_first_not_of(" \r\n\t");
     if (start == std::string::npos) return "unreadable glTF";
     const std::size_t end = text.find_first_of("\r\n", start);
-    std::string line = ToUtf8(FromUtf8(
-        text.substr(start, end == std::string::npos ? std::string::npos : end - start)));
+    std::string line = ToUtf8(
+        FromUtf8(text.substr(start, end == std::string::npos ? std::string::npos : end - start)));
     for (char& c : line)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     return line;

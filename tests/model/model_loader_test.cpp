@@ -256,7 +256,9 @@ TEST(OrganModel, RefusesABrokenFileWithOneLineNamingIt) {
                           g["nodes"][0]["scale"] = {1, 0, 1};
                       }); },
          "node 0 (\"Corner\") is flattened by its transform"},
-        {"buffer named in broken UTF-8", [&](auto&) { return edited([](json& g) { g["buffers"][0]["uri"] = "%C3(%FF.bin"; }); }, "File not found : \xEF\xBF\xBD(\xEF\xBF\xBD.bin"},
+        {"buffer named in broken UTF-8",
+         [&](auto&) { return edited([](json& g) { g["buffers"][0]["uri"] = "%C3(%FF.bin"; }); },
+         "File not found : \xEF\xBF\xBD(\xEF\xBF\xBD.bin"},
         {"buffer file missing",
          [&](auto&) { return edited([](json& g) { g["buffers"][0]["uri"] = "missing.bin"; }); },
          "missing.bin"},
