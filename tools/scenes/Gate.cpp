@@ -46,7 +46,7 @@ void SignInPanel(Node& panel, Box box) {
     const std::string at = signIn.Path();
     Node& out = signIn.Fill("SignedOut");
     MakeButton(out, "SignInButton", {90, 20, 800, 160}, kSignIn.Both(),
-               {{at, "GoogleAuthentication", "OnSignIn"}}, palette::Card, "ui/google.png");
+               {{at, "GoogleAuthentication", "OnSignIn"}}, palette::Mist, "ui/google.png");
     Node& in = signIn.Fill("SignedIn").Inactive();
     Picture(in, "ProfilePicture", {0, 0, 150, 150}, "ui/login.png");
     Text(in, "UserName", {170, 0, box.w - 170, 75}, "", font::Body);
