@@ -35,11 +35,15 @@ const char* const kPieces[] = {"FrontalLobe", "OccipitalLobe", "ParietalLobe", "
                                "Mandible",    "Maxillary",     "NasalBone"};
 
 // The window program, as the tests start it.
+// The program under test gets no sound server, so it runs silent: what it shows and what its
+// scene plays are what is checked, and libpulse's main loop can abort the program as it exits
+// (an assertion in its cleanup, seen once under a loaded machine), which is no fault of the camera.
 std::string Program() {
 #ifdef ARBOOK_PROGRAM_PRELOAD
-    return "env LD_PRELOAD='" ARBOOK_PROGRAM_PRELOAD "' " ARBOOK_PROGRAM;
+    return "env PULSE_SERVER=unix:/nonexistent LD_PRELOAD='" ARBOOK_PROGRAM_PRELOAD
+           "' " ARBOOK_PROGRAM;
 #else
-    return ARBOOK_PROGRAM;
+    return "env PULSE_SERVER=unix:/nonexistent " ARBOOK_PROGRAM;
 #endif
 }
 
@@ -267,7 +271,13 @@ TEST(CameraClip, AFilmedPageCarriesItsModelAndACoveredButtonLeavesOnlyItsPart) {
                        " ended after 69 pictures; its last picture stays in view"),
               std::string::npos)
         << err;
-    EXPECT_EQ(err.find("error"), std::string::npos) << err;
+    // Only the silence the test asked for is an error.
+    const std::string silent =
+        "arbook: error: audio: no audio output device; the app runs silent\n";
+    std::string others = err;
+    if (const auto at = others.find(silent); at != std::string::npos)
+        others.erase(at, silent.size());
+    EXPECT_EQ(others.find("error"), std::string::npos) << err;
 
     // While the page is in view the whole skull stands on it; with the finger on the lower jaw's
     // button only the jaw is left, and its narration plays.

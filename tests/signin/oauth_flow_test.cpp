@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -87,6 +88,35 @@ std::set<std::string> ListeningAt(int port) {
         }
     }
     return found;
+}
+
+// Whether a socket of this very process listens at the port: the listener of a sign-in that has
+// ended is closed, whatever another program, or another test run beside this one, has bound to
+// the port since (a bare connect would reach that one too).
+bool ListensHere(int port) {
+    char portHex[8];
+    std::snprintf(portHex, sizeof(portHex), "%04X", static_cast<unsigned>(port));
+    std::set<std::string> inodes;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);  // the heading
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+                timeout >> inode;
+            if (state == "0A" && local.substr(local.find(':') + 1) == portHex) inodes.insert(inode);
+        }
+    }
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+        if (target.starts_with("socket:[") &&
+            inodes.count(target.substr(8, target.size() - 9)) != 0)
+            return true;
+    }
+    return false;
 }
 
 // This machine's IPv4 addresses outside 127.0.0.0/8.
@@ -354,6 +384,7 @@ TEST_F(OAuthFlowTest, TheListenerIsOnLoopbackOnlyAnswers404ToOtherPathsAndCloses
         EXPECT_FALSE(Accepts(other, waitingPort));
     }
     EXPECT_TRUE(Accepts("127.0.0.1", waitingPort));
+    EXPECT_TRUE(ListensHere(waitingPort)) << "the listener is a socket of this process";
 
     TestBrowser browser(TestBrowser::Mode::FaviconFirst);
     Session session(provider.Settings(), browser);
@@ -364,7 +395,7 @@ TEST_F(OAuthFlowTest, TheListenerIsOnLoopbackOnlyAnswers404ToOtherPathsAndCloses
     ASSERT_EQ(visits.size(), 1u);
     EXPECT_EQ(visits[0].faviconStatus, 404);
     EXPECT_EQ(visits[0].pageStatus, 200);
-    EXPECT_FALSE(Accepts("127.0.0.1", ListenerPort(browser.Addresses()[0])));
+    EXPECT_FALSE(ListensHere(ListenerPort(browser.Addresses()[0])));
 }
 
 TEST_F(OAuthFlowTest, ABrowserThatNeverComesBackIsCancelledAfterTheTimeout) {
@@ -374,7 +405,7 @@ TEST_F(OAuthFlowTest, ABrowserThatNeverComesBackIsCancelledAfterTheTimeout) {
     ASSERT_TRUE(session.RunUntilDone(task));
     EXPECT_EQ(task->Status(), State::Canceled);
     EXPECT_EQ(task->CancelReason(), "timed out after 1 s waiting for the browser's answer");
-    EXPECT_FALSE(Accepts("127.0.0.1", ListenerPort(browser.Addresses()[0])));
+    EXPECT_FALSE(ListensHere(ListenerPort(browser.Addresses()[0])));
     EXPECT_TRUE(provider.TokenRequests().empty());
 }
 
@@ -395,7 +426,7 @@ TEST_F(OAuthFlowTest, ASignInWhilePendingReopensTheBrowserOnTheSameTaskUntilSign
     EXPECT_EQ(first->CancelReason(), "");  // the app's own doing, no timeout
     ASSERT_TRUE(session.RunUntilDone(second));
     EXPECT_EQ(continued, 1);
-    EXPECT_FALSE(Accepts("127.0.0.1", ListenerPort(addresses[0])));
+    EXPECT_FALSE(ListensHere(ListenerPort(addresses[0])));
 
     // A new sign-in after that starts afresh, under a new state.
     const auto third = session.Client().SignIn();
