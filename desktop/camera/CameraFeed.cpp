@@ -75,7 +75,8 @@ PagesTracker MakeTracker(const std::vector<PageToFind>& pages, double focal,
 
 }  // namespace
 
-std::unique_ptr<CameraFeed> CameraFeed::Open(const std::string& camera, std::string& error) {
+std::unique_ptr<CameraFeed> CameraFeed::Open(const std::string& camera, std::string& error,
+                                             bool scripted) {
     cv::VideoCapture capture;
     const bool file = !IsDeviceNumber(camera);
     if (file) {
@@ -98,11 +99,11 @@ std::unique_ptr<CameraFeed> CameraFeed::Open(const std::string& camera, std::str
         // Without a queue of old pictures in the driver, what is tracked is what is there now.
         capture.set(cv::CAP_PROP_BUFFERSIZE, 1);
     }
-    return std::unique_ptr<CameraFeed>(new CameraFeed(std::move(capture), camera, file));
+    return std::unique_ptr<CameraFeed>(new CameraFeed(std::move(capture), camera, file, scripted));
 }
 
-CameraFeed::CameraFeed(cv::VideoCapture capture, std::string name, bool file)
-    : capture_(std::move(capture)), name_(std::move(name)), file_(file) {
+CameraFeed::CameraFeed(cv::VideoCapture capture, std::string name, bool file, bool scripted)
+    : capture_(std::move(capture)), name_(std::move(name)), file_(file), scripted_(scripted) {
     const double rate = capture_.get(cv::CAP_PROP_FPS);
     if (file_ && std::isfinite(rate) && rate > 0 && rate <= 1000) rate_ = rate;
     capturing_ = std::thread([this] { Capture(); });
@@ -137,6 +138,7 @@ void CameraFeed::Advance(double seconds) {
     clock_ += seconds;
     const auto due = static_cast<std::uint64_t>(std::floor(clock_ * rate_));
     wake_.notify_all();
+    if (!scripted_) return;
     wake_.wait(lock, [&] {
         const bool caughtUp =
             shotNumber_ == pendingNumber_ && (ended_ || (pendingNumber_ > 0 && shotIndex_ >= due));

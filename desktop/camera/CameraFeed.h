@@ -4,10 +4,10 @@
 // only its latest: a picture the tracker had no time for is skipped, never queued.
 //
 // A file plays at its own frame rate on the clock the window advances (the frames' own times),
-// once: at its end the last picture stays in view, as a camera held still. Its frames wait for
-// the tracker instead: each frame has the picture due at its time tracked, so a script in the
-// window sees the same pictures and the same reports at the same moments on every machine,
-// however fast the machine tracks.
+// once: at its end the last picture stays in view, as a camera held still. Under a script its
+// frames wait for the tracker: each frame has the picture due at its time tracked, so a script
+// in the window sees the same pictures and the same reports at the same moments on every
+// machine, however fast the machine tracks. Played for a person, a file never holds a frame up.
 
 #include <QImage>
 
@@ -51,17 +51,19 @@ struct CameraShot {
 class CameraFeed {
   public:
     // `camera` is N for the video device /dev/videoN, anything else a video file. None, and
-    // why in one line, when it cannot be opened.
-    static std::unique_ptr<CameraFeed> Open(const std::string& camera, std::string& error);
+    // why in one line, when it cannot be opened. A file under a `scripted` window waits for the
+    // tracker at each frame.
+    static std::unique_ptr<CameraFeed> Open(const std::string& camera, std::string& error,
+                                            bool scripted = false);
     ~CameraFeed();
     CameraFeed(const CameraFeed&) = delete;
     CameraFeed& operator=(const CameraFeed&) = delete;
 
     // The pages to track from now on (a scene's); returns the number the shots about them carry.
     std::uint64_t LookFor(std::vector<PageToFind> pages);
-    // The window's frame: a file's clock moves on by its length, and the call returns once the
-    // file's picture due then is tracked for the latest pages (or the file ended and its last
-    // picture is).
+    // The window's frame: a file's clock moves on by its length; under a script, the call
+    // returns once the file's picture due then is tracked for the latest pages (or the file ended
+    // and its last picture is).
     void Advance(double seconds);
     // The latest tracked picture; none before the first.
     std::shared_ptr<const CameraShot> Latest() const;
@@ -74,7 +76,7 @@ class CameraFeed {
     std::vector<Note> TakeNotes();
 
   private:
-    CameraFeed(cv::VideoCapture capture, std::string name, bool file);
+    CameraFeed(cv::VideoCapture capture, std::string name, bool file, bool scripted);
     void Capture();
     void Track();
     // The source gives no more pictures: the note says why.
@@ -83,6 +85,7 @@ class CameraFeed {
     cv::VideoCapture capture_;
     const std::string name_;
     const bool file_;
+    const bool scripted_;
     double rate_ = 30;  // a file's pictures a second
 
     mutable std::mutex mutex_;

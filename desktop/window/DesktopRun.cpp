@@ -54,7 +54,8 @@ int RunWindow(const RunOptions& options, const WindowOptions& window, int argc, 
     if (!window.camera.empty()) {
         // Without the camera the virtual page stands in for it.
         std::string error;
-        std::unique_ptr<CameraFeed> camera = CameraFeed::Open(window.camera, error);
+        std::unique_ptr<CameraFeed> camera =
+            CameraFeed::Open(window.camera, error, !window.script.empty());
         if (camera == nullptr) app.Log().Error(error + "; the virtual page shows instead");
         shown.UseCamera(std::move(camera));
     }

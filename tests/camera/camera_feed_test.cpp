@@ -65,7 +65,7 @@ TEST(CameraFeed, AFileTracksThePictureDueAtEachFrameAndSeesThePageAndTheFingerOn
     ASSERT_EQ(clip.homographies.size(), 69u);
 
     std::string error;
-    const std::unique_ptr<CameraFeed> feed = CameraFeed::Open(file.string(), error);
+    const std::unique_ptr<CameraFeed> feed = CameraFeed::Open(file.string(), error, true);
     ASSERT_NE(feed, nullptr) << error;
     const std::uint64_t pages = feed->LookFor({skull});
 
