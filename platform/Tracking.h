@@ -14,6 +14,11 @@ namespace arbook {
 
 enum class TargetStatus { NoPose, Limited, Tracked, ExtendedTracked };
 
+// A status as scripts and transcripts write it: no_pose, limited, tracked, extended_tracked.
+std::string_view TargetStatusName(TargetStatus status);
+// The status of that name; false for a name that is none.
+bool TargetStatusNamed(std::string_view name, TargetStatus& status);
+
 // Where the tracker sees the page: the homography from page coordinates (fractions of the page's
 // width, y down from its top edge) to image pixels, and the camera's pose relative to the page,
 // both row-major. The identity when nothing has been seen.

@@ -88,15 +88,6 @@ T* ComponentAt(Engine& engine, const std::string& path) {
     return object == nullptr ? nullptr : object->GetComponent<T>();
 }
 
-struct StatusName {
-    std::string_view name;
-    TargetStatus status;
-};
-constexpr StatusName kStatusNames[] = {{"no_pose", TargetStatus::NoPose},
-                                       {"limited", TargetStatus::Limited},
-                                       {"tracked", TargetStatus::Tracked},
-                                       {"extended_tracked", TargetStatus::ExtendedTracked}};
-
 // The dump's lines: every object active in the hierarchy, then what its widgets show.
 class DumpLines final : public UiVisitor {
   public:
@@ -298,13 +289,11 @@ bool ScriptRunner::ReportTarget(const std::string& rest) {
     const std::string name = space == std::string::npos ? "" : rest.substr(space + 1);
     ImageTarget* target = ComponentAt<ImageTarget>(engine_, path);
     if (target == nullptr) return Refuse("no image target at \"" + path + "\"");
-    const StatusName* status = nullptr;
-    for (const auto& known : kStatusNames)
-        if (known.name == name) status = &known;
-    if (status == nullptr)
+    TargetStatus status = TargetStatus::NoPose;
+    if (!TargetStatusNamed(name, status))
         return Refuse("unknown status \"" + name +
                       "\" (no_pose, limited, tracked, extended_tracked)");
-    driver_.Report(*target, status->status);
+    driver_.Report(*target, status);
     RunFrames(1);
     return true;
 }

@@ -39,26 +39,12 @@ test::TestBundle Bundle() {
     return bundle;
 }
 
-const char* Name(TargetStatus status) {
-    switch (status) {
-        case TargetStatus::NoPose:
-            return "no_pose";
-        case TargetStatus::Limited:
-            return "limited";
-        case TargetStatus::Tracked:
-            return "tracked";
-        case TargetStatus::ExtendedTracked:
-            return "extended_tracked";
-    }
-    return "?";
-}
-
 // What the app hears, in order, as one line per event.
 struct Heard {
     std::vector<std::string> lines;
     void Listen(ImageTarget& target, const std::string& name) {
         target.Subscribe([this, name](ImageTarget&, TargetStatus status) {
-            lines.push_back(name + " " + Name(status));
+            lines.push_back(name + " " + std::string(TargetStatusName(status)));
         });
     }
     void Listen(VirtualButton& button, const std::string& name) {
