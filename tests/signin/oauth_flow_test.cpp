@@ -12,6 +12,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "engine/signin/OAuthClient.h"
 #include "tests/http/RunFrames.h"
@@ -68,35 +69,17 @@ bool Accepts(const std::string& ip, int port) {
     return connected;
 }
 
-// The local addresses of the sockets listening at the port, as the kernel lists them in
-// /proc/net/tcp and tcp6 (hex, as it stores them).
-std::set<std::string> ListeningAt(int port) {
-    char portHex[8];
-    std::snprintf(portHex, sizeof(portHex), "%04X", static_cast<unsigned>(port));
-    std::set<std::string> found;
-    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        std::ifstream in(table);
-        std::string line;
-        std::getline(in, line);  // the heading
-        while (std::getline(in, line)) {
-            std::istringstream fields(line);
-            std::string slot, local, remote, state;
-            fields >> slot >> local >> remote >> state;
-            const std::size_t colon = local.find(':');
-            if (state == "0A" && local.substr(colon + 1) == portHex)
-                found.insert(local.substr(0, colon));
-        }
-    }
-    return found;
-}
+// A socket listening at the port, as the kernel lists it in /proc/net/tcp and tcp6: its local
+// address (hex, as the kernel stores it) and its inode.
+struct Listener {
+    std::string address;
+    std::string inode;
+};
 
-// Whether a socket of this very process listens at the port: the listener of a sign-in that has
-// ended is closed, whatever another program, or another test run beside this one, has bound to
-// the port since (a bare connect would reach that one too).
-bool ListensHere(int port) {
+std::vector<Listener> ListenersAt(int port) {
     char portHex[8];
     std::snprintf(portHex, sizeof(portHex), "%04X", static_cast<unsigned>(port));
-    std::set<std::string> inodes;
+    std::vector<Listener> found;
     for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
         std::ifstream in(table);
         std::string line;
@@ -106,9 +89,27 @@ bool ListensHere(int port) {
             std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
             fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
                 timeout >> inode;
-            if (state == "0A" && local.substr(local.find(':') + 1) == portHex) inodes.insert(inode);
+            const std::size_t colon = local.find(':');
+            if (state == "0A" && local.substr(colon + 1) == portHex)
+                found.push_back({local.substr(0, colon), inode});
         }
     }
+    return found;
+}
+
+// The local addresses of the sockets listening at the port.
+std::set<std::string> ListeningAt(int port) {
+    std::set<std::string> addresses;
+    for (const Listener& listener : ListenersAt(port)) addresses.insert(listener.address);
+    return addresses;
+}
+
+// Whether a socket of this very process listens at the port: the listener of a sign-in that has
+// ended is closed, whatever another program, or another test run beside this one, has bound to
+// the port since (a bare connect would reach that one too).
+bool ListensHere(int port) {
+    std::set<std::string> inodes;
+    for (const Listener& listener : ListenersAt(port)) inodes.insert(listener.inode);
     for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
         std::error_code error;
         const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
