@@ -159,12 +159,8 @@ void ModelPageView::Draw(QPainter& painter, const QRectF& page, const PageScene&
         gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     renderer_->Draw(frame);
-    if (!scene.camera) {
-        const double depth = scene.picture.isNull() ? 1.414
-                                                    : static_cast<double>(scene.picture.height()) /
-                                                          scene.picture.width();
-        pageToCanvas_ = PageToCanvas(frame.camera, width, height, depth);
-    }
+    if (!scene.camera)
+        pageToCanvas_ = PageToCanvas(frame.camera, width, height, PageAspect(scene.picture));
     canvas_->Finish();
     lastImage_ = canvas_->Read();
     last_ = std::move(now);

@@ -24,6 +24,11 @@ const QColor kPaper(250, 246, 236);
 
 }  // namespace
 
+double PageAspect(const QImage& picture) {
+    if (picture.isNull() || picture.width() == 0) return 1.4142;
+    return static_cast<double>(picture.height()) / picture.width();
+}
+
 QColor FlatPageView::PieceColor(std::size_t index) {
     return QColor::fromRgba(kPieceColors[index % kPieceColors.size()]);
 }
@@ -64,9 +69,7 @@ void FlatPageView::Draw(QPainter& painter, const QRectF& page, const PageScene& 
     if (scene.camera) {
         // The page drawn 1000 units wide, so that its text has whole pixel sizes to take.
         constexpr double kUnits = 1000;
-        const double aspect = scene.picture.isNull() ? 1.414
-                                                     : static_cast<double>(scene.picture.height()) /
-                                                           scene.picture.width();
+        const double aspect = PageAspect(scene.picture);
         painter.save();
         painter.setClipRect(page);
         painter.setTransform(

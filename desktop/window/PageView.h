@@ -19,6 +19,9 @@ class QPainter;
 
 namespace arbook {
 
+// A page's height over its width: its picture's, or an A4 sheet's where it has none.
+double PageAspect(const QImage& picture);
+
 struct PagePiece {
     std::string name;
     bool shown = false;

@@ -24,8 +24,6 @@ namespace {
 
 FlatPageView flatPages;
 
-// Without a picture the page is an A4 sheet standing upright.
-constexpr float kSheetAspect = 1.4142f;
 constexpr float kPageWidth = 780;
 constexpr float kPageTop = 1570, kPageBottom = 500;
 // Text of the window's own controls and of input fields, in reference pixels.
@@ -370,10 +368,7 @@ const QImage& SceneRenderer::Tinted(const std::string& path, Color color) {
 }
 
 CanvasRect SceneRenderer::PageRect(const QImage& picture) {
-    const float aspect =
-        picture.isNull() || picture.width() == 0
-            ? kSheetAspect
-            : static_cast<float>(picture.height()) / static_cast<float>(picture.width());
+    const auto aspect = static_cast<float>(PageAspect(picture));
     // Between the scene's title and hint above and the controls below.
     const float width = std::min(kPageWidth, (kPageTop - kPageBottom) / aspect);
     const float height = width * aspect;
