@@ -109,11 +109,7 @@ Node& FeedbackPanel(Node& canvas, Box box, std::string_view form, std::string_vi
 
 void FeedbackOverlay(Node& canvas, Box button, std::string_view form, std::string_view prompt,
                      Lang lang) {
-    Node& overlay =
-        Panel(canvas, "FeedbackOverlay", {40, 480, 1000, 760}, palette::Shade).Inactive();
-    Json openable = Json::object();
-    openable["type"] = "Panel";
-    overlay.Add(std::move(openable));
+    Node& overlay = Overlay(canvas, "FeedbackOverlay", {40, 480, 1000, 760}, palette::Shade);
     MakeButton(canvas, "TellUsButton", button, words::TellUs.In(lang),
                {{overlay.Path(), "Panel", "Show"}}, palette::Mint, "ui/feedback.png");
     FeedbackPanel(overlay, {0, 0, 1000, 560}, form, prompt, words::Send.In(lang));

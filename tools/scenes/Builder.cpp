@@ -207,6 +207,12 @@ Node& Panel(Node& parent, std::string_view name, Box box, Colour colour) {
     return parent.Child(name, box).Add(ImageComponent(colour));
 }
 
+Node& Overlay(Node& parent, std::string_view name, Box box, Colour colour) {
+    Json openable = Json::object();
+    openable["type"] = "Panel";
+    return Panel(parent, name, box, colour).Inactive().Add(std::move(openable));
+}
+
 namespace {
 
 Node& TextNode(Node& parent, std::string_view name, Box box, std::string_view text, double size,

@@ -110,6 +110,8 @@ Json ImageComponent(Colour colour, std::string_view picture = {});
 
 // Widgets.
 Node& Panel(Node& parent, std::string_view name, Box box, Colour colour);
+// A panel hidden at first, which buttons open and close through its `Panel`'s Show and Hide.
+Node& Overlay(Node& parent, std::string_view name, Box box, Colour colour);
 Node& Text(Node& parent, std::string_view name, Box box, std::string_view text, double size,
            Colour colour = palette::Ink);
 // Text that starts at the top of its box, for paragraphs read side by side.

@@ -20,13 +20,6 @@ constexpr Words kDelete      {"Delete everything",      "सब कुछ मि
 constexpr Words kKeep        {"Keep everything",        "कुछ न मिटाएँ"};
 // clang-format on
 
-// A panel that buttons open and close through its Show and Hide.
-Json Openable() {
-    Json panel = Json::object();
-    panel["type"] = "Panel";
-    return panel;
-}
-
 Json PanelOpener(std::string_view button, std::string_view panel) {
     Json opener = Json::object();
     opener["type"] = "ConfirmQuit";
@@ -67,8 +60,7 @@ SceneFile Home() {
 
     // Log out and start over run an operation of the gate's component, then load the gate's
     // scene, where the gate's start step shows the login or the consent panel.
-    Node& grown = Panel(canvas, "GrownUpsPanel", {60, 300, 960, 1300}, palette::Shade).Inactive();
-    grown.Add(Openable());
+    Node& grown = Overlay(canvas, "GrownUpsPanel", {60, 300, 960, 1300}, palette::Shade);
     Text(grown, "Title", {30, 30, 900, 110}, kGrownUps.Both(), font::Title);
     Text(grown, "Message", {30, 160, 900, 520},
          std::string(kGrownUpsSay.en) + "\n\n" + std::string(kGrownUpsSay.hi), font::Body);
@@ -80,8 +72,7 @@ SceneFile Home() {
     MakeButton(grown, "CloseButton", {130, 1090, 700, 150}, kClose.Both(),
                {{"Canvas/GrownUpsPanel", "Panel", "Hide"}}, palette::Sky, "ui/back.png");
 
-    Node& reset = Panel(canvas, "ResetPanel", {60, 500, 960, 900}, palette::Card).Inactive();
-    reset.Add(Openable());
+    Node& reset = Overlay(canvas, "ResetPanel", {60, 500, 960, 900}, palette::Card);
     Text(reset, "Warning", {30, 30, 900, 490}, TwoLines(kDeleteSay), font::Heading);
     MakeButton(reset, "DeleteButton", {130, 540, 700, 150}, kDelete.Both(),
                {{"Account", "ConsentManager", "ResetUserData"}, {"GateLink", "SceneLink", "Load"}},
