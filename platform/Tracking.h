@@ -14,6 +14,11 @@ namespace arbook {
 
 enum class TargetStatus { NoPose, Limited, Tracked, ExtendedTracked };
 
+// Whether the page is in view: tracked, or followed on for a moment while briefly lost.
+constexpr bool Found(TargetStatus status) {
+    return status == TargetStatus::Tracked || status == TargetStatus::ExtendedTracked;
+}
+
 // A status as scripts and transcripts write it: no_pose, limited, tracked, extended_tracked.
 std::string_view TargetStatusName(TargetStatus status);
 // The status of that name; false for a name that is none.

@@ -23,10 +23,6 @@ TargetStatus FromTracker(tracking::TargetStatus status) {
     return TargetStatus::NoPose;
 }
 
-bool Posed(TargetStatus status) {
-    return status == TargetStatus::Tracked || status == TargetStatus::ExtendedTracked;
-}
-
 // The page an object belongs to: the nearest image target above it.
 const ImageTarget* OwnerOf(const Object& object) {
     for (const Object* at = object.Parent(); at != nullptr; at = at->Parent())
@@ -91,7 +87,7 @@ void TrackerAdapter::Apply(const CameraShot& shot, InputDriver& driver) {
 
         page.sight.reset();
         const cv::Size size = i < shot.pageSizes.size() ? shot.pageSizes[i] : cv::Size();
-        if (report != nullptr && Posed(status) && size.width > 0) {
+        if (report != nullptr && Found(status) && size.width > 0) {
             // From page pixels to page widths.
             const double width = size.width;
             const cv::Matx33d h = report->pose.homography * cv::Matx33d::diag({width, width, 1.0});
@@ -105,7 +101,7 @@ void TrackerAdapter::Apply(const CameraShot& shot, InputDriver& driver) {
         // covered; a limited view cannot tell, so the buttons stay as they were.
         std::vector<bool> covered = page.covered;
         if (status == TargetStatus::NoPose) std::fill(covered.begin(), covered.end(), false);
-        if (Posed(status) && report != nullptr)
+        if (Found(status) && report != nullptr)
             for (std::size_t b = 0; b < covered.size(); ++b)
                 covered[b] = b < report->covered.size() && report->covered[b];
 

@@ -27,10 +27,6 @@ constexpr double kDragDistance = 12;
 // One notch of the wheel, in reference pixels.
 constexpr float kWheelStep = 120;
 
-bool Found(TargetStatus status) {
-    return status == TargetStatus::Tracked || status == TargetStatus::ExtendedTracked;
-}
-
 Text ToText(const QString& text) {
     return Text(reinterpret_cast<const char16_t*>(text.utf16()),
                 static_cast<std::size_t>(text.size()));

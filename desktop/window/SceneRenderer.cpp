@@ -40,10 +40,6 @@ QRectF ToQRect(const WindowRect& r) {
     return {r.left, r.top, r.width, r.height};
 }
 
-bool Found(TargetStatus status) {
-    return status == TargetStatus::Tracked || status == TargetStatus::ExtendedTracked;
-}
-
 QString ToQString(const Text& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }

@@ -50,12 +50,6 @@ void ImageTarget::Register(TypeBuilder<ImageTarget>& type) {
         .Field("onLost", &ImageTarget::onLost);
 }
 
-namespace {
-bool Found(TargetStatus status) {
-    return status == TargetStatus::Tracked || status == TargetStatus::ExtendedTracked;
-}
-}  // namespace
-
 void ImageTarget::Report(TargetStatus status, const TargetPose& pose) {
     pose_ = pose;
     Report(status);
