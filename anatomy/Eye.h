@@ -2,9 +2,9 @@
 // The eye's narrations. Unlike the organ controllers it has no pieces, no buttons and no
 // operations: scene data fills the references and nothing plays them.
 
-#include "platform/Audio.h"
-#include "platform/Object.h"
-#include "platform/Reflection.h"
+#include "core/Audio.h"
+#include "core/Object.h"
+#include "core/Reflection.h"
 
 namespace arbook {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "anatomy/OrganConfiguration.h"
-#include "platform/Audio.h"
-#include "platform/Object.h"
-#include "platform/Reflection.h"
-#include "platform/Tracking.h"
+#include "core/Audio.h"
+#include "core/Object.h"
+#include "core/Reflection.h"
+#include "core/Tracking.h"
 
 namespace arbook {
 

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "platform/Object.h"
-#include "platform/Reflection.h"
+#include "core/Object.h"
+#include "core/Reflection.h"
 
 namespace arbook {
 

@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "platform/Object.h"
-#include "platform/Reflection.h"
-#include "platform/Tracking.h"
+#include "core/Object.h"
+#include "core/Reflection.h"
+#include "core/Tracking.h"
 
 namespace arbook {
 

@@ -14,22 +14,23 @@
 #include <thread>
 #include <vector>
 
-#include "app/AppTypes.h"
-#include "app/Composition.h"
-#include "app/ConfigDefaults.h"
-#include "engine/http/CurlHttp.h"
+#include "backends/curl/CurlHttp.h"
+#include "backends/native-signin/OAuthClient.h"
+#include "composition/AppTypes.h"
+#include "composition/Composition.h"
+#include "composition/ConfigDefaults.h"
+#include "engine/base/EngineLog.h"
+#include "engine/base/JsonFile.h"
+#include "engine/base/Rng.h"
 #include "engine/http/OfflineHttp.h"
 #include "engine/http/Outbox.h"
 #include "engine/runner/ScriptRunner.h"
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/EngineLog.h"
 #include "engine/runtime/HeadlessMedia.h"
-#include "engine/runtime/Rng.h"
-#include "engine/scene/JsonFile.h"
+#include "engine/scene/MediaFile.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/settings/MemorySettings.h"
 #include "engine/settings/SettingsFile.h"
-#include "engine/signin/OAuthClient.h"
 #include "engine/signin/ScriptedSignIn.h"
 
 namespace arbook {
@@ -45,25 +46,6 @@ class ErrorList final : public Logger {
 };
 
 }  // namespace
-
-// The settings' layers, lowest first: built-in defaults, the bundle's config.json (the bundled
-// books point the forms at the local inbox), the data folder's config.json, then --set.
-bool Configure(const RunOptions& options, ConfigTable& config, Logger& log) {
-    std::vector<std::filesystem::path> files{options.content / "config.json"};
-    // A run without a data folder keeps nothing of its own, settings included.
-    if (!options.data.empty()) files.push_back(options.data / "config.json");
-    for (const auto& file : files) {
-        const auto read = config.ReadFile(file);
-        for (const auto& error : read.Errors()) log.Error(error);
-    }
-    for (const auto& assignment : options.settings) {
-        if (const auto set = config.Set(assignment); !set) {
-            log.Error("--set: " + set.Errors().front());
-            return false;
-        }
-    }
-    return true;
-}
 
 namespace {
 
@@ -142,10 +124,6 @@ std::string UtcTime(std::int64_t seconds) {
 }
 
 }  // namespace
-
-std::filesystem::path OutboxFolder(const std::filesystem::path& data) {
-    return data / "outbox";
-}
 
 int ListOutbox(const std::filesystem::path& data, std::int64_t now, std::ostream& out,
                std::ostream& err) {

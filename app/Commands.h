@@ -9,22 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "composition/RunOptions.h"
+
 namespace arbook {
-
-struct RunOptions {
-    std::filesystem::path content;
-    std::filesystem::path data;
-    std::optional<std::uint64_t> seed;
-    std::vector<std::string> settings;  // key=value, over the config files
-    bool offline = false;               // web requests fail instead of going out
-};
-
-class ConfigTable;
-class Logger;
-
-// Fills `config` from the bundle's and the data folder's config.json and the --set assignments;
-// false, with the reason logged, for a bad assignment.
-bool Configure(const RunOptions& options, ConfigTable& config, Logger& log);
 
 // Plays a script headless, writing the transcript to `out`. Exit code: 0, or 1 when the bundle
 // could not be read, the start scene was refused or a script line was refused.
@@ -38,9 +25,6 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out);
 // Every setting under these options: its value, where that comes from and any problem with it,
 // then the mistakes of the config files. Exit code 0 only when there is no problem.
 int ListConfiguration(const RunOptions& options, std::ostream& out);
-
-// Where the form posts wait that no server has taken yet.
-std::filesystem::path OutboxFolder(const std::filesystem::path& data);
 
 // The posts waiting in the data folder's outbox, oldest first, one a line: when the app made it
 // (UTC), how long before `now` (seconds since 1970), sends begun, the body's size and the address;

@@ -9,8 +9,8 @@
 #include <optional>
 #include <thread>
 
+#include "backends/loopback/LocalHttpServer.h"
 #include "engine/http/FormEncoding.h"
-#include "engine/http/LocalHttpServer.h"
 
 namespace arbook {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/http/LocalHttpServer.h"
-#include "platform/Http.h"
-#include "platform/Result.h"
+#include "backends/loopback/LocalHttpServer.h"
+#include "core/Http.h"
+#include "core/Result.h"
 
 namespace arbook {
 

@@ -9,8 +9,8 @@
 #include <csignal>
 
 #include "app/Commands.h"
+#include "app/DesktopRun.h"
 #include "app/Inbox.h"
-#include "desktop/window/DesktopRun.h"
 #include "engine/http/Outbox.h"
 
 #ifndef ARBOOK_CONTENT_DIR

@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/Composition.h"
 #include "bench/AllocationCounter.h"
-#include "platform/Object.h"
+#include "composition/Composition.h"
+#include "core/Object.h"
 
 namespace arbook {
 namespace {

@@ -10,8 +10,8 @@
 #include <chrono>
 #include <thread>
 
+#include "backends/curl/CurlHttp.h"
 #include "bench/AllocationCounter.h"
-#include "engine/http/CurlHttp.h"
 #include "tests/support/LoopbackHttp.h"
 
 namespace arbook {

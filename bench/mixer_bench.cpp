@@ -11,7 +11,7 @@
 #include "bench/AllocationCounter.h"
 #include "engine/audio/ClipCache.h"
 #include "engine/audio/Mixer.h"
-#include "engine/runtime/EngineLog.h"
+#include "engine/base/EngineLog.h"
 
 namespace arbook {
 namespace {

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <iostream>
 
-#include "desktop/model/OffscreenCanvas.h"
 #include "desktop/model/OrganModel.h"
-#include "desktop/model/PageRenderer.h"
+#include "desktop/renderer/OffscreenCanvas.h"
+#include "desktop/renderer/PageRenderer.h"
 
 namespace arbook {
 namespace {

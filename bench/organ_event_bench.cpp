@@ -8,10 +8,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "app/AppTypes.h"
-#include "app/Composition.h"
 #include "bench/AllocationCounter.h"
-#include "platform/Tracking.h"
+#include "composition/AppTypes.h"
+#include "composition/Composition.h"
+#include "core/Tracking.h"
 
 namespace arbook {
 namespace {

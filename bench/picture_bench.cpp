@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/image/PictureDecoder.h"
+#include "backends/pictures/PictureDecoder.h"
 #include "tests/support/Pictures.h"
 
 namespace arbook {

@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/DesktopApp.h"
+#include "core/Widgets.h"
 #include "desktop/window/BookWindow.h"
-#include "desktop/window/DesktopApp.h"
 #include "desktop/window/Fonts.h"
-#include "platform/Widgets.h"
 
 namespace arbook {
 namespace {
@@ -37,7 +37,7 @@ void BM_StartToFirstDrawnFrame(benchmark::State& state) {
         std::filesystem::remove_all(Scratch());
         DesktopApp app(Options(Scratch()));
         LoadWindowFonts(app.Log());
-        BookWindow window(app);
+        BookWindow window(app.Window());
         window.resize(540, 960);
         window.RunFrame(1.0f / 60);
         benchmark::DoNotOptimize(window.Shown().constBits());
@@ -68,7 +68,7 @@ std::unique_ptr<DesktopApp> OpenScreen(bool arPage) {
 void Frame(benchmark::State& state, bool arPage, bool draw, bool atRest = false) {
     auto app = OpenScreen(arPage);
     LoadWindowFonts(app->Log());
-    BookWindow window(*app);
+    BookWindow window(app->Window());
     window.resize(1080, 1920);
     for (int i = 0; i < 3; ++i) window.RunFrame(1.0f / 60);
     Engine& engine = app->GetEngine();

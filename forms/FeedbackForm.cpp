@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/Configuration.h"
-#include "platform/Http.h"
-#include "platform/Runtime.h"
+#include "core/Configuration.h"
+#include "core/Http.h"
+#include "core/Runtime.h"
 
 namespace arbook {
 

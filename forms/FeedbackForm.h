@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/InputField.h"
-#include "platform/Object.h"
-#include "platform/Reflection.h"
+#include "core/InputField.h"
+#include "core/Object.h"
+#include "core/Reflection.h"
 
 namespace arbook {
 

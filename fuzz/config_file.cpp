@@ -1,7 +1,7 @@
 // A config.json laid over the built-in settings, as the app reads the bundle's and the data
 // folder's at start, and each value it gives judged by its setting's kind.
 
-#include "app/ConfigDefaults.h"
+#include "composition/ConfigDefaults.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,7 +2,7 @@
 // inbox) read them from any local client. A head is taken with at most its cap of headers, each
 // named, or refused with an answer that says why in one line.
 
-#include "engine/http/LocalHttpServer.h"
+#include "backends/loopback/LocalHttpServer.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

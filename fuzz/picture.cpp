@@ -1,7 +1,7 @@
 // A downloaded picture as the decoder reads it: a texture whose size matches its pixels and stays
 // within the limit, or a refusal with one line saying why.
 
-#include "engine/image/PictureDecoder.h"
+#include "backends/pictures/PictureDecoder.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

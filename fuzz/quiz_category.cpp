@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "Quiz/Question.h"
 #include "engine/scene/DataFile.h"
 #include "fuzz/FuzzSupport.h"
+#include "quiz/Question.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace arbook;

@@ -3,12 +3,12 @@
 
 #include <memory>
 
-#include "app/AppTypes.h"
-#include "app/ConfigDefaults.h"
+#include "composition/AppTypes.h"
+#include "composition/ConfigDefaults.h"
+#include "engine/base/Rng.h"
 #include "engine/http/OfflineHttp.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/HeadlessMedia.h"
-#include "engine/runtime/Rng.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/settings/MemorySettings.h"
 #include "engine/signin/ScriptedSignIn.h"

@@ -1,8 +1,8 @@
 #include "identity/GoogleAuthentication.h"
 
-#include "platform/Configuration.h"
-#include "platform/Http.h"
-#include "platform/Runtime.h"
+#include "core/Configuration.h"
+#include "core/Http.h"
+#include "core/Runtime.h"
 
 namespace arbook {
 

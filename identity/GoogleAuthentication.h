@@ -6,11 +6,11 @@
 
 #include <memory>
 
-#include "platform/Object.h"
-#include "platform/Reflection.h"
-#include "platform/Routine.h"
-#include "platform/SignIn.h"
-#include "platform/Widgets.h"
+#include "core/Object.h"
+#include "core/Reflection.h"
+#include "core/Routine.h"
+#include "core/SignIn.h"
+#include "core/Widgets.h"
 
 namespace arbook {
 

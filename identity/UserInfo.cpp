@@ -2,9 +2,9 @@
 
 #include <unicode/uchar.h>
 
-#include "platform/Configuration.h"
-#include "platform/Http.h"
-#include "platform/Runtime.h"
+#include "core/Configuration.h"
+#include "core/Http.h"
+#include "core/Runtime.h"
 
 namespace arbook {
 namespace {

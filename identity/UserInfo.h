@@ -3,11 +3,11 @@
 // every change re-checks all three fields and refreshes one status line each, the proceed button
 // is enabled only while the form is complete, and Send posts the three values in the background.
 
-#include "platform/InputField.h"
-#include "platform/Object.h"
-#include "platform/Reflection.h"
-#include "platform/Routine.h"
-#include "platform/Widgets.h"
+#include "core/InputField.h"
+#include "core/Object.h"
+#include "core/Reflection.h"
+#include "core/Routine.h"
+#include "core/Widgets.h"
 
 namespace arbook {
 

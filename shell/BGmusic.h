@@ -2,8 +2,8 @@
 // The music keeper: the first keeper created lives on across every scene load, and with it the
 // music on its object; any further keeper removes its own object at its creation.
 
-#include "platform/Object.h"
-#include "platform/Reflection.h"
+#include "core/Object.h"
+#include "core/Reflection.h"
 
 namespace arbook {
 

@@ -1,6 +1,6 @@
 #include "shell/ConfirmQuit.h"
 
-#include "platform/Runtime.h"
+#include "core/Runtime.h"
 
 namespace arbook {
 

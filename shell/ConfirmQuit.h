@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/Object.h"
-#include "platform/Reflection.h"
-#include "platform/Widgets.h"
+#include "core/Object.h"
+#include "core/Reflection.h"
+#include "core/Widgets.h"
 
 namespace arbook {
 

@@ -2,8 +2,8 @@
 // The onboarding gate. It keeps no state of its own: each time its scene starts it decides from
 // the stored settings between the consent panel, the login panel and the home scene.
 
-#include "platform/Object.h"
-#include "platform/Reflection.h"
+#include "core/Object.h"
+#include "core/Reflection.h"
 
 namespace arbook {
 

@@ -1,6 +1,6 @@
 #include "shell/SceneLink.h"
 
-#include "platform/Runtime.h"
+#include "core/Runtime.h"
 
 namespace arbook {
 

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "platform/Component.h"
-#include "platform/Reflection.h"
+#include "core/Component.h"
+#include "core/Reflection.h"
 
 namespace arbook {
 

@@ -2,8 +2,8 @@
 // Navigation: one operation per catalogue entry, each asking the runtime to load its scene by name
 // in place of the loaded scenes. No fields, no state, no history.
 
-#include "platform/Object.h"
-#include "platform/Reflection.h"
+#include "core/Object.h"
+#include "core/Reflection.h"
 
 namespace arbook {
 

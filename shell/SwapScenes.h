@@ -2,8 +2,8 @@
 // The scene watcher: the space bar steps to the next scene of the list, and in the two AR scenes of
 // the book Ana the background music ends.
 
-#include "platform/Object.h"
-#include "platform/Reflection.h"
+#include "core/Object.h"
+#include "core/Reflection.h"
 
 namespace arbook {
 

@@ -1,7 +1,7 @@
 #include "shell/URLOpener.h"
 
-#include "platform/Configuration.h"
-#include "platform/Runtime.h"
+#include "core/Configuration.h"
+#include "core/Runtime.h"
 
 namespace arbook {
 

@@ -2,8 +2,8 @@
 // Opens a configured web address in the system's browser, with "https://" in front when the
 // address lacks the http or https scheme.
 
-#include "platform/Object.h"
-#include "platform/Reflection.h"
+#include "core/Object.h"
+#include "core/Reflection.h"
 
 namespace arbook {
 

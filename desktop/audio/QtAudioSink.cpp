@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/Services.h"
 #include "engine/audio/Mixer.h"
-#include "platform/Services.h"
 
 namespace arbook {
 namespace {

@@ -22,7 +22,7 @@
 
 #include <opencv2/videoio.hpp>
 
-#include "platform/Values.h"
+#include "core/Values.h"
 #include "tracking/PageTracker.h"
 
 namespace arbook {

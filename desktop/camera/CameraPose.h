@@ -9,8 +9,8 @@
 #include <array>
 #include <optional>
 
-#include "desktop/model/PageRenderer.h"
-#include "platform/Tracking.h"
+#include "core/Tracking.h"
+#include "desktop/renderer/PageRenderer.h"
 
 namespace arbook {
 

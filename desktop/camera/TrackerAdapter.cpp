@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/SceneGraph.h"
+#include "core/Object.h"
+#include "core/SceneGraph.h"
 #include "engine/input/InputDriver.h"
-#include "platform/Object.h"
 
 namespace arbook {
 namespace {

@@ -10,10 +10,10 @@
 #include <optional>
 #include <vector>
 
+#include "core/Ref.h"
+#include "core/Tracking.h"
 #include "desktop/camera/CameraFeed.h"
 #include "desktop/camera/CameraPose.h"
-#include "platform/Ref.h"
-#include "platform/Tracking.h"
 
 namespace arbook {
 

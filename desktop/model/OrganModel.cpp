@@ -13,9 +13,9 @@
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 
+#include "core/Text.h"
 #include "desktop/model/TinyGltf.h"
-#include "engine/runtime/JsonText.h"
-#include "platform/Text.h"
+#include "engine/base/JsonText.h"
 
 namespace arbook {
 namespace {

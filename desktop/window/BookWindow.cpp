@@ -14,10 +14,10 @@
 #include <functional>
 #include <string_view>
 
-#include "desktop/window/DesktopApp.h"
-#include "platform/InputField.h"
-#include "platform/Tracking.h"
-#include "platform/Widgets.h"
+#include "core/InputField.h"
+#include "core/Tracking.h"
+#include "core/Widgets.h"
+#include "engine/runtime/Engine.h"
 
 namespace arbook {
 
@@ -33,13 +33,13 @@ Text ToText(const QString& text) {
 }
 }  // namespace
 
-BookWindow::BookWindow(DesktopApp& app, std::filesystem::path screenshots)
-    : app_(app),
-      engine_(app.GetEngine()),
+BookWindow::BookWindow(const WindowServices& services, std::filesystem::path screenshots)
+    : app_(services),
+      engine_(services.engine),
       driver_(engine_),
-      pages_(app.Bundle(), app.Log()),
-      renderer_(app.Bundle(), &app.Video(), app.Log()),
-      sound_(app.Sound(), app.Audio(), app.Narrations()),
+      pages_(services.bundle, services.log),
+      renderer_(services.bundle, &services.video, services.log),
+      sound_(services.sound, services.audio, services.narrations),
       screenshotFolder_(std::move(screenshots)) {
     renderer_.SetPageView(pages_);
     setWindowTitle("arbook");
@@ -51,8 +51,8 @@ BookWindow::BookWindow(DesktopApp& app, std::filesystem::path screenshots)
         std::error_code error;
         std::filesystem::create_directories(screenshotFolder_, error);
         if (error)
-            app_.Log().Error("screenshots: cannot make " + screenshotFolder_.string() + ": " +
-                             error.message());
+            app_.log.Error("screenshots: cannot make " + screenshotFolder_.string() + ": " +
+                           error.message());
     }
     connect(&clock_, &QTimer::timeout, this, [this] {
         // The frame is as long as it really was, however long that is.
@@ -90,11 +90,11 @@ void BookWindow::RunFrame(float seconds) {
 void BookWindow::FeedCamera(float seconds) {
     for (const CameraFeed::Note& note : camera_->TakeNotes()) {
         if (note.problem)
-            app_.Log().Error(note.line);
+            app_.log.Error(note.line);
         else
-            app_.Log().Info(note.line);
+            app_.log.Info(note.line);
     }
-    if (tracked_.Gather(engine_.Graph(), app_.Bundle()))
+    if (tracked_.Gather(engine_.Graph(), app_.bundle))
         tracked_.Looking(camera_->LookFor(tracked_.Pages()));
     camera_->Advance(seconds);
     std::shared_ptr<const CameraShot> shot = camera_->Latest();
@@ -157,7 +157,7 @@ void BookWindow::Redraw() {
     std::snprintf(name, sizeof name, "%04d.png", ++screenshots_);
     const std::filesystem::path file = screenshotFolder_ / name;
     if (!shown_.save(QString::fromStdString(file.string()), "PNG"))
-        app_.Log().Error("screenshots: cannot write " + file.string());
+        app_.log.Error("screenshots: cannot write " + file.string());
 }
 
 void BookWindow::paintEvent(QPaintEvent*) {

@@ -15,16 +15,15 @@
 #include "desktop/window/ModelPageView.h"
 #include "desktop/window/SceneRenderer.h"
 #include "desktop/window/SoundControls.h"
+#include "desktop/window/WindowServices.h"
 #include "engine/input/InputDriver.h"
 
 namespace arbook {
 
-class DesktopApp;
-
 class BookWindow final : public QWidget {
   public:
     // Writes NNNN.png into `screenshots` (when given) whenever what it shows changes.
-    BookWindow(DesktopApp& app, std::filesystem::path screenshots = {});
+    BookWindow(const WindowServices& services, std::filesystem::path screenshots = {});
 
     // The AR scenes show this camera instead of the virtual page.
     void UseCamera(std::unique_ptr<CameraFeed> camera);
@@ -66,7 +65,7 @@ class BookWindow final : public QWidget {
     CanvasFit Fit() const;
     float Scale() const;
 
-    DesktopApp& app_;
+    WindowServices app_;
     Engine& engine_;
     InputDriver driver_;
     // The 3D virtual page; the renderer draws with it from the start.

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "platform/Services.h"
+#include "core/Services.h"
 
 namespace arbook {
 namespace {

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "desktop/model/OffscreenCanvas.h"
-#include "desktop/model/PageRenderer.h"
-#include "platform/Picture.h"
-#include "platform/Services.h"
+#include "core/Picture.h"
+#include "core/Services.h"
+#include "desktop/renderer/OffscreenCanvas.h"
+#include "desktop/renderer/PageRenderer.h"
 
 namespace arbook {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "desktop/model/PageRenderer.h"
-#include "platform/Tracking.h"
-#include "platform/Values.h"
+#include "core/Tracking.h"
+#include "core/Values.h"
+#include "desktop/renderer/PageRenderer.h"
 
 class QPainter;
 

@@ -5,7 +5,7 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
-#include "platform/Services.h"
+#include "core/Services.h"
 
 namespace arbook {
 

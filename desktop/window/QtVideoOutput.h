@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/Video.h"
+#include "core/Video.h"
 
 class QMediaPlayer;
 class QVideoSink;

@@ -5,18 +5,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/InputField.h"
+#include "core/Model.h"
+#include "core/SceneGraph.h"
+#include "core/Services.h"
+#include "core/Tracking.h"
+#include "core/UiWalk.h"
+#include "core/Video.h"
+#include "core/Widgets.h"
 #include "desktop/camera/TrackerAdapter.h"
 #include "desktop/window/Fonts.h"
 #include "desktop/window/PageView.h"
 #include "desktop/window/QtVideoOutput.h"
-#include "engine/core/SceneGraph.h"
-#include "engine/ui/UiWalk.h"
-#include "platform/InputField.h"
-#include "platform/Model.h"
-#include "platform/Services.h"
-#include "platform/Tracking.h"
-#include "platform/Video.h"
-#include "platform/Widgets.h"
 
 namespace arbook {
 

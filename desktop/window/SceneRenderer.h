@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/CanvasLayout.h"
-#include "platform/Ref.h"
-#include "platform/Values.h"
+#include "core/CanvasLayout.h"
+#include "core/Ref.h"
+#include "core/Values.h"
 
 class QPainter;
 

@@ -8,7 +8,7 @@
 #include <QString>
 #include <array>
 
-#include "engine/ui/CanvasLayout.h"
+#include "core/CanvasLayout.h"
 
 class QPainter;
 

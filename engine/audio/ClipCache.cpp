@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Services.h"
+#include "core/Services.h"
 
 namespace arbook {
 namespace {

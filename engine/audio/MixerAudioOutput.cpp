@@ -1,6 +1,6 @@
 #include "engine/audio/MixerAudioOutput.h"
 
-#include "platform/Services.h"
+#include "core/Services.h"
 
 namespace arbook {
 namespace {

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string_view>
 
+#include "core/Audio.h"
 #include "engine/audio/ClipCache.h"
 #include "engine/audio/Mixer.h"
-#include "platform/Audio.h"
 
 namespace arbook {
 

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "platform/Services.h"
+#include "core/Services.h"
 
 namespace arbook {
 namespace {

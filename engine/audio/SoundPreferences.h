@@ -5,8 +5,8 @@
 
 #include <string_view>
 
+#include "core/Services.h"
 #include "engine/audio/Mixer.h"
-#include "platform/Services.h"
 
 namespace arbook {
 

@@ -1,7 +1,7 @@
 // The form body, as a browser writes it for an HTML form, and the reading of it.
 #include "engine/http/FormEncoding.h"
 
-#include "platform/Http.h"
+#include "core/Http.h"
 
 namespace arbook {
 namespace {

@@ -2,7 +2,7 @@
 // The engine's side of web requests: the client the app calls, plus the step of the frame loop
 // (step 3) that hands finished requests back to the main thread and reports them.
 
-#include "platform/Http.h"
+#include "core/Http.h"
 
 namespace arbook {
 

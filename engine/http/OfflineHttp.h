@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "core/Services.h"
+#include "engine/base/Transcript.h"
 #include "engine/http/HttpBackend.h"
 #include "engine/http/Outbox.h"
-#include "engine/runtime/Transcript.h"
-#include "platform/Services.h"
 
 namespace arbook {
 

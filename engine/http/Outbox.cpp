@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/runtime/JsonText.h"
+#include "engine/base/JsonText.h"
 #include "engine/settings/DurableFiles.h"
 
 namespace arbook {

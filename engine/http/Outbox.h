@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Result.h"
 #include "engine/settings/FileLayer.h"
-#include "platform/Result.h"
 
 namespace arbook {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/InputField.h"
-#include "platform/Widgets.h"
+#include "core/InputField.h"
+#include "core/Widgets.h"
 
 namespace arbook {
 

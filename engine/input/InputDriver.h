@@ -3,9 +3,9 @@
 // happens into these calls, and each posts into the input step of the next frame. A widget
 // destroyed before its input is delivered takes the input with it.
 
+#include "core/Text.h"
+#include "core/Tracking.h"
 #include "engine/runtime/Engine.h"
-#include "platform/Text.h"
-#include "platform/Tracking.h"
 
 namespace arbook {
 

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Audio.h"
+#include "core/InputField.h"
+#include "core/Tracking.h"
+#include "core/UiWalk.h"
+#include "core/Widgets.h"
 #include "engine/signin/ScriptedSignIn.h"
-#include "engine/ui/UiWalk.h"
-#include "platform/Audio.h"
-#include "platform/InputField.h"
-#include "platform/Tracking.h"
-#include "platform/Widgets.h"
 
 namespace arbook {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/Transcript.h"
 #include "engine/input/InputDriver.h"
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/Transcript.h"
 
 namespace arbook {
 

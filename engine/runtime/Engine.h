@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/ComponentRegistry.h"
-#include "engine/core/SceneGraph.h"
-#include "engine/core/Scheduler.h"
+#include "backends/posix/SystemOpener.h"
+#include "core/ComponentRegistry.h"
+#include "core/Runtime.h"
+#include "core/SceneGraph.h"
+#include "core/Scheduler.h"
+#include "engine/base/Transcript.h"
 #include "engine/http/HttpBackend.h"
-#include "engine/runtime/SystemOpener.h"
-#include "engine/runtime/Transcript.h"
 #include "engine/scene/SceneList.h"
 #include "engine/settings/SettingsStore.h"
 #include "engine/signin/SignInPlatform.h"
-#include "platform/Runtime.h"
 
 namespace arbook {
 

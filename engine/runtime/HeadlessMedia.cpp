@@ -2,7 +2,7 @@
 
 #include <sndfile.h>
 
-#include "platform/Object.h"
+#include "core/Object.h"
 
 namespace arbook {
 

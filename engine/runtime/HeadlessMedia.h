@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/runtime/Transcript.h"
-#include "platform/Audio.h"
-#include "platform/Video.h"
+#include "core/Audio.h"
+#include "core/Video.h"
+#include "engine/base/Transcript.h"
 
 namespace arbook {
 

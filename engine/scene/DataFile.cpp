@@ -1,6 +1,6 @@
 #include "engine/scene/DataFile.h"
 
-#include "engine/scene/JsonFile.h"
+#include "engine/base/JsonFile.h"
 
 namespace arbook {
 namespace {

@@ -5,9 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/scene/JsonFile.h"
-#include "platform/Data.h"
-#include "platform/Result.h"
+#include "core/Data.h"
+#include "core/Result.h"
+#include "engine/base/JsonFile.h"
+#include "engine/scene/MediaFile.h"
 
 namespace arbook {
 

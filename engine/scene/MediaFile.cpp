@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/image/PictureDecoder.h"
+#include "backends/pictures/PictureDecoder.h"
+#include "engine/base/JsonText.h"
 #include "engine/runtime/HeadlessMedia.h"
 
 namespace arbook {
@@ -90,6 +91,21 @@ std::optional<std::string> MediaProblem(const std::filesystem::path& file) {
         case Medium::Video:
             return VideoProblem(file);
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> BundleAssetProblem(const std::filesystem::path& bundle,
+                                              const std::string& path, AssetCheck check) {
+    const std::filesystem::path asset(path);
+    bool inside = !asset.empty() && asset.is_relative();
+    for (const auto& part : asset) inside = inside && part != "..";
+    if (!inside) return "asset path " + Quoted(path) + " must stay inside the bundle";
+    // A name too long for the file system is as missing as any other.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(bundle / asset, error))
+        return "missing asset " + Quoted(path);
+    if (check == AssetCheck::Opens)
+        if (auto problem = MediaProblem(bundle / asset)) return Quoted(path) + " " + *problem;
     return std::nullopt;
 }
 

@@ -16,4 +16,14 @@ namespace arbook {
 //   videos: the file begins with an ISO base media file's 'ftyp' box (no decoder is at hand).
 std::optional<std::string> MediaProblem(const std::filesystem::path& file);
 
+// How far a reader checks the assets it is given: that each file is there, as a scene load does,
+// or also that each sound, picture and video opens (`arbook check`), which takes longer.
+enum class AssetCheck { Exists, Opens };
+
+// Why `path` does not name a file of the bundle (it leaves the bundle, or is missing, or under
+// AssetCheck::Opens does not open as what its name says), or none when it does.
+std::optional<std::string> BundleAssetProblem(const std::filesystem::path& bundle,
+                                              const std::string& path,
+                                              AssetCheck check = AssetCheck::Exists);
+
 }  // namespace arbook

@@ -1,7 +1,7 @@
 #include "engine/scene/SceneList.h"
 
-#include "engine/scene/JsonFile.h"
-#include "platform/Text.h"
+#include "core/Text.h"
+#include "engine/base/JsonFile.h"
 
 #include <system_error>
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Result.h"
+#include "core/Result.h"
 
 namespace arbook {
 

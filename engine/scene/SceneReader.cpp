@@ -5,12 +5,12 @@
 #include <optional>
 #include <set>
 
-#include "engine/core/ComponentRegistry.h"
-#include "engine/core/Orientation.h"
-#include "engine/core/SceneGraph.h"
+#include "core/ComponentRegistry.h"
+#include "core/Orientation.h"
+#include "core/SceneGraph.h"
+#include "core/Text.h"
+#include "engine/base/JsonFile.h"
 #include "engine/scene/DataFile.h"
-#include "engine/scene/JsonFile.h"
-#include "platform/Text.h"
 
 namespace arbook {
 namespace {

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/JsonFile.h"
+#include "core/Object.h"
+#include "core/Result.h"
+#include "engine/base/JsonFile.h"
+#include "engine/scene/MediaFile.h"
 #include "engine/scene/SceneList.h"
-#include "platform/Object.h"
-#include "platform/Result.h"
 
 namespace arbook {
 

@@ -1,6 +1,6 @@
 #include "engine/settings/MemorySettings.h"
 
-#include "platform/Services.h"
+#include "core/Services.h"
 
 namespace arbook {
 

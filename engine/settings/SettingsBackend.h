@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "platform/Text.h"
+#include "core/Text.h"
 
 namespace arbook {
 

@@ -9,10 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/runtime/JsonText.h"
+#include "core/Services.h"
+#include "core/Text.h"
+#include "engine/base/JsonText.h"
 #include "engine/settings/DurableFiles.h"
-#include "platform/Services.h"
-#include "platform/Text.h"
 
 namespace arbook {
 namespace {

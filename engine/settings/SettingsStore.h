@@ -3,9 +3,9 @@
 // the backend at once, and the runtime flushes what was written since the last save at every scene
 // load and at quit.
 
-#include "engine/runtime/Transcript.h"
+#include "core/Services.h"
+#include "engine/base/Transcript.h"
 #include "engine/settings/SettingsBackend.h"
-#include "platform/Services.h"
 
 namespace arbook {
 

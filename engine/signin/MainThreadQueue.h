@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/SignIn.h"
+#include "core/SignIn.h"
 
 namespace arbook {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/SignIn.h"
+#include "core/SignIn.h"
 
 namespace arbook {
 

@@ -6,9 +6,9 @@
 #include <deque>
 #include <memory>
 
-#include "engine/runtime/Transcript.h"
+#include "core/SignIn.h"
+#include "engine/base/Transcript.h"
 #include "engine/signin/SignInPlatform.h"
-#include "platform/SignIn.h"
 
 namespace arbook {
 

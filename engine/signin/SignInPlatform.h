@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/SignIn.h"
 #include "engine/signin/MainThreadQueue.h"
-#include "platform/SignIn.h"
 
 namespace arbook {
 

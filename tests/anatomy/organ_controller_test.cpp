@@ -5,8 +5,8 @@
 
 #include <set>
 
-#include "platform/Audio.h"
-#include "platform/Tracking.h"
+#include "core/Audio.h"
+#include "core/Tracking.h"
 #include "tests/anatomy/OrganExpectations.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/Wav.h"

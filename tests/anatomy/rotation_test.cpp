@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Tracking.h"
-#include "platform/Widgets.h"
+#include "core/Tracking.h"
+#include "core/Widgets.h"
 #include "tests/support/TestApp.h"
 
 namespace arbook {

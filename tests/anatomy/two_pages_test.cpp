@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Audio.h"
-#include "platform/Tracking.h"
+#include "core/Audio.h"
+#include "core/Tracking.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/Wav.h"
 

@@ -8,7 +8,7 @@
 
 #include "app/Commands.h"
 #include "engine/http/Outbox.h"
-#include "tests/http/LoopbackServer.h"
+#include "tests/backends/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestBundle.h"
 

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "app/Commands.h"
-#include "tests/signin/AuthorizationServer.h"
+#include "tests/engine/signin/AuthorizationServer.h"
 #include "tests/support/TestBundle.h"
 
 namespace arbook {

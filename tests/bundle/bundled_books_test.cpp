@@ -10,13 +10,13 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "app/AppTypes.h"
-#include "engine/core/SceneGraph.h"
+#include "composition/AppTypes.h"
+#include "core/CanvasLayout.h"
+#include "core/InputField.h"
+#include "core/SceneGraph.h"
+#include "core/Widgets.h"
 #include "engine/scene/SceneList.h"
 #include "engine/scene/SceneReader.h"
-#include "engine/ui/CanvasLayout.h"
-#include "platform/InputField.h"
-#include "platform/Widgets.h"
 
 namespace arbook {
 namespace {

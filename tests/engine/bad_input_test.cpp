@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/ConfigDefaults.h"
-#include "engine/runtime/ConfigTable.h"
+#include "composition/ConfigDefaults.h"
+#include "engine/base/ConfigTable.h"
 #include "engine/runtime/HeadlessMedia.h"
 #include "engine/scene/SceneReader.h"
 #include "tests/support/BadInput.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ConfigDefaults.h"
-#include "engine/runtime/ConfigTable.h"
+#include "composition/ConfigDefaults.h"
+#include "engine/base/ConfigTable.h"
 #include "tests/support/TestBundle.h"
 
 namespace arbook {
@@ -136,6 +136,12 @@ TEST(ConfigTable, TellsAValueOfItsKindFromOneThatIsNot) {
         {kSecureAddress, "http://localhost:4000/token", true},
         {kSecureAddress, "http://192.0.2.7/token", false},
         {kSecureAddress, "http://127.0.0.1.example/token", false},
+        {kSecureAddress, "http://127.0.0.1@tokens.example/token", false},
+        {kSecureAddress, "http://user@LOCALHOST:4000/token", true},
+        {kWebAddress, "https://forms.example:99999/", false},
+        {kWebAddress, "https://forms example/", false},
+        {kWebAddress, "https://forms.example/a\nb", false},
+        {kWebAddress, "https://[::1]:8443/", true},
         {kSecureAddress, "token endpoint", false},
         {timeout, "1", true},
         {timeout, "86400", true},

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/runtime/EngineLog.h"
-#include "engine/runtime/Transcript.h"
+#include "engine/base/EngineLog.h"
+#include "engine/base/Transcript.h"
 #include "tests/support/TempFolder.h"
 
 namespace arbook {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/InputField.h"
-#include "platform/Widgets.h"
+#include "core/InputField.h"
+#include "core/Widgets.h"
 #include "tests/support/TestApp.h"
 
 namespace arbook {

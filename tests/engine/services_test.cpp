@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/runtime/Rng.h"
+#include "engine/base/Rng.h"
 #include "tests/support/TestApp.h"
 
 namespace arbook {

@@ -22,8 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Services.h"
 #include "engine/settings/SettingsFile.h"
-#include "platform/Services.h"
 #include "tests/support/PowerLossDisk.h"
 #include "tests/support/RecordingLogger.h"
 #include "tests/support/TempFolder.h"

@@ -17,8 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Services.h"
 #include "engine/settings/SettingsFile.h"
-#include "platform/Services.h"
 #include "tests/support/BadInput.h"
 #include "tests/support/Descriptors.h"
 #include "tests/support/RecordingLogger.h"

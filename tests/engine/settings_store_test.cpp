@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/runtime/Transcript.h"
+#include "engine/base/Transcript.h"
 #include "engine/settings/MemorySettings.h"
 #include "engine/settings/SettingsStore.h"
 #include "tests/support/RecordingLogger.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/http/RunFrames.h"
+#include "tests/backends/RunFrames.h"
 #include "tests/support/RecordingLogger.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestApp.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/InputField.h"
+#include "core/Widgets.h"
 #include "forms/FeedbackForm.h"
-#include "platform/InputField.h"
-#include "platform/Widgets.h"
 #include "tests/support/TestApp.h"
 
 namespace arbook {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Picture.h"
-#include "platform/Widgets.h"
+#include "core/Picture.h"
+#include "core/Widgets.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/TestBundle.h"
 

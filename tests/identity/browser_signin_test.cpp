@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/signin/OAuthClient.h"
-#include "platform/Widgets.h"
-#include "tests/http/PictureServer.h"
-#include "tests/http/RunFrames.h"
+#include "backends/native-signin/OAuthClient.h"
+#include "core/Widgets.h"
+#include "tests/backends/PictureServer.h"
+#include "tests/backends/RunFrames.h"
+#include "tests/engine/signin/AuthorizationServer.h"
 #include "tests/identity/SignInPanelScene.h"
-#include "tests/signin/AuthorizationServer.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/TestApp.h"
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "core/Widgets.h"
 #include "engine/signin/ScriptedSignIn.h"
-#include "platform/Widgets.h"
-#include "tests/http/PictureServer.h"
-#include "tests/http/RunFrames.h"
+#include "tests/backends/PictureServer.h"
+#include "tests/backends/RunFrames.h"
 #include "tests/identity/SignInPanelScene.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/TestApp.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/InputField.h"
+#include "core/InputField.h"
 
 namespace arbook {
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "identity/UserInfo.h"
-#include "tests/http/LoopbackServer.h"
-#include "tests/http/RunFrames.h"
+#include "tests/backends/LoopbackServer.h"
+#include "tests/backends/RunFrames.h"
 #include "tests/support/TestApp.h"
 
 namespace arbook {

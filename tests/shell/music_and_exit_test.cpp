@@ -4,10 +4,10 @@
 
 #include <fstream>
 
-#include "platform/Audio.h"
-#include "platform/Widgets.h"
+#include "core/Audio.h"
+#include "core/Widgets.h"
 #include "shell/URLOpener.h"
-#include "tests/http/RunFrames.h"
+#include "tests/backends/RunFrames.h"
 #include "tests/support/RecordingLogger.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/Wav.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Services.h"
+#include "core/Services.h"
 
 namespace arbook::test {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/AppTypes.h"
-#include "app/Composition.h"
-#include "app/ConfigDefaults.h"
+#include "composition/AppTypes.h"
+#include "composition/Composition.h"
+#include "composition/ConfigDefaults.h"
 #include "engine/settings/MemorySettings.h"
 #include "tests/support/TestBundle.h"
 

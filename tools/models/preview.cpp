@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "desktop/model/OffscreenCanvas.h"
 #include "desktop/model/OrganModel.h"
-#include "desktop/model/PageRenderer.h"
+#include "desktop/renderer/OffscreenCanvas.h"
+#include "desktop/renderer/PageRenderer.h"
 
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 5) {

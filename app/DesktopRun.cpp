@@ -1,0 +1,88 @@
+#include "app/DesktopRun.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "app/DesktopApp.h"
+#include "desktop/window/BookWindow.h"
+#include "desktop/window/Fonts.h"
+#include "engine/runner/ScriptRunner.h"
+
+namespace arbook {
+
+namespace {
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+}  // namespace
+
+bool DisplayAvailable(std::string& why) {
+    if (Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM")) return true;
+    why = "no display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset)";
+    return false;
+}
+
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const auto w = std::from_chars(begin, begin + x, width);
+    const auto h = std::from_chars(begin + x + 1, end, height);
+    return w.ec == std::errc{} && w.ptr == begin + x && h.ec == std::errc{} && h.ptr == end &&
+           width >= 1 && height >= 1;
+}
+
+int RunWindow(const RunOptions& options, const WindowOptions& window, int argc, char** argv) {
+    // Debian's GStreamer media backend hangs and loses loops; FFmpeg's does neither.
+    const QString ffmpeg =
+        QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/multimedia/libffmpegmediaplugin.so";
+    if (!Set("QT_MEDIA_BACKEND") && QFileInfo::exists(ffmpeg))
+        setenv("QT_MEDIA_BACKEND", "ffmpeg", 0);
+    QApplication qt(argc, argv);
+
+    DesktopApp app(options);
+    if (!app.Ready()) return 1;
+    LoadWindowFonts(app.Log());
+    BookWindow shown(app.Window(), window.screenshots);
+    if (!window.camera.empty()) {
+        // Without the camera the virtual page stands in for it.
+        std::string error;
+        std::unique_ptr<CameraFeed> camera =
+            CameraFeed::Open(window.camera, error, !window.script.empty());
+        if (camera == nullptr) app.Log().Error(error + "; the virtual page shows instead");
+        shown.UseCamera(std::move(camera));
+    }
+    shown.resize(window.width, window.height);
+    shown.show();
+
+    if (window.script.empty()) {
+        shown.StartClock();
+        return QApplication::exec();
+    }
+    std::ifstream script(window.script);
+    // The script's lines go through the input driver as a person's input does; each frame is the
+    // window's, drawn, with the desktop's events handled between frames.
+    const auto frame = [&shown](float seconds) {
+        shown.RunFrame(seconds);
+        QCoreApplication::processEvents();
+    };
+    // The window has no transcript of the app's events; what the script itself prints (`dump`,
+    // refused lines) goes to standard output, numbered by the engine's frames.
+    Transcript lines(&std::cout);
+    const auto numbered = [&](float seconds) {
+        frame(seconds);
+        lines.SetFrame(app.GetEngine().Frame());
+    };
+    lines.SetFrame(app.GetEngine().Frame());
+    const int refused = ScriptRunner(app.GetEngine(), lines, numbered, &app.Log()).Run(script);
+    return refused == 0 ? 0 : 1;
+}
+
+}  // namespace arbook

@@ -1,0 +1,131 @@
+#pragma once
+// Web requests over libcurl. One worker thread drives every transfer with the multi interface and
+// decodes downloaded pictures; the main thread starts requests and takes back the finished ones in
+// step 3 of each frame. The two threads share nothing but the queues under mutex_, so the frame
+// loop never waits on the network.
+//
+// With an outbox, every form post is kept there (by the worker, before it sends it) until a server
+// answers it with a 2xx status, and a post that failed goes out again after a wait that doubles
+// from one failure to the next. The component's request completes with the first attempt, as
+// without an outbox; later attempts are the worker's alone.
+//
+// Every transfer ends within its limits of time and speed (one that runs out fails like any
+// other, and a post stays in the outbox for its next attempt), and at most `connections` of them
+// go on at once: the others wait in the worker's queue, in the order they came, so that no server
+// can take more descriptors from the app than that.
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "backends/curl/CurlGlobal.h"
+#include "core/Services.h"
+#include "engine/base/Transcript.h"
+#include "engine/http/HttpBackend.h"
+#include "engine/http/Outbox.h"
+
+namespace arbook {
+
+// How long a post that failed waits before it goes out again, and how long a quit waits.
+struct PostTiming {
+    // The wait after a post's first failure; it doubles after each further one, up to the longest.
+    std::chrono::milliseconds firstRetry{2000};
+    std::chrono::milliseconds longestRetry{std::chrono::minutes(5)};
+    // How long Finish gives the posts on their way.
+    std::chrono::milliseconds grace{2000};
+};
+
+class CurlHttp final : public HttpBackend {
+  public:
+    // Every request goes out once, and nothing is kept.
+    explicit CurlHttp(Transcript& transcript, PostTiming timing = {}, TransferLimits limits = {});
+    // Form posts are kept in `outbox` and sent until a server takes them, beginning with those
+    // that wait there from earlier runs. Each problem with the outbox is one line in `log`.
+    CurlHttp(Transcript& transcript, Outbox& outbox, Logger& log, PostTiming timing = {},
+             TransferLimits limits = {});
+    // Stops the worker without waiting for the network: requests in flight are dropped and never
+    // complete (a kept post stays in the outbox, and so does one not yet sent).
+    ~CurlHttp() override;
+    CurlHttp(const CurlHttp&) = delete;
+    CurlHttp& operator=(const CurlHttp&) = delete;
+
+    std::shared_ptr<const WebRequest> PostForm(const std::string& url,
+                                               const FormFields& fields) override;
+    std::shared_ptr<const ImageDownload> DownloadImage(const std::string& url) override;
+    // Completes the requests in the order in which they finished.
+    void DeliverCompleted() override;
+    std::size_t InFlight() const override { return requests_.size(); }
+    // Waits for the posts on their way, up to the grace, and no longer than the last of them
+    // takes; posts waiting for their next attempt are not sent. Then stops the worker and hands
+    // back what finished. Nothing goes out afterwards.
+    void Finish() override;
+
+    // A request as the worker hands it back.
+    struct Finished {
+        std::uint64_t id;
+        int status;           // 0 when no response arrived
+        std::string failure;  // empty after a response, unless a download's picture was refused
+        std::shared_ptr<const Texture> picture = nullptr;
+        std::string retried = {};  // a later attempt's address: no request waits for it
+    };
+
+  private:
+    struct Job {
+        std::uint64_t id;
+        std::string url;
+        std::string body;
+        bool download;  // a GET whose body is decoded as a picture; else a form POST
+    };
+    struct Started {
+        std::shared_ptr<WebRequest> request;
+        ImageDownload* download;  // the same request, when it is a download
+    };
+    // A post that failed, until its next attempt.
+    struct Retry {
+        WaitingPost post;
+        std::chrono::steady_clock::time_point due;
+    };
+
+    CurlHttp(Transcript& transcript, Outbox* outbox, Logger* log, PostTiming timing,
+             TransferLimits limits);
+    void Start(std::uint64_t id, std::string url, std::string body, bool download);
+    void Deliver(std::vector<Finished>& finished, std::vector<std::string>& notes);
+    void Work();
+
+    Transcript& transcript_;
+    Logger* log_;
+    const PostTiming timing_;
+    const TransferLimits limits_;
+    CURLM* multi_;
+
+    // The main thread's own.
+    std::uint64_t nextId_ = 0;
+    std::unordered_map<std::uint64_t, Started> requests_;
+    std::vector<Finished> delivering_;
+    std::vector<std::string> noting_;
+
+    // The worker's own once it runs; the constructor fills them before.
+    Outbox* outbox_;
+    std::vector<Retry> retries_;
+
+    // Shared with the worker.
+    std::mutex mutex_;
+    std::vector<Job> queued_;
+    std::vector<Finished> finished_;
+    std::vector<std::string> notes_;  // lines for the log
+    bool stopping_ = false;
+    bool finishing_ = false;
+    std::chrono::steady_clock::time_point graceEnds_;
+
+    // Last, so that it starts after everything it uses exists.
+    std::thread worker_;
+};
+
+}  // namespace arbook

@@ -1,0 +1,51 @@
+#pragma once
+// Handing an address to the system's browser: the opener program (xdg-open, or the
+// `url-opener` setting) started with the address as its one argument, through posix_spawnp and
+// never a shell, so nothing in the address can become a command.
+//
+// An opener may take seconds (xdg-open can even wait for the browser it starts), so Open never
+// waits for it: the frame loop calls Reap once a frame, which collects the openers that ended
+// without waiting and logs each one that failed. Openers still running when the opener goes are
+// handed to a thread that waits for them, so none is left a zombie; how those end goes unlogged.
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/base/Transcript.h"
+
+namespace arbook {
+
+class Logger;
+
+class SystemOpener {
+  public:
+    // With an empty program the address is only reported (headless, reproducible runs).
+    SystemOpener(std::string program, Transcript& transcript, Logger& log);
+    ~SystemOpener();
+    SystemOpener(const SystemOpener&) = delete;
+    SystemOpener& operator=(const SystemOpener&) = delete;
+
+    // Starts the opener and returns at once; one that cannot start is logged at once.
+    void Open(const std::string& url);
+    // Collects the openers that ended, without waiting: one error line for each that exited
+    // with a status other than 0 or was killed by a signal.
+    void Reap();
+    // Openers started and not yet collected.
+    std::size_t Running() const { return running_.size(); }
+
+  private:
+    struct Started {
+        pid_t pid;
+        std::string url;
+    };
+
+    std::string program_;
+    Transcript& transcript_;
+    Logger& log_;
+    std::vector<Started> running_;
+};
+
+}  // namespace arbook

@@ -1,0 +1,82 @@
+#include "composition/Composition.h"
+
+#include "backends/curl/CurlHttp.h"
+#include "backends/native-signin/OAuthClient.h"
+#include "composition/AppTypes.h"
+#include "composition/ConfigDefaults.h"
+#include "engine/http/OfflineHttp.h"
+#include "engine/settings/MemorySettings.h"
+#include "engine/settings/SettingsFile.h"
+#include "engine/signin/ScriptedSignIn.h"
+
+namespace arbook {
+namespace {
+
+std::unique_ptr<SettingsBackend> StoreFor(const CompositionChoices& choices) {
+    if (choices.run.data.empty()) return std::make_unique<MemorySettings>(choices.stored);
+    return std::make_unique<SettingsFile>(choices.run.data);
+}
+
+std::filesystem::path LogFile(const std::filesystem::path& data) {
+    return data.empty() ? std::filesystem::path{} : data / "arbook.log";
+}
+
+}  // namespace
+
+Composition::Composition(CompositionChoices choices)
+    : transcript(choices.transcript),
+      log(transcript, LogFile(choices.run.data), choices.logToStandardError),
+      store(StoreFor(choices)),
+      settings(*store, log, transcript),
+      random(choices.run.seed.value_or(Rng::FreshSeed())),
+      config(kConfigDefaults),
+      media(choices.run.content, transcript, log) {
+    RegisterAppTypes(registry);
+    if (choices.registerMore != nullptr) choices.registerMore(registry);
+    auto scenes = SceneList::Read(choices.run.content);
+    for (const auto& error : scenes.Errors()) log.Error(error);
+    if (!scenes) {
+        log.Error("cannot start: the scene list of " + choices.run.content.string() +
+                  " is unusable");
+        return;
+    }
+    if (!Configure(choices.run, config, log)) return;
+    // A form reads its endpoint only when a user sends it: a value it could not use is said now.
+    for (const auto& problem : config.Problems()) log.Error(problem);
+
+    if (!choices.run.data.empty())
+        outbox = std::make_unique<Outbox>(OutboxFolder(choices.run.data));
+    const bool network = choices.network && !choices.run.offline;
+    if (network) {
+        const TransferLimits limits = TransferLimits::From(config, log);
+        http = outbox ? std::make_unique<CurlHttp>(transcript, *outbox, log, PostTiming{}, limits)
+                      : std::make_unique<CurlHttp>(transcript, PostTiming{}, limits);
+    } else {
+        http = outbox ? std::make_unique<OfflineHttp>(transcript, *outbox, log)
+                      : std::make_unique<OfflineHttp>(transcript);
+    }
+    // Offline runs only report the addresses they would open.
+    const std::string opener =
+        choices.opener.value_or(choices.run.offline ? std::string{} : config.Get("url-opener"));
+    urls = std::make_unique<SystemOpener>(opener, transcript, log);
+    if (choices.browserSignIn)
+        choices.signInClients =
+            OAuthClients(OAuthSettings::From(config, log),
+                         [this](const std::string& address) { urls->Open(address); });
+    signin = std::make_unique<SignInPlatform>(
+        choices.signInClients ? std::move(choices.signInClients) : ScriptedClients(transcript));
+    if (choices.makeAudio) windowAudio = choices.makeAudio(log);
+    if (choices.makeVideo) windowVideo = choices.makeVideo(log);
+    AudioOutput& audio = windowAudio ? *windowAudio : media;
+    VideoOutput& video = windowVideo ? *windowVideo : media;
+    engine = std::make_unique<Engine>(registry, std::move(*scenes),
+                                      EngineServices{settings, log, random, audio, video, *http,
+                                                     config, *urls, *signin, transcript});
+}
+
+// The engine goes first: its objects may still reach the services while they are destroyed.
+Composition::~Composition() {
+    engine.reset();
+}
+
+}  // namespace arbook

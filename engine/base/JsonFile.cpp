@@ -1,0 +1,40 @@
+#include "engine/base/JsonFile.h"
+
+#include "core/Text.h"
+#include "engine/base/JsonText.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace arbook {
+
+Result<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, const std::string& name,
+                                    int maxDepth, Quoting quoting) {
+    // A folder would read as no bytes at all, and a pipe might never end.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return Failure(name + ": cannot be read (" + (error ? error.message() : "not a file") +
+                       ")");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Failure(name + ": cannot be read");
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string text = bytes.str();
+    std::string problem;
+    auto document = ParseJson(text, problem, quoting);
+    if (!document) return Failure(name + ": not valid JSON: " + problem);
+    if (auto deep = DepthProblem(text, maxDepth)) return Failure(name + ": " + *deep);
+    return *std::move(document);
+}
+
+std::string Describe(const nlohmann::json& value) {
+    if (value.is_string()) return "text " + Quoted(value.get<std::string>());
+    if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
+    if (value.is_number()) return "the number " + value.dump();
+    if (value.is_null()) return "null";
+    if (value.is_array()) return "a list";
+    return "an object";
+}
+
+}  // namespace arbook
