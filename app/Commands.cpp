@@ -14,20 +14,20 @@
 #include <thread>
 #include <vector>
 
-#include "backends/curl/CurlHttp.h"
+#include "app/NativeBackends.h"
 #include "backends/native-signin/OAuthClient.h"
+#include "backends/posix/PosixFiles.h"
+#include "backends/posix/SystemOpener.h"
 #include "composition/AppTypes.h"
 #include "composition/Composition.h"
 #include "composition/ConfigDefaults.h"
 #include "engine/base/EngineLog.h"
 #include "engine/base/JsonFile.h"
 #include "engine/base/Rng.h"
-#include "engine/http/OfflineHttp.h"
 #include "engine/http/Outbox.h"
+#include "engine/media/MediaFile.h"
 #include "engine/runner/ScriptRunner.h"
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/HeadlessMedia.h"
-#include "engine/scene/MediaFile.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/settings/MemorySettings.h"
 #include "engine/settings/SettingsFile.h"
@@ -82,7 +82,7 @@ std::vector<std::string> UnlistedScenes(const std::filesystem::path& content,
 
 int ListConfiguration(const RunOptions& options, std::ostream& out) {
     Transcript silent;
-    EngineLog log(silent, {}, true);
+    EngineLog log(silent, nullptr, true);
     ConfigTable config(kConfigDefaults);
     // A file's mistakes (unknown keys, values that are not text) are listed with the settings.
     ErrorList files;
@@ -127,7 +127,7 @@ std::string UtcTime(std::int64_t seconds) {
 
 int ListOutbox(const std::filesystem::path& data, std::int64_t now, std::ostream& out,
                std::ostream& err) {
-    Outbox outbox(OutboxFolder(data));
+    Outbox outbox(OutboxFolder(data), SystemFiles());
     std::vector<std::string> problems;
     const std::vector<WaitingPost> posts = outbox.Load(problems, true);
     for (const std::string& problem : problems) err << problem << '\n';
@@ -147,7 +147,7 @@ int ListOutbox(const std::filesystem::path& data, std::int64_t now, std::ostream
 
 int RunSignIn(const RunOptions& options, std::ostream& out, std::atomic<bool>* stop) {
     Transcript silent;
-    EngineLog log(silent, {}, true);
+    EngineLog log(silent, nullptr, true);
     ConfigTable config(kConfigDefaults);
     if (!Configure(options, config, log)) return 1;
     const std::string clientId = config.Get("oauth-web-client-id");
@@ -199,7 +199,7 @@ int RunSignIn(const RunOptions& options, std::ostream& out, std::atomic<bool>* s
 
 int RunHeadless(const RunOptions& options, std::istream& script, std::ostream& out) {
     // The transcript carries every log line of a headless run; the file keeps them too.
-    Composition app({.run = options, .transcript = &out, .network = true});
+    Composition app({.run = options, .transcript = &out, .network = true}, NativeBackends());
     if (app.engine == nullptr || !app.engine->Boot()) return 1;
     const int refused = ScriptRunner(*app.engine, app.transcript).Run(script);
     app.engine->Shutdown();
@@ -219,7 +219,8 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out) {
         // Each scene is read as a load would read it, and never installed; its sounds, pictures
         // and videos are opened too, as playing or showing them would.
         SceneGraph graph;
-        const SceneReader reader(registry, graph, content, AssetCheck::Opens, &*scenes);
+        const SceneReader reader(registry, graph, content, AssetCheck::Opens(NativeDecoders()),
+                                 &*scenes);
         // Entries whose file is missing were reported with the list.
         for (int i = 0; i < scenes->Count(); ++i) {
             const std::string& file = scenes->At(i).file;

@@ -1,11 +1,12 @@
 #include "app/DesktopApp.h"
 
+#include "app/NativeBackends.h"
 #include "desktop/window/QtVideoOutput.h"
 
 namespace arbook {
 
 DesktopApp::DesktopApp(const RunOptions& options, const QAudioDevice& device)
-    : bundle_(options.content), services_(Choices(options)) {
+    : bundle_(options.content), services_(Choices(options), NativeBackends()) {
     if (!services_.engine) return;
     narrations_ = NarrationTexts::Read(bundle_ / NarrationTexts::FileName, services_.log);
     // The stored volumes and mutes reach the mixer before the first sound does.
@@ -21,7 +22,8 @@ CompositionChoices DesktopApp::Choices(const RunOptions& options) {
             .browserSignIn = true,
             .makeAudio =
                 [this](Logger& log) {
-                    auto audio = std::make_unique<MixerAudioOutput>(bundle_, log);
+                    auto audio =
+                        std::make_unique<MixerAudioOutput>(bundle_, NativeBackends().sounds, log);
                     audio_ = audio.get();
                     return audio;
                 },

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "app/NativeBackends.h"
 #include "bench/AllocationCounter.h"
 #include "composition/Composition.h"
 #include "core/Object.h"
@@ -33,10 +34,13 @@ void BM_Frame(benchmark::State& state) {
     run.content = ARBOOK_CONTENT_DIR;
     run.seed = 1;
     // The engine needs a scene list; the benchmark installs its own scene instead of loading one.
-    Composition app({.run = run, .registerMore = [](ComponentRegistry& registry) {
-                         registry.Add<Spinner>();
-                         registry.Add<Marker>();
-                     }});
+    Composition app({.run = run,
+                     .registerMore =
+                         [](ComponentRegistry& registry) {
+                             registry.Add<Spinner>();
+                             registry.Add<Marker>();
+                         }},
+                    NativeBackends());
     Engine& engine = *app.engine;
     const ComponentRegistry& registry = app.registry;
 

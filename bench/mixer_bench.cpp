@@ -8,6 +8,7 @@
 #include <chrono>
 #include <vector>
 
+#include "app/NativeBackends.h"
 #include "bench/AllocationCounter.h"
 #include "engine/audio/ClipCache.h"
 #include "engine/audio/Mixer.h"
@@ -20,9 +21,9 @@ constexpr std::size_t Frames = 480;
 
 void BM_MixerRender10ms(benchmark::State& state) {
     Transcript transcript;
-    EngineLog log(transcript, {}, true);
+    EngineLog log(transcript, nullptr, true);
     const AudioFormat format{48000, 2};
-    ClipCache clips(ARBOOK_CONTENT_DIR, format, log);
+    ClipCache clips(ARBOOK_CONTENT_DIR, NativeBackends().sounds, format, log);
     Mixer mixer(format);
     const char* music = "audio-music/theme.wav";
     const char* narrations[] = {"audio/en/skull/MainAudio.wav",  "audio/en/heart/HeartAudio.wav",

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/NativeBackends.h"
 #include "bench/AllocationCounter.h"
 #include "composition/AppTypes.h"
 #include "composition/Composition.h"
@@ -51,7 +52,7 @@ void BM_SkeletonEvent(benchmark::State& state) {
     RunOptions run;
     run.content = bundle;
     run.seed = 1;
-    Composition app({.run = run});
+    Composition app({.run = run}, NativeBackends());
     Engine& engine = *app.engine;
     engine.Boot();
     engine.RunFrame();  // the start step registers the handlers

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "backends/pictures/PictureDecoder.h"
+#include "backends/pictures/PngJpegPictures.h"
 #include "tests/support/Pictures.h"
 
 namespace arbook {
@@ -14,7 +14,7 @@ void Decode(benchmark::State& state, const std::string& bytes) {
                                              bytes.size());
     for (auto _ : state) {
         DecodedPicture decoded = DecodePicture(view);
-        benchmark::DoNotOptimize(decoded.texture);
+        benchmark::DoNotOptimize(decoded);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(bytes.size()));
@@ -39,7 +39,7 @@ void BM_RefuseOversizedHeader(benchmark::State& state) {
                                              bytes.size());
     for (auto _ : state) {
         DecodedPicture decoded = DecodePicture(view, 1000);
-        benchmark::DoNotOptimize(decoded.error);
+        benchmark::DoNotOptimize(decoded);
     }
 }
 BENCHMARK(BM_RefuseOversizedHeader);

@@ -1,7 +1,5 @@
 #include "composition/Composition.h"
 
-#include "backends/curl/CurlHttp.h"
-#include "backends/native-signin/OAuthClient.h"
 #include "composition/AppTypes.h"
 #include "composition/ConfigDefaults.h"
 #include "engine/http/OfflineHttp.h"
@@ -12,25 +10,26 @@
 namespace arbook {
 namespace {
 
-std::unique_ptr<SettingsBackend> StoreFor(const CompositionChoices& choices) {
+std::unique_ptr<SettingsBackend> StoreFor(const CompositionChoices& choices,
+                                          const Backends& backends) {
     if (choices.run.data.empty()) return std::make_unique<MemorySettings>(choices.stored);
-    return std::make_unique<SettingsFile>(choices.run.data);
+    return std::make_unique<SettingsFile>(choices.run.data, backends.files);
 }
 
-std::filesystem::path LogFile(const std::filesystem::path& data) {
+std::filesystem::path LogFilePath(const std::filesystem::path& data) {
     return data.empty() ? std::filesystem::path{} : data / "arbook.log";
 }
 
 }  // namespace
 
-Composition::Composition(CompositionChoices choices)
+Composition::Composition(CompositionChoices choices, const Backends& backends)
     : transcript(choices.transcript),
-      log(transcript, LogFile(choices.run.data), choices.logToStandardError),
-      store(StoreFor(choices)),
+      log(transcript, LogFilePath(choices.run.data), backends.openLog, choices.logToStandardError),
+      store(StoreFor(choices, backends)),
       settings(*store, log, transcript),
       random(choices.run.seed.value_or(Rng::FreshSeed())),
       config(kConfigDefaults),
-      media(choices.run.content, transcript, log) {
+      media(choices.run.content, backends.sounds, transcript, log) {
     RegisterAppTypes(registry);
     if (choices.registerMore != nullptr) choices.registerMore(registry);
     auto scenes = SceneList::Read(choices.run.content);
@@ -45,12 +44,10 @@ Composition::Composition(CompositionChoices choices)
     for (const auto& problem : config.Problems()) log.Error(problem);
 
     if (!choices.run.data.empty())
-        outbox = std::make_unique<Outbox>(OutboxFolder(choices.run.data));
+        outbox = std::make_unique<Outbox>(OutboxFolder(choices.run.data), backends.files);
     const bool network = choices.network && !choices.run.offline;
-    if (network) {
-        const TransferLimits limits = TransferLimits::From(config, log);
-        http = outbox ? std::make_unique<CurlHttp>(transcript, *outbox, log, PostTiming{}, limits)
-                      : std::make_unique<CurlHttp>(transcript, PostTiming{}, limits);
+    if (network && backends.network) {
+        http = backends.network(transcript, outbox.get(), log, config);
     } else {
         http = outbox ? std::make_unique<OfflineHttp>(transcript, *outbox, log)
                       : std::make_unique<OfflineHttp>(transcript);
@@ -58,11 +55,12 @@ Composition::Composition(CompositionChoices choices)
     // Offline runs only report the addresses they would open.
     const std::string opener =
         choices.opener.value_or(choices.run.offline ? std::string{} : config.Get("url-opener"));
-    urls = std::make_unique<SystemOpener>(opener, transcript, log);
-    if (choices.browserSignIn)
-        choices.signInClients =
-            OAuthClients(OAuthSettings::From(config, log),
-                         [this](const std::string& address) { urls->Open(address); });
+    if (opener.empty() || !backends.opener)
+        urls = std::make_unique<ReportingOpener>(transcript);
+    else
+        urls = backends.opener(opener, transcript, log);
+    if (choices.browserSignIn && backends.browserSignIn)
+        choices.signInClients = backends.browserSignIn(config, log, *urls);
     signin = std::make_unique<SignInPlatform>(
         choices.signInClients ? std::move(choices.signInClients) : ScriptedClients(transcript));
     if (choices.makeAudio) windowAudio = choices.makeAudio(log);

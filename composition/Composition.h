@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/posix/SystemOpener.h"
+#include "composition/Backends.h"
 #include "composition/RunOptions.h"
 #include "engine/base/ConfigTable.h"
 #include "engine/base/EngineLog.h"
@@ -20,6 +20,7 @@
 #include "engine/base/Transcript.h"
 #include "engine/http/HttpBackend.h"
 #include "engine/http/Outbox.h"
+#include "engine/runtime/AddressOpener.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/HeadlessMedia.h"
 #include "engine/settings/SettingsBackend.h"
@@ -37,7 +38,8 @@ struct CompositionChoices {
     // Every event as a transcript line; none: silent.
     std::ostream* transcript = nullptr;
     bool logToStandardError = false;
-    // Real web requests; else each fails in the next frame, the same way every time.
+    // Real web requests, through the backends' network; else each fails in the next frame, the
+    // same way every time.
     bool network = false;
     // The program that opens addresses; none: the url-opener setting, or only reported offline.
     std::optional<std::string> opener{};
@@ -57,7 +59,7 @@ class Composition {
   public:
     // The engine is made but not booted. It is none when the scene list or the --set values could
     // not be used; the reasons are in the log.
-    explicit Composition(CompositionChoices choices);
+    Composition(CompositionChoices choices, const Backends& backends);
     ~Composition();
     Composition(const Composition&) = delete;
     Composition& operator=(const Composition&) = delete;
@@ -73,7 +75,7 @@ class Composition {
     std::unique_ptr<VideoOutput> windowVideo;
     std::unique_ptr<Outbox> outbox;
     std::unique_ptr<HttpBackend> http;
-    std::unique_ptr<SystemOpener> urls;
+    std::unique_ptr<AddressOpener> urls;
     std::unique_ptr<SignInPlatform> signin;
     ComponentRegistry registry;
     std::unique_ptr<Engine> engine;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/NativeBackends.h"
 #include "engine/runtime/HeadlessMedia.h"
 #include "fuzz/FuzzSupport.h"
 #include "tests/support/RecordingLogger.h"
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteBytes(Scratch() / "clip.wav", Bytes(data, size));
     Transcript silent;
     test::RecordingLogger log;
-    HeadlessMedia media(Scratch(), silent, log);
+    HeadlessMedia media(Scratch(), NativeBackends().sounds, silent, log);
     const double seconds = media.ClipSeconds({"clip.wav"});
     Require(std::isfinite(seconds) && seconds >= 0, "a clip length that is not a length");
     Require(log.errors.size() <= 1, "a clip is reported more than once");

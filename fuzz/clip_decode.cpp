@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/NativeBackends.h"
 #include "engine/audio/ClipCache.h"
 #include "fuzz/FuzzSupport.h"
 #include "tests/support/RecordingLogger.h"
@@ -12,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace arbook::fuzz;
     WriteBytes(Scratch() / "clip.wav", Bytes(data, size));
     test::RecordingLogger log;
-    ClipCache cache(Scratch(), {48000, 2}, log);
+    ClipCache cache(Scratch(), NativeBackends().sounds, {48000, 2}, log);
     const DecodedClip* clip = cache.Get("clip.wav");
     RequireErrorLines(log.errors, "audio: clip.wav: ");
     Require((clip == nullptr) == (log.errors.size() == 1), "a refusal without one error, or with");

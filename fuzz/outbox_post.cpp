@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "backends/posix/PosixFiles.h"
 #include "engine/http/Outbox.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteBytes(file, bytes);
 
     std::vector<std::string> problems;
-    const std::vector<WaitingPost> posts = Outbox(folder).Load(problems);
+    const std::vector<WaitingPost> posts = Outbox(folder, SystemFiles()).Load(problems);
     Require(posts.size() + problems.size() == 1, "a file is not one post or one problem");
     RequireErrorLines(problems, "outbox: " + file.string() + " is not a waiting post (");
     std::vector<fs::path> names;

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "app/NativeBackends.h"
 #include "composition/AppTypes.h"
 #include "composition/ConfigDefaults.h"
 #include "engine/base/Rng.h"
@@ -44,10 +45,10 @@ struct Run {
     MemorySettings memory;
     SettingsStore settings{memory, log, transcript};
     Rng random{1};
-    HeadlessMedia media{ScratchBundle(), transcript, log};
+    HeadlessMedia media{ScratchBundle(), NativeBackends().sounds, transcript, log};
     OfflineHttp http{transcript};
     ConfigTable config{kConfigDefaults};
-    SystemOpener urls{{}, transcript, log};
+    ReportingOpener urls{transcript};
     SignInPlatform signin{ScriptedClients(transcript)};
     Engine engine;
 };

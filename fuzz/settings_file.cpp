@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "backends/posix/PosixFiles.h"
 #include "engine/settings/SettingsFile.h"
 #include "fuzz/FuzzSupport.h"
 #include "tests/support/RecordingLogger.h"
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteBytes(folder / "settings.json", bytes);
 
     test::RecordingLogger log;
-    const SettingsMap values = SettingsFile(folder).Load(log);
+    const SettingsMap values = SettingsFile(folder, SystemFiles()).Load(log);
     Require(log.errors.size() <= 1, "a load reports more than one error");
     RequireErrorLines(log.errors, "settings: ");
     std::vector<fs::path> names;

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "backends/curl/CurlGlobal.h"
-#include "backends/pictures/PictureDecoder.h"
+#include "backends/pictures/PngJpegPictures.h"
 
 namespace arbook {
 namespace {
@@ -55,7 +55,8 @@ CurlHttp::Finished Received(Transfer& transfer, int status) {
     if (status < 200 || status > 299)
         return {transfer.id, status, "the server answered HTTP " + std::to_string(status)};
     DecodedPicture decoded = DecodePicture(transfer.received);
-    return {transfer.id, status, std::move(decoded.error), std::move(decoded.texture)};
+    if (!decoded) return {transfer.id, status, decoded.Errors().front()};
+    return {transfer.id, status, {}, std::move(*decoded)};
 }
 
 bool Answered(int status) {

@@ -1,4 +1,4 @@
-#include "engine/settings/FileLayer.h"
+#include "backends/posix/PosixFiles.h"
 
 #include <dirent.h>
 #include <fcntl.h>

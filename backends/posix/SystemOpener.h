@@ -15,24 +15,25 @@
 #include <vector>
 
 #include "engine/base/Transcript.h"
+#include "engine/runtime/AddressOpener.h"
 
 namespace arbook {
 
 class Logger;
 
-class SystemOpener {
+class SystemOpener final : public AddressOpener {
   public:
     // With an empty program the address is only reported (headless, reproducible runs).
     SystemOpener(std::string program, Transcript& transcript, Logger& log);
-    ~SystemOpener();
+    ~SystemOpener() override;
     SystemOpener(const SystemOpener&) = delete;
     SystemOpener& operator=(const SystemOpener&) = delete;
 
     // Starts the opener and returns at once; one that cannot start is logged at once.
-    void Open(const std::string& url);
+    void Open(const std::string& url) override;
     // Collects the openers that ended, without waiting: one error line for each that exited
     // with a status other than 0 or was killed by a signal.
-    void Reap();
+    void Reap() override;
     // Openers started and not yet collected.
     std::size_t Running() const { return running_.size(); }
 

@@ -1,7 +1,5 @@
 #include "engine/audio/ClipCache.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -69,8 +67,9 @@ std::vector<float> Resample(const std::vector<float>& in, std::size_t frames, in
 
 }  // namespace
 
-ClipCache::ClipCache(std::filesystem::path bundle, AudioFormat format, Logger& log)
-    : bundle_(std::move(bundle)), format_(format), log_(log) {}
+ClipCache::ClipCache(std::filesystem::path bundle, SoundDecoder& decoder, AudioFormat format,
+                     Logger& log)
+    : bundle_(std::move(bundle)), decoder_(decoder), format_(format), log_(log) {}
 
 const DecodedClip* ClipCache::Get(std::string_view path) {
     if (const auto known = clips_.find(path); known != clips_.end()) return known->second.get();
@@ -79,59 +78,28 @@ const DecodedClip* ClipCache::Get(std::string_view path) {
 
 std::unique_ptr<DecodedClip> ClipCache::Decode(std::string_view path) {
     const std::string name(path);
-    SF_INFO info{};
-    SNDFILE* file = sf_open((bundle_ / name).c_str(), SFM_READ, &info);
-    if (file == nullptr) {
-        log_.Error("audio: " + name + ": cannot be read (" + sf_strerror(nullptr) + ")");
+    Result<SoundSamples> read = decoder_.Decode(bundle_ / name, MaxSeconds);
+    if (!read) {
+        log_.Error("audio: " + name + ": " + read.Errors().front());
         return nullptr;
     }
-    // The header's frame count is not trusted: frames are read until the file ends, up to the
-    // longest clip taken.
-    const auto channels = static_cast<std::size_t>(info.channels);
-    const auto maxFrames = static_cast<std::size_t>(MaxSeconds * info.samplerate);
-    constexpr std::size_t chunk = 4096;
-    std::vector<float> samples;
-    std::size_t frames = 0;
-    bool tooLong = false;
-    for (;;) {
-        samples.resize((frames + chunk) * channels);
-        const sf_count_t read = sf_readf_float(file, samples.data() + frames * channels,
-                                               static_cast<sf_count_t>(chunk));
-        if (read <= 0) break;
-        frames += static_cast<std::size_t>(read);
-        if (frames > maxFrames) {
-            tooLong = true;
-            break;
-        }
-    }
-    const int error = sf_error(file);
-    const std::string errorText = sf_strerror(file);
-    sf_close(file);
-    if (tooLong) {
-        log_.Error("audio: " + name + ": longer than " +
-                   std::to_string(static_cast<int>(MaxSeconds)) + " s, not played");
-        return nullptr;
-    }
-    if (error != SF_ERR_NO_ERROR) {
-        log_.Error("audio: " + name + ": cannot be decoded (" + errorText + ")");
-        return nullptr;
-    }
-    samples.resize(frames * channels);
+    SoundSamples& file = *read;
     // Float files may hold anything; the mixer takes samples within full scale, and a value
     // that is no number would turn the whole mix into noise.
-    for (float& sample : samples)
+    for (float& sample : file.samples)
         sample = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0;
 
     auto clip = std::make_unique<DecodedClip>();
     clip->path = name;
-    clip->seconds = static_cast<double>(frames) / static_cast<double>(info.samplerate);
-    samples = MapChannels(samples, frames, info.channels, format_.channels);
-    if (frames > 0 && info.samplerate != format_.rate) {
-        clip->samples = Resample(samples, frames, format_.channels, info.samplerate, format_.rate);
-        clip->frames = ResampledFrames(frames, info.samplerate, format_.rate);
+    clip->seconds = static_cast<double>(file.frames) / static_cast<double>(file.rate);
+    std::vector<float> samples =
+        MapChannels(file.samples, file.frames, file.channels, format_.channels);
+    if (file.frames > 0 && file.rate != format_.rate) {
+        clip->samples = Resample(samples, file.frames, format_.channels, file.rate, format_.rate);
+        clip->frames = ResampledFrames(file.frames, file.rate, format_.rate);
     } else {
         clip->samples = std::move(samples);
-        clip->frames = frames;
+        clip->frames = file.frames;
     }
     return clip;
 }

@@ -11,8 +11,9 @@ SourceId IdOf(const AudioSource& source) {
 
 }  // namespace
 
-MixerAudioOutput::MixerAudioOutput(std::filesystem::path bundle, Logger& log, AudioFormat format)
-    : log_(log), clips_(std::move(bundle), format, log), mixer_(format) {}
+MixerAudioOutput::MixerAudioOutput(std::filesystem::path bundle, SoundDecoder& sounds, Logger& log,
+                                   AudioFormat format)
+    : log_(log), clips_(std::move(bundle), sounds, format, log), mixer_(format) {}
 
 AudioBus MixerAudioOutput::BusFor(std::string_view clip, bool loop) {
     return loop || clip.starts_with(MusicFolder) ? AudioBus::Music : AudioBus::Narration;

@@ -22,7 +22,8 @@ class MixerAudioOutput final : public AudioOutput {
   public:
     static constexpr std::string_view MusicFolder = "audio-music/";
 
-    MixerAudioOutput(std::filesystem::path bundle, Logger& log, AudioFormat format = {});
+    MixerAudioOutput(std::filesystem::path bundle, SoundDecoder& sounds, Logger& log,
+                     AudioFormat format = {});
 
     void Play(const AudioSource& source, const AssetPath& clip, bool loop) override;
     void PlayOneShot(const AudioSource& source, const AssetPath& clip) override;

@@ -3,18 +3,36 @@
 // transcript of a headless run.
 
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <string_view>
 
+#include "core/Result.h"
 #include "core/Services.h"
 #include "engine/base/Transcript.h"
 
 namespace arbook {
 
+// The file the platform keeps the log in between runs.
+class LogFile {
+  public:
+    virtual ~LogFile() = default;
+    // One whole entry, its newline included, after those before; one that cannot be written (a
+    // full disk, a size limit) is lost from the file only.
+    virtual void Append(std::string_view entry) = 0;
+};
+
+// Opens a log file for appending, or says in one line why it cannot.
+using LogFileOpener = std::function<Result<std::unique_ptr<LogFile>>(const std::filesystem::path&)>;
+
 class EngineLog final : public Logger {
   public:
-    // An empty file path logs to standard error and the transcript only, and so does a path that
-    // is a symbolic link or anything but a regular file: the log appends to nothing else.
-    EngineLog(Transcript& transcript, const std::filesystem::path& file, bool toStandardError);
-    ~EngineLog() override;
+    // Without a file the log goes to standard error (when asked) and the transcript only.
+    EngineLog(Transcript& transcript, std::unique_ptr<LogFile> file, bool toStandardError);
+    // The log file `file`, opened with `open`; an empty path or opener keeps no file, and a file
+    // that cannot be opened is the log's first line.
+    EngineLog(Transcript& transcript, const std::filesystem::path& file, const LogFileOpener& open,
+              bool toStandardError);
     EngineLog(const EngineLog&) = delete;
     EngineLog& operator=(const EngineLog&) = delete;
 
@@ -25,7 +43,7 @@ class EngineLog final : public Logger {
     void Write(std::string_view level, std::string_view line);
 
     Transcript& transcript_;
-    int fd_ = -1;
+    std::unique_ptr<LogFile> file_;
     bool toStandardError_;
 };
 

@@ -1,7 +1,6 @@
 #include "engine/http/Outbox.h"
 
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>

@@ -37,7 +37,7 @@ std::string WritePost(const WaitingPost& post);
 class Outbox {
   public:
     // The file operations go through `files`; tests put a disk of their own there.
-    explicit Outbox(std::filesystem::path folder, FileLayer& files = SystemFiles());
+    Outbox(std::filesystem::path folder, FileLayer& files);
 
     const std::filesystem::path& Folder() const { return folder_; }
 

@@ -101,7 +101,7 @@ Text Engine::ActiveSceneName() const {
 
 bool Engine::ApplyLoad(int buildIndex) {
     const SceneEntry& entry = scenes_.At(buildIndex);
-    auto root = SceneReader(registry_, graph_, scenes_.Bundle(), AssetCheck::Exists, &scenes_)
+    auto root = SceneReader(registry_, graph_, scenes_.Bundle(), AssetCheck::Exists(), &scenes_)
                     .Read(entry.file);
     if (!root) {
         for (const auto& error : root.Errors()) Log().Error(error);

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "backends/posix/SystemOpener.h"
 #include "core/ComponentRegistry.h"
 #include "core/Runtime.h"
 #include "core/SceneGraph.h"
 #include "core/Scheduler.h"
 #include "engine/base/Transcript.h"
 #include "engine/http/HttpBackend.h"
+#include "engine/runtime/AddressOpener.h"
 #include "engine/scene/SceneList.h"
 #include "engine/settings/SettingsStore.h"
 #include "engine/signin/SignInPlatform.h"
@@ -35,7 +35,7 @@ struct EngineServices {
     VideoOutput& video;
     HttpBackend& http;
     const Configuration& config;
-    SystemOpener& urls;
+    AddressOpener& urls;
     SignInPlatform& signin;
     Transcript& transcript;
 };

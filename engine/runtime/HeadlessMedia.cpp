@@ -1,13 +1,12 @@
 #include "engine/runtime/HeadlessMedia.h"
 
-#include <sndfile.h>
-
 #include "core/Object.h"
 
 namespace arbook {
 
-HeadlessMedia::HeadlessMedia(std::filesystem::path bundle, Transcript& transcript, Logger& log)
-    : bundle_(std::move(bundle)), transcript_(transcript), log_(log) {}
+HeadlessMedia::HeadlessMedia(std::filesystem::path bundle, SoundDecoder& sounds,
+                             Transcript& transcript, Logger& log)
+    : bundle_(std::move(bundle)), sounds_(sounds), transcript_(transcript), log_(log) {}
 
 void HeadlessMedia::Play(const AudioSource& source, const AssetPath& clip, bool /*loop*/) {
     if (transcript_.Enabled())
@@ -35,21 +34,12 @@ void HeadlessMedia::Stop(const VideoPlayer& player) {
 
 double HeadlessMedia::ClipSeconds(const AssetPath& clip) {
     if (const auto known = lengths_.find(clip.path); known != lengths_.end()) return known->second;
-    const SoundFile sound = OpenSoundFile(bundle_ / clip.path);
-    if (sound.error) log_.Error("audio: " + clip.path + ": cannot be read (" + *sound.error + ")");
-    lengths_.emplace(clip.path, sound.seconds);
-    return sound.seconds;
-}
-
-SoundFile OpenSoundFile(const std::filesystem::path& file) {
-    SF_INFO info{};
-    SNDFILE* sound = sf_open(file.c_str(), SFM_READ, &info);
-    if (sound == nullptr) return {0, sf_strerror(nullptr)};
-    double seconds = 0;
-    if (info.samplerate > 0)
-        seconds = static_cast<double>(info.frames) / static_cast<double>(info.samplerate);
-    sf_close(sound);
-    return {seconds, std::nullopt};
+    const Result<double> seconds = sounds_.Seconds(bundle_ / clip.path);
+    if (!seconds)
+        log_.Error("audio: " + clip.path + ": cannot be read (" + seconds.Errors().front() + ")");
+    const double length = seconds ? *seconds : 0;
+    lengths_.emplace(clip.path, length);
+    return length;
 }
 
 }  // namespace arbook

@@ -1,30 +1,24 @@
 #pragma once
 // Sound and video without a device: every play and stop goes to the transcript, and clip lengths
-// come from the files (WAV, OGG, FLAC through libsndfile), read once per clip.
+// come from the files' headers through the platform's sound decoder, read once per clip.
 
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
 
 #include "core/Audio.h"
 #include "core/Video.h"
 #include "engine/base/Transcript.h"
+#include "engine/media/SoundDecoder.h"
 
 namespace arbook {
 
 class Logger;
 
-// A sound file as the run opens it, through libsndfile: its length, or why it cannot be read.
-struct SoundFile {
-    double seconds = 0;
-    std::optional<std::string> error;
-};
-SoundFile OpenSoundFile(const std::filesystem::path& file);
-
 class HeadlessMedia final : public AudioOutput, public VideoOutput {
   public:
-    HeadlessMedia(std::filesystem::path bundle, Transcript& transcript, Logger& log);
+    HeadlessMedia(std::filesystem::path bundle, SoundDecoder& sounds, Transcript& transcript,
+                  Logger& log);
 
     void Play(const AudioSource& source, const AssetPath& clip, bool loop) override;
     void PlayOneShot(const AudioSource& source, const AssetPath& clip) override;
@@ -35,6 +29,7 @@ class HeadlessMedia final : public AudioOutput, public VideoOutput {
 
   private:
     std::filesystem::path bundle_;
+    SoundDecoder& sounds_;
     Transcript& transcript_;
     Logger& log_;
     std::map<std::string, double, std::less<>> lengths_;

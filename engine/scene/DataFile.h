@@ -8,7 +8,7 @@
 #include "core/Data.h"
 #include "core/Result.h"
 #include "engine/base/JsonFile.h"
-#include "engine/scene/MediaFile.h"
+#include "engine/media/MediaFile.h"
 
 namespace arbook {
 
@@ -17,7 +17,7 @@ class DataFile final : public DataReader {
     // `path` is relative to the bundle and names the file in problems; `check` says how far the
     // assets that the data names are checked.
     DataFile(const std::filesystem::path& bundle, std::string path,
-             AssetCheck check = AssetCheck::Exists);
+             AssetCheck check = AssetCheck::Exists());
 
     const DataValue& Root() const override { return root_; }
     // A file that could not be read has its one problem already; what its type then finds

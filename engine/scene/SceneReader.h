@@ -13,7 +13,7 @@
 #include "core/Object.h"
 #include "core/Result.h"
 #include "engine/base/JsonFile.h"
-#include "engine/scene/MediaFile.h"
+#include "engine/media/MediaFile.h"
 #include "engine/scene/SceneList.h"
 
 namespace arbook {
@@ -25,7 +25,7 @@ class SceneReader {
   public:
     // Scene fields must name a scene of `scenes`, when a list is given.
     SceneReader(const ComponentRegistry& registry, SceneGraph& graph, std::filesystem::path bundle,
-                AssetCheck check = AssetCheck::Exists, const SceneList* scenes = nullptr);
+                AssetCheck check = AssetCheck::Exists(), const SceneList* scenes = nullptr);
 
     // The scene's root, or every problem of the file when it has any. `file` is relative to the
     // bundle and names the file in messages.

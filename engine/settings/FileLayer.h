@@ -1,8 +1,8 @@
 #pragma once
-// The handful of file operations the settings file and the outbox make, behind one small interface:
-// the app's is the POSIX file system, and tests put a disk of their own under the store (one that
-// loses, at a power cut, what was never synced). Every operation returns 0, or the errno value of
-// what went wrong.
+// The handful of file operations the settings file and the outbox make, behind one small
+// interface: the desktop's is the POSIX file system (backends/posix), and tests put a disk of their
+// own under the store (one that loses, at a power cut, what was never synced). Every operation
+// returns 0, or the errno value of what went wrong.
 
 #include <cstddef>
 #include <filesystem>
@@ -42,8 +42,5 @@ class FileLayer {
     // Forces the folder's names to the disk: the files created, renamed, linked and removed in it.
     virtual int SyncFolder(const std::filesystem::path& folder) = 0;
 };
-
-// The file system, through POSIX calls.
-FileLayer& SystemFiles();
 
 }  // namespace arbook

@@ -16,7 +16,7 @@ namespace arbook {
 class SettingsFile final : public SettingsBackend {
   public:
     // The file operations go through `files`; tests put a disk of their own there.
-    explicit SettingsFile(std::filesystem::path folder, FileLayer& files = SystemFiles());
+    SettingsFile(std::filesystem::path folder, FileLayer& files);
 
     SettingsMap Load(Logger& log) override;
     bool Save(const SettingsMap& values, Logger& log) override;

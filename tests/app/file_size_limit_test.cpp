@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Commands.h"
+#include "backends/posix/PosixFiles.h"
 #include "engine/settings/SettingsFile.h"
 #include "tests/support/RecordingLogger.h"
 #include "tests/support/TempFolder.h"
@@ -21,7 +22,7 @@ namespace {
 TEST(FileSizeLimit, ASaveOverTheLimitFailsInsteadOfKillingTheApp) {
     test::TempFolder data;
     test::RecordingLogger log;
-    ASSERT_TRUE(SettingsFile(data.Path()).Save({{u"a", 1}}, log));
+    ASSERT_TRUE(SettingsFile(data.Path(), SystemFiles()).Save({{u"a", 1}}, log));
 
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -30,7 +31,7 @@ TEST(FileSizeLimit, ASaveOverTheLimitFailsInsteadOfKillingTheApp) {
         const rlimit none{0, RLIM_INFINITY};
         ::setrlimit(RLIMIT_FSIZE, &none);
         test::RecordingLogger childLog;
-        const bool saved = SettingsFile(data.Path()).Save({{u"a", 2}}, childLog);
+        const bool saved = SettingsFile(data.Path(), SystemFiles()).Save({{u"a", 2}}, childLog);
         const bool reported = childLog.errors.size() == 1 &&
                               childLog.errors[0].find("(File too large)") != std::string::npos;
         ::_exit(!saved && reported ? 0 : 1);
@@ -39,7 +40,7 @@ TEST(FileSizeLimit, ASaveOverTheLimitFailsInsteadOfKillingTheApp) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed with one line naming the limit";
-    EXPECT_EQ(SettingsFile(data.Path()).Load(log), (SettingsMap{{u"a", 1}}));
+    EXPECT_EQ(SettingsFile(data.Path(), SystemFiles()).Load(log), (SettingsMap{{u"a", 1}}));
     EXPECT_TRUE(log.errors.empty());
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/Commands.h"
+#include "backends/posix/PosixFiles.h"
 #include "engine/http/Outbox.h"
 #include "tests/backends/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
@@ -44,14 +45,14 @@ RunOptions Options(const fs::path& data, const std::string& endpoint, bool offli
 
 std::vector<WaitingPost> Kept(const fs::path& data) {
     std::vector<std::string> problems;
-    auto posts = Outbox(OutboxFolder(data)).Load(problems, true);
+    auto posts = Outbox(OutboxFolder(data), SystemFiles()).Load(problems, true);
     EXPECT_TRUE(problems.empty()) << problems.front();
     return posts;
 }
 
 TEST(OutboxCommand, ListsEachPostOldestFirstWithItsAgeAttemptsAndSizeButNoBody) {
     test::TempFolder data;
-    Outbox outbox(OutboxFolder(data.Path()));
+    Outbox outbox(OutboxFolder(data.Path()), SystemFiles());
     struct Post {
         std::int64_t secondsAgo;
         int attempts;
@@ -92,7 +93,7 @@ TEST(OutboxCommand, SaysWhenNothingWaitsAndReportsABrokenFileWithoutMovingIt) {
     EXPECT_EQ(out.str(), "no post waits in " + folder.string() + "\n");
 
     WaitingPost post{{}, kUrl, "entry.1=a", kNow, 1};
-    ASSERT_EQ(Outbox(folder).Add(post), "");
+    ASSERT_EQ(Outbox(folder, SystemFiles()).Add(post), "");
     test::WriteFile(folder / "broken.post", "{\"url\": ");
     out.str("");
     EXPECT_EQ(ListOutbox(data.Path(), kNow, out, err), 1);

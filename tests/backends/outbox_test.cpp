@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "backends/curl/CurlHttp.h"
+#include "backends/posix/PosixFiles.h"
 #include "engine/http/OfflineHttp.h"
 #include "engine/http/Outbox.h"
 #include "tests/backends/LoopbackServer.h"
@@ -34,7 +35,7 @@ constexpr PostTiming kNever{1h, 1h, 1h};
 
 std::vector<WaitingPost> Kept(const fs::path& folder) {
     std::vector<std::string> problems;
-    auto posts = Outbox(folder).Load(problems, true);
+    auto posts = Outbox(folder, SystemFiles()).Load(problems, true);
     EXPECT_TRUE(problems.empty()) << problems.front();
     return posts;
 }
@@ -61,7 +62,7 @@ class OutboxTest : public ::testing::Test {
   protected:
     test::TempFolder data;
     fs::path folder = data.Path() / "outbox";
-    Outbox outbox{folder};
+    Outbox outbox{folder, SystemFiles()};
     test::RecordingLogger log;
     std::ostringstream lines;
     Transcript transcript{&lines};

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/pictures/PictureDecoder.h"
+#include "backends/pictures/PngJpegPictures.h"
 #include "tests/support/Pictures.h"
 
 namespace arbook {
@@ -67,7 +67,7 @@ TEST(PictureDecoder, APngsTextChunksCostNeitherMemoryNorWorkBesideItsPixels) {
         const rlimit cpu{5, 5};
         setrlimit(RLIMIT_CPU, &cpu);
         const DecodedPicture decoded = Decode(bomb);
-        _exit(decoded.texture && decoded.texture->rgba == test::Gradient(1, 1) ? 0 : 1);
+        _exit(decoded && (*decoded)->rgba == test::Gradient(1, 1) ? 0 : 1);
     }
     int status = 0;
     rusage usage{};
@@ -81,18 +81,18 @@ TEST(PictureDecoder, APngsTextChunksCostNeitherMemoryNorWorkBesideItsPixels) {
 
 TEST(PictureDecoder, PngAndJpegDecodeToRgbaRowsFromTheTop) {
     const DecodedPicture png = Decode(test::EncodePng(5, 3));
-    ASSERT_TRUE(png.texture) << png.error;
-    EXPECT_EQ(png.texture->width, 5);
-    EXPECT_EQ(png.texture->height, 3);
-    EXPECT_EQ(png.texture->rgba, test::Gradient(5, 3));
+    ASSERT_TRUE(png) << png.Errors().front();
+    EXPECT_EQ((*png)->width, 5);
+    EXPECT_EQ((*png)->height, 3);
+    EXPECT_EQ((*png)->rgba, test::Gradient(5, 3));
 
     const DecodedPicture jpeg = Decode(test::EncodeJpeg(16, 8));
-    ASSERT_TRUE(jpeg.texture) << jpeg.error;
-    EXPECT_EQ(jpeg.texture->width, 16);
-    EXPECT_EQ(jpeg.texture->height, 8);
-    ASSERT_EQ(jpeg.texture->rgba.size(), 16u * 8 * 4);
+    ASSERT_TRUE(jpeg) << jpeg.Errors().front();
+    EXPECT_EQ((*jpeg)->width, 16);
+    EXPECT_EQ((*jpeg)->height, 8);
+    ASSERT_EQ((*jpeg)->rgba.size(), 16u * 8 * 4);
     // Lossy, but the last row is still much greener than the first.
-    EXPECT_GT(jpeg.texture->rgba[7 * 16 * 4 + 1], jpeg.texture->rgba[1] + 100);
+    EXPECT_GT((*jpeg)->rgba[7 * 16 * 4 + 1], (*jpeg)->rgba[1] + 100);
 }
 
 TEST(PictureDecoder, RefusesWhatIsNoPictureItCanTrust) {
@@ -118,11 +118,12 @@ TEST(PictureDecoder, RefusesWhatIsNoPictureItCanTrust) {
     };
     for (const auto& each : cases) {
         const DecodedPicture decoded = Decode(each.bytes, each.maxPixels);
-        EXPECT_FALSE(decoded.texture) << each.what;
-        EXPECT_EQ(decoded.error.rfind(each.error, 0), 0u) << each.what << ": " << decoded.error;
+        ASSERT_FALSE(decoded) << each.what;
+        const std::string& error = decoded.Errors().front();
+        EXPECT_EQ(error.rfind(each.error, 0), 0u) << each.what << ": " << error;
     }
     // Exactly at the limit is fine.
-    EXPECT_TRUE(Decode(png, 64).texture);
+    EXPECT_TRUE(Decode(png, 64));
 }
 
 TEST(PictureDecoder, AHeaderClaimingHugeDimensionsIsRefusedBeforeDecoding) {
@@ -143,9 +144,10 @@ TEST(PictureDecoder, AHeaderClaimingHugeDimensionsIsRefusedBeforeDecoding) {
     for (int i = 0; i < 4; ++i)
         png[static_cast<std::size_t>(29 + i)] = static_cast<char>((crc >> (24 - 8 * i)) & 0xff);
     const DecodedPicture decoded = Decode(png);
-    EXPECT_FALSE(decoded.texture);
-    EXPECT_EQ(decoded.error, "PNG picture of 65535x65535 pixels is larger than the limit of " +
-                                 std::to_string(kMaxPicturePixels));
+    ASSERT_FALSE(decoded);
+    EXPECT_EQ(decoded.Errors().front(),
+              "PNG picture of 65535x65535 pixels is larger than the limit of " +
+                  std::to_string(kMaxPicturePixels));
 }
 
 }  // namespace

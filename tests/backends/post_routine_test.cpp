@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "app/NativeBackends.h"
 #include "backends/curl/CurlHttp.h"
 #include "backends/posix/SystemOpener.h"
 #include "core/Configuration.h"
@@ -57,7 +58,7 @@ TEST(PostRoutineTest, EveryOutcomeEndsTheRoutineAndNothingIsLogged) {
     MemorySettings memory;
     SettingsStore settings(memory, log, transcript);
     Rng random(7);
-    HeadlessMedia media(bundle.Path(), transcript, log);
+    HeadlessMedia media(bundle.Path(), NativeBackends().sounds, transcript, log);
     CurlHttp http(transcript);
     NoConfiguration config;
     SystemOpener opener({}, transcript, log);

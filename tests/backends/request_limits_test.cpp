@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "backends/curl/CurlHttp.h"
+#include "backends/posix/PosixFiles.h"
 #include "composition/ConfigDefaults.h"
 #include "tests/backends/BlackHole.h"
 #include "tests/backends/RunFrames.h"
@@ -87,7 +88,7 @@ TEST(RequestLimits, RequestsBeyondTheBoundWaitTheirTurnAndAllGoOut) {
 
 TEST(RequestLimits, APostThatTimedOutStaysInTheOutboxAndGoesOutAgain) {
     test::TempFolder data;
-    Outbox outbox(data.Path() / "outbox");
+    Outbox outbox(data.Path() / "outbox", SystemFiles());
     test::RecordingLogger log;
     test::BlackHole server;
     ASSERT_GT(server.Port(), 0);
@@ -103,7 +104,8 @@ TEST(RequestLimits, APostThatTimedOutStaysInTheOutboxAndGoesOutAgain) {
                   0);
     }
     std::vector<std::string> problems;
-    const std::vector<WaitingPost> kept = Outbox(data.Path() / "outbox").Load(problems, true);
+    const std::vector<WaitingPost> kept =
+        Outbox(data.Path() / "outbox", SystemFiles()).Load(problems, true);
     EXPECT_TRUE(problems.empty());
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].body, "entry.849756448=Very+good");

@@ -64,7 +64,7 @@ TEST(BundledBooks, EveryButtonAndTextIsBigEnough) {
     const auto list = SceneList::Read(kBundle);
     ASSERT_TRUE(list);
     SceneGraph graph;
-    const SceneReader reader(registry, graph, kBundle, AssetCheck::Exists, &*list);
+    const SceneReader reader(registry, graph, kBundle, AssetCheck::Exists(), &*list);
     std::vector<std::string> small;
     for (int i = 0; i < list->Count(); ++i) {
         const auto scene = reader.Read(list->At(i).file);

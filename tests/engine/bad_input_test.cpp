@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/NativeBackends.h"
 #include "composition/ConfigDefaults.h"
 #include "engine/base/ConfigTable.h"
 #include "engine/runtime/HeadlessMedia.h"
@@ -238,7 +239,7 @@ TEST(BadInput, AudioClipIsReportedAndLastsNoTime) {
         test::WriteSilentWav(bundle.Path() / "audio/good.wav", 0.5);
         Transcript silent;
         test::RecordingLogger log;
-        HeadlessMedia media(bundle.Path(), silent, log);
+        HeadlessMedia media(bundle.Path(), NativeBackends().sounds, silent, log);
         EXPECT_EQ(media.ClipSeconds({"audio/clip.wav"}), 0);
         ExpectOneError(log.errors, "audio: audio/clip.wav", c);
         EXPECT_DOUBLE_EQ(media.ClipSeconds({"audio/good.wav"}), 0.5);
@@ -263,7 +264,7 @@ TEST(BadInput, AudioClipWithLyingNumbersLastsWhatItHolds) {
         test::WriteFile(bundle.Path() / "clip.wav", c.bytes);
         Transcript silent;
         test::RecordingLogger log;
-        HeadlessMedia media(bundle.Path(), silent, log);
+        HeadlessMedia media(bundle.Path(), NativeBackends().sounds, silent, log);
         EXPECT_DOUBLE_EQ(media.ClipSeconds({"clip.wav"}), c.seconds);
         EXPECT_TRUE(log.errors.empty()) << log.errors.front();
     }

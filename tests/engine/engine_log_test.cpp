@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/posix/PosixLogFile.h"
 #include "engine/base/EngineLog.h"
 #include "engine/base/Transcript.h"
 #include "tests/support/TempFolder.h"
@@ -65,7 +66,7 @@ TEST(EngineLogTest, AppendsOnlyToARegularFileUnderItsName) {
         std::ostringstream out;
         Transcript transcript(&out);
         {
-            EngineLog engineLog(transcript, log, false);
+            EngineLog engineLog(transcript, log, PosixLogFile::Open, false);
             engineLog.Info("first");
             engineLog.Error("second\nline");
         }

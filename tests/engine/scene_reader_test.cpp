@@ -83,7 +83,7 @@ TEST(SceneReader, NamesWhatIsWrongAndWhere) {
         bundle.Scene("Main", json::array()).Scene("Broken", c.objects);
         test::TestApp app(bundle.Path());
         const SceneReader reader(app.registry, app.engine->Graph(), bundle.Path(),
-                                 AssetCheck::Exists, &app.engine->SceneEntries());
+                                 AssetCheck::Exists(), &app.engine->SceneEntries());
         const auto root = reader.Read("scenes/Broken.json");
         EXPECT_FALSE(root);
         const std::vector<std::string>& errors = root.Errors();

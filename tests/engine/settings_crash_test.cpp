@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/posix/PosixFiles.h"
 #include "core/Services.h"
 #include "engine/settings/SettingsFile.h"
 #include "tests/support/PowerLossDisk.h"
@@ -76,7 +77,7 @@ void ExpectOldOrNew(const SettingsMap& values, const RecordingLogger& log, int o
 [[noreturn]] void SaveUntilKilled(const fs::path& folder, int first, int done) {
     try {
         RecordingLogger log;
-        SettingsFile file(folder);
+        SettingsFile file(folder, SystemFiles());
         for (int n = first;; ++n) {
             if (!file.Save(Saved(n), log)) _exit(3);
             if (::write(done, &n, sizeof n) != sizeof n) _exit(4);
@@ -123,7 +124,7 @@ TEST(SettingsCrash, AKilledSaverLeavesTheOldOrTheNewSettings) {
         ::close(done[0]);
 
         RecordingLogger log;
-        const SettingsMap values = SettingsFile(folder).Load(log);
+        const SettingsMap values = SettingsFile(folder, SystemFiles()).Load(log);
         ExpectOldOrNew(values, log, old, false, outcomes);
         if (HasFatalFailure()) return;
         if (!values.empty()) old = values.at(u"a");

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/posix/PosixFiles.h"
 #include "core/Services.h"
 #include "engine/settings/SettingsFile.h"
 #include "tests/support/BadInput.h"
@@ -56,9 +57,9 @@ class SettingsFileTest : public ::testing::Test {
     fs::path File() const { return folder_ / "settings.json"; }
     fs::path Backup() const { return folder_ / "settings.json.bak"; }
 
-    SettingsMap LoadFresh() { return SettingsFile(folder_).Load(log_); }
+    SettingsMap LoadFresh() { return SettingsFile(folder_, SystemFiles()).Load(log_); }
     void SaveFresh(const SettingsMap& values) {
-        ASSERT_TRUE(SettingsFile(folder_).Save(values, log_));
+        ASSERT_TRUE(SettingsFile(folder_, SystemFiles()).Save(values, log_));
     }
 
     test::TempFolder temp_;
@@ -143,7 +144,7 @@ TEST_F(SettingsFileTest, FailedSaveReportsOnceAndLeavesTheOldFiles) {
     // Something in the way of the temporary file.
     fs::create_directories(folder_ / "settings.json.tmp" / "x");
 
-    EXPECT_FALSE(SettingsFile(folder_).Save({{u"a", 3}}, log_));
+    EXPECT_FALSE(SettingsFile(folder_, SystemFiles()).Save({{u"a", 3}}, log_));
 
     ASSERT_EQ(log_.errors.size(), 1u);
     EXPECT_NE(log_.errors[0].find((folder_ / "settings.json.tmp").string()), std::string::npos);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "backends/posix/SystemOpener.h"
 #include "tests/backends/RunFrames.h"
 #include "tests/support/RecordingLogger.h"
 #include "tests/support/TempFolder.h"
@@ -87,11 +88,12 @@ TEST(SystemOpener, OpeningReturnsAtOnceAndALaterFrameLogsHowAFailedOpenerEnded) 
         app.engine->App().OpenUrl(kAddress);
         EXPECT_FALSE(fs::exists(folder.Path() / "done"));
         app.Frames();
-        EXPECT_EQ(app.urls.Running(), 1u);
+        EXPECT_EQ(dynamic_cast<SystemOpener&>(app.urls).Running(), 1u);
 
         test::WriteFile(folder.Path() / "release", "");
-        ASSERT_GT(test::RunFramesUntil([&app] { app.Frames(); },
-                                       [&app] { return app.urls.Running() == 0; }),
+        ASSERT_GT(test::RunFramesUntil(
+                      [&app] { app.Frames(); },
+                      [&app] { return dynamic_cast<SystemOpener&>(app.urls).Running() == 0; }),
                   0);
         EXPECT_TRUE(fs::exists(folder.Path() / "done"));
         EXPECT_TRUE(Collected(OpenerPid(folder.Path())));

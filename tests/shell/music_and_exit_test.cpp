@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "backends/posix/SystemOpener.h"
 #include "core/Audio.h"
 #include "core/Widgets.h"
 #include "shell/URLOpener.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/NativeBackends.h"
 #include "composition/AppTypes.h"
 #include "composition/Composition.h"
 #include "composition/ConfigDefaults.h"
@@ -35,7 +36,7 @@ class TestApp {
         : TestApp(bundle, TestAppOptions{std::move(stored), registerMore, false, {}}) {}
 
     TestApp(const std::filesystem::path& bundle, TestAppOptions options)
-        : composition(Choices(bundle, options)),
+        : composition(Choices(bundle, options), NativeBackends()),
           transcript(composition.transcript),
           memory(dynamic_cast<MemorySettings&>(*composition.store)),
           settings(composition.settings),
@@ -80,7 +81,7 @@ class TestApp {
     SettingsStore& settings;
     HttpBackend& http;
     ConfigTable& config;
-    SystemOpener& urls;
+    AddressOpener& urls;
     SignInPlatform& signin;
     ComponentRegistry& registry;
     std::unique_ptr<Engine>& engine;

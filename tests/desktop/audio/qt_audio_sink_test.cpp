@@ -2,6 +2,7 @@
 // with parec: what a listener would hear. And the silent runs, without a device and after the
 // device's server ended.
 
+#include "app/NativeBackends.h"
 #include "desktop/audio/QtAudioSink.h"
 
 #include <fcntl.h>
@@ -153,7 +154,7 @@ TEST(QtAudioSinkTest, ANarrationReachesTheNullSinkAndTheMusicDucksUnderIt) {
                    test::Sine(22050 * 6 / 5, 22050, NarrationHertz, Amplitude),
                    test::SampleFormat::Pcm16);
     test::RecordingLogger log;
-    MixerAudioOutput output(bundle.Path(), log);
+    MixerAudioOutput output(bundle.Path(), NativeBackends().sounds, log);
     QtAudioSink sink(output.Mix(), log, device);
     ASSERT_TRUE(sink.Audible()) << log.errors.front();
 
@@ -206,7 +207,7 @@ TEST(QtAudioSinkTest, WithoutADeviceOneLineAndTheVoicesStillRunTheirCourse) {
     test::WriteWav(bundle.Path() / "audio/en/narration.wav", 22050, 1,
                    test::Constant(22050 / 2, 0.5f));
     test::RecordingLogger log;
-    MixerAudioOutput output(bundle.Path(), log);
+    MixerAudioOutput output(bundle.Path(), NativeBackends().sounds, log);
     QtAudioSink sink(output.Mix(), log, QAudioDevice());
     EXPECT_FALSE(sink.Audible());
     EXPECT_EQ(log.errors,
@@ -278,7 +279,7 @@ int DeviceGoesAway() {
     test::WriteWav(folder.Path() / "audio/en/narration.wav", 22050, 1,
                    test::Constant(22050 * 3, 0.25f));
     test::RecordingLogger log;
-    MixerAudioOutput output(folder.Path(), log);
+    MixerAudioOutput output(folder.Path(), NativeBackends().sounds, log);
     QtAudioSink sink(output.Mix(), log, device);
     if (!sink.Audible()) return fail("the sink does not play");
     AudioSource narration;

@@ -1,6 +1,7 @@
 // Clips decoded from real files into the mixer's format: lengths, interpolated samples, channels,
 // decoding once, and files that cannot be played.
 
+#include "app/NativeBackends.h"
 #include "engine/audio/ClipCache.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ TEST(ClipCacheTest, ResamplingKeepsTheClipsLength) {
     };
     test::TempFolder bundle;
     test::RecordingLogger log;
-    ClipCache cache(bundle.Path(), {48000, 1}, log);
+    ClipCache cache(bundle.Path(), NativeBackends().sounds, {48000, 1}, log);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frames << " frames at " << c.rate);
         const std::string name = std::to_string(c.rate) + "-" + std::to_string(c.frames) + ".wav";
@@ -59,7 +60,7 @@ TEST(ClipCacheTest, ResampledFramesInterpolateBetweenTheFilesFrames) {
         test::TempFolder bundle;
         WriteWav(bundle.Path() / "clip.wav", c.rate, 1, file);
         test::RecordingLogger log;
-        ClipCache cache(bundle.Path(), {48000, 1}, log);
+        ClipCache cache(bundle.Path(), NativeBackends().sounds, {48000, 1}, log);
         const DecodedClip* clip = cache.Get("clip.wav");
         ASSERT_NE(clip, nullptr);
         ASSERT_EQ(clip->frames, file.size() * c.ratio);
@@ -97,7 +98,7 @@ TEST(ClipCacheTest, ChannelsAreCopiedOrMixedToTheMixersCount) {
         test::TempFolder bundle;
         WriteWav(bundle.Path() / "clip.wav", 48000, c.fileChannels, c.file);
         test::RecordingLogger log;
-        ClipCache cache(bundle.Path(), {48000, c.mixerChannels}, log);
+        ClipCache cache(bundle.Path(), NativeBackends().sounds, {48000, c.mixerChannels}, log);
         const DecodedClip* clip = cache.Get("clip.wav");
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(clip->frames, 2u);
@@ -109,7 +110,7 @@ TEST(ClipCacheTest, SixteenBitSamplesReadAsFractionsOfFullScale) {
     test::TempFolder bundle;
     WriteWav(bundle.Path() / "clip.wav", 22050, 1, {0.5f, -0.5f, 0.25f}, test::SampleFormat::Pcm16);
     test::RecordingLogger log;
-    ClipCache cache(bundle.Path(), {22050, 1}, log);
+    ClipCache cache(bundle.Path(), NativeBackends().sounds, {22050, 1}, log);
     const DecodedClip* clip = cache.Get("clip.wav");
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->samples, (std::vector<float>{0.5f, -0.5f, 0.25f}));
@@ -121,7 +122,7 @@ TEST(ClipCacheTest, FloatSamplesBeyondFullScaleAreClampedAndNonNumbersSilenced) 
     WriteWav(bundle.Path() / "clip.wav", 48000, 1,
              {2.0f, -3.0f, std::numeric_limits<float>::quiet_NaN(), infinity, -infinity, 0.5f});
     test::RecordingLogger log;
-    ClipCache cache(bundle.Path(), {48000, 1}, log);
+    ClipCache cache(bundle.Path(), NativeBackends().sounds, {48000, 1}, log);
     const DecodedClip* clip = cache.Get("clip.wav");
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->samples, (std::vector<float>{1.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.5f}));
@@ -131,7 +132,7 @@ TEST(ClipCacheTest, AClipIsDecodedOnceAndKept) {
     test::TempFolder bundle;
     WriteWav(bundle.Path() / "audio/clip.wav", 22050, 1, std::vector<float>(100, 0.5f));
     test::RecordingLogger log;
-    ClipCache cache(bundle.Path(), {48000, 2}, log);
+    ClipCache cache(bundle.Path(), NativeBackends().sounds, {48000, 2}, log);
     const DecodedClip* first = cache.Get("audio/clip.wav");
     ASSERT_NE(first, nullptr);
     std::filesystem::remove(bundle.Path() / "audio/clip.wav");
@@ -155,7 +156,7 @@ TEST(ClipCacheTest, AFileThatCannotBePlayedIsReportedOnce) {
         test::TempFolder bundle;
         if (c.contents != nullptr) test::WriteFile(bundle.Path() / c.name, c.contents);
         test::RecordingLogger log;
-        ClipCache cache(bundle.Path(), {48000, 2}, log);
+        ClipCache cache(bundle.Path(), NativeBackends().sounds, {48000, 2}, log);
         EXPECT_EQ(cache.Get(c.name), nullptr);
         EXPECT_EQ(cache.Get(c.name), nullptr);
         ASSERT_EQ(log.errors.size(), 1u);
@@ -168,8 +169,8 @@ TEST(ClipCacheTest, LengthsAgreeWithHeadlessRunsOnTheBundlesClips) {
     const std::filesystem::path bundle = ARBOOK_CONTENT_DIR;
     test::RecordingLogger log;
     Transcript transcript;
-    HeadlessMedia headless(bundle, transcript, log);
-    ClipCache cache(bundle, {48000, 2}, log);
+    HeadlessMedia headless(bundle, NativeBackends().sounds, transcript, log);
+    ClipCache cache(bundle, NativeBackends().sounds, {48000, 2}, log);
     for (const char* path : {"audio-music/theme.wav", "audio/en/skull/MainAudio.wav",
                              "audio/hi/heart/AortaAudio.wav"}) {
         SCOPED_TRACE(path);

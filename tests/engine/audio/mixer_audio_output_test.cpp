@@ -1,6 +1,7 @@
 // Sources played through the mixer from a bundle on disk: which bus a clip takes, ducking of the
 // music under a narration, the narration that plays now, and clip lengths.
 
+#include "app/NativeBackends.h"
 #include "engine/audio/MixerAudioOutput.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ TEST(MixerAudioOutputTest, ANarrationDucksTheMusicAndIsThePlayingNarration) {
     WriteWav(bundle.Path() / "audio/en/a.wav", 22050, 1, Constant(11025, 0.25f),
              test::SampleFormat::Pcm16);
     test::RecordingLogger log;
-    MixerAudioOutput output(bundle.Path(), log);
+    MixerAudioOutput output(bundle.Path(), NativeBackends().sounds, log);
     AudioSource music;
     AudioSource narration;
 
@@ -81,7 +82,7 @@ TEST(MixerAudioOutputTest, ClipLengthsAreTheFilesOwnAndAMissingClipIsSilent) {
     test::TempFolder bundle;
     WriteWav(bundle.Path() / "audio/a.wav", 22050, 1, Constant(33075, 0.25f));
     test::RecordingLogger log;
-    MixerAudioOutput output(bundle.Path(), log);
+    MixerAudioOutput output(bundle.Path(), NativeBackends().sounds, log);
     EXPECT_DOUBLE_EQ(output.ClipSeconds({"audio/a.wav"}), 1.5);
 
     AudioSource source;
@@ -101,7 +102,7 @@ TEST(MixerAudioOutputTest, ClipLengthsAreTheFilesOwnAndAMissingClipIsSilent) {
 TEST(MixerAudioOutputTest, AMixerThatIsNotRenderedIsReportedOnce) {
     test::TempFolder bundle;
     test::RecordingLogger log;
-    MixerAudioOutput output(bundle.Path(), log);
+    MixerAudioOutput output(bundle.Path(), NativeBackends().sounds, log);
     AudioSource source;
     for (std::size_t i = 0; i < Mixer::QueueCapacity + 10; ++i) output.Stop(source);
     ASSERT_EQ(log.errors.size(), 1u);

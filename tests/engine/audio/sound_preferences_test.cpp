@@ -1,6 +1,7 @@
 // The listener's volumes, mutes and captions: read from and written to the stored settings, given
 // to the mixer, and kept in settings.json across runs.
 
+#include "backends/posix/PosixFiles.h"
 #include "engine/audio/SoundPreferences.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ TEST(SoundPreferencesTest, ChangesReachTheMixerAtOnceAndStayInTheDataFolder) {
     test::RecordingLogger log;
     Transcript transcript;
     {
-        SettingsFile file(data.Path());
+        SettingsFile file(data.Path(), SystemFiles());
         SettingsStore settings(file, log, transcript);
         Mixer mixer({48000, 1});
         SoundPreferences preferences(settings, mixer);
@@ -105,7 +106,7 @@ TEST(SoundPreferencesTest, ChangesReachTheMixerAtOnceAndStayInTheDataFolder) {
         preferences.SetCaptionsOn(false);
         settings.Flush();  // as the runtime does at a scene load and at quit
     }
-    SettingsFile file(data.Path());
+    SettingsFile file(data.Path(), SystemFiles());
     SettingsStore settings(file, log, transcript);
     EXPECT_EQ(settings.Values(), (SettingsMap{{u"captions", 0},
                                               {u"mute-music", 0},

@@ -1,4 +1,4 @@
-#include "backends/pictures/PictureDecoder.h"
+#include "backends/pictures/PngJpegPictures.h"
 
 #include <png.h>
 #include <turbojpeg.h>
@@ -21,7 +21,7 @@ bool StartsWith(std::span<const std::uint8_t> bytes, const std::array<std::uint8
 }
 
 DecodedPicture Refused(std::string error) {
-    return {nullptr, std::move(error)};
+    return Failure(std::move(error));
 }
 
 std::string SizeText(std::size_t width, std::size_t height) {
@@ -125,7 +125,7 @@ DecodedPicture DecodePng(std::span<const std::uint8_t> bytes, std::size_t maxPix
     if (pixels.tooLarge)
         return Refused("PNG picture of " + SizeText(pixels.width, pixels.height) +
                        " pixels is larger than the limit of " + std::to_string(maxPixels));
-    return {std::move(pixels.texture), {}};
+    return std::shared_ptr<const Texture>(std::move(pixels.texture));
 }
 
 DecodedPicture DecodeJpeg(std::span<const std::uint8_t> bytes, std::size_t maxPixels) {
@@ -160,7 +160,7 @@ DecodedPicture DecodeJpeg(std::span<const std::uint8_t> bytes, std::size_t maxPi
                       TJFLAG_STOPONWARNING) != 0)
         return refuse(tjGetErrorStr2(decoder));
     tjDestroy(decoder);
-    return {std::move(texture), {}};
+    return std::shared_ptr<const Texture>(std::move(texture));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "engine/scene/MediaFile.h"
+#include "engine/media/MediaFile.h"
 
 #include <algorithm>
 #include <array>
@@ -9,9 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "backends/pictures/PictureDecoder.h"
-#include "engine/base/JsonText.h"
-#include "engine/runtime/HeadlessMedia.h"
+#include "core/Text.h"
 
 namespace arbook {
 namespace {
@@ -46,19 +44,19 @@ std::optional<Medium> MediumOf(const std::filesystem::path& file) {
     return std::nullopt;
 }
 
-std::optional<std::string> PictureProblem(const std::filesystem::path& file) {
+Result<void> OpenPicture(const std::filesystem::path& file, PictureDecoder& pictures) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) return "cannot be read";
+    if (!in) return Failure("cannot be read");
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                           std::istreambuf_iterator<char>()};
-    const DecodedPicture picture = DecodePicture(bytes);
-    if (!picture.texture) return "cannot be read as a picture (" + picture.error + ")";
-    return std::nullopt;
+    const DecodedPicture picture = pictures.Decode(bytes);
+    if (!picture) return Failure("cannot be read as a picture (" + picture.Errors().front() + ")");
+    return {};
 }
 
 // An ISO base media file (MP4) begins with its 'ftyp' box: a 32-bit big-endian size, the type,
 // then at least the major brand and its version.
-std::optional<std::string> VideoProblem(const std::filesystem::path& file) {
+Result<void> OpenVideo(const std::filesystem::path& file) {
     constexpr std::uint32_t kSmallestBox = 16;
     std::array<unsigned char, 8> head{};
     std::ifstream in(file, std::ios::binary);
@@ -71,27 +69,28 @@ std::optional<std::string> VideoProblem(const std::filesystem::path& file) {
         in.gcount() == static_cast<std::streamsize>(head.size()) &&
         std::string_view(reinterpret_cast<const char*>(head.data()) + 4, 4) == "ftyp" &&
         size >= kSmallestBox && !error && size <= length;
-    if (!ftyp) return "cannot be read as a video (no MP4 'ftyp' box at its start)";
-    return std::nullopt;
+    if (!ftyp) return Failure("cannot be read as a video (no MP4 'ftyp' box at its start)");
+    return {};
 }
 
 }  // namespace
 
-std::optional<std::string> MediaProblem(const std::filesystem::path& file) {
+Result<void> OpenMedia(const std::filesystem::path& file, const MediaDecoders& decoders) {
     const std::optional<Medium> medium = MediumOf(file);
-    if (!medium) return std::nullopt;
+    if (!medium) return {};
     switch (*medium) {
         case Medium::Sound: {
-            const SoundFile sound = OpenSoundFile(file);
-            if (sound.error) return "cannot be read as a sound (" + *sound.error + ")";
-            return std::nullopt;
+            const Result<double> sound = decoders.sounds.Seconds(file);
+            if (!sound)
+                return Failure("cannot be read as a sound (" + sound.Errors().front() + ")");
+            return {};
         }
         case Medium::Picture:
-            return PictureProblem(file);
+            return OpenPicture(file, decoders.pictures);
         case Medium::Video:
-            return VideoProblem(file);
+            return OpenVideo(file);
     }
-    return std::nullopt;
+    return {};
 }
 
 std::optional<std::string> BundleAssetProblem(const std::filesystem::path& bundle,
@@ -104,8 +103,9 @@ std::optional<std::string> BundleAssetProblem(const std::filesystem::path& bundl
     std::error_code error;
     if (!std::filesystem::is_regular_file(bundle / asset, error))
         return "missing asset " + Quoted(path);
-    if (check == AssetCheck::Opens)
-        if (auto problem = MediaProblem(bundle / asset)) return Quoted(path) + " " + *problem;
+    if (check.decoders != nullptr)
+        if (const Result<void> opened = OpenMedia(bundle / asset, *check.decoders); !opened)
+            return Quoted(path) + " " + opened.Errors().front();
     return std::nullopt;
 }
 

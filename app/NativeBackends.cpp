@@ -1,0 +1,54 @@
+#include "app/NativeBackends.h"
+
+#include "backends/curl/CurlHttp.h"
+#include "backends/native-signin/OAuthClient.h"
+#include "backends/pictures/PngJpegPictures.h"
+#include "backends/posix/PosixFiles.h"
+#include "backends/posix/PosixLogFile.h"
+#include "backends/posix/SystemOpener.h"
+#include "backends/sndfile/SndfileSounds.h"
+
+namespace arbook {
+namespace {
+
+SndfileSounds& Sounds() {
+    static SndfileSounds sounds;
+    return sounds;
+}
+
+std::unique_ptr<HttpBackend> Network(Transcript& transcript, Outbox* outbox, Logger& log,
+                                     const ConfigTable& config) {
+    const TransferLimits limits = TransferLimits::From(config, log);
+    if (outbox == nullptr) return std::make_unique<CurlHttp>(transcript, PostTiming{}, limits);
+    return std::make_unique<CurlHttp>(transcript, *outbox, log, PostTiming{}, limits);
+}
+
+std::unique_ptr<AddressOpener> Opener(const std::string& program, Transcript& transcript,
+                                      Logger& log) {
+    return std::make_unique<SystemOpener>(program, transcript, log);
+}
+
+SignInPlatform::ClientFactory BrowserSignIn(const ConfigTable& config, Logger& log,
+                                            AddressOpener& opener) {
+    return OAuthClients(OAuthSettings::From(config, log),
+                        [&opener](const std::string& address) { opener.Open(address); });
+}
+
+}  // namespace
+
+Backends NativeBackends() {
+    return {.files = SystemFiles(),
+            .sounds = Sounds(),
+            .openLog = PosixLogFile::Open,
+            .network = Network,
+            .opener = Opener,
+            .browserSignIn = BrowserSignIn};
+}
+
+const MediaDecoders& NativeDecoders() {
+    static PngJpegPictures pictures;
+    static const MediaDecoders decoders{Sounds(), pictures};
+    return decoders;
+}
+
+}  // namespace arbook
