@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/NativeBackends.h"
 #include "composition/AppTypes.h"
 #include "composition/Composition.h"
 #include "composition/ConfigDefaults.h"
 #include "engine/settings/MemorySettings.h"
+#include "tests/support/RunBackends.h"
 #include "tests/support/TestBundle.h"
 
 namespace arbook::test {
@@ -36,7 +36,7 @@ class TestApp {
         : TestApp(bundle, TestAppOptions{std::move(stored), registerMore, false, {}}) {}
 
     TestApp(const std::filesystem::path& bundle, TestAppOptions options)
-        : composition(Choices(bundle, options), NativeBackends()),
+        : composition(Choices(bundle, options), RunBackends()),
           transcript(composition.transcript),
           memory(dynamic_cast<MemorySettings&>(*composition.store)),
           settings(composition.settings),
