@@ -3,6 +3,7 @@
 #include "composition/AppTypes.h"
 #include "composition/ConfigDefaults.h"
 #include "engine/http/OfflineHttp.h"
+#include "engine/http/PostQueue.h"
 #include "engine/settings/MemorySettings.h"
 #include "engine/settings/SettingsFile.h"
 #include "engine/signin/ScriptedSignIn.h"

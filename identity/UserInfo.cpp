@@ -133,7 +133,8 @@ Routine UserInfo::Post(Text name, Text mobileNumber, Text city) {
                             {u"entry.366137117", std::move(mobileNumber)},
                             {u"entry.1220370527", std::move(city)}};
     const auto request = Rt().Http().PostForm(URL, fields);
-    // The outcome is not read: a failed registration is not reported, nor retried.
+    // The outcome is not read: a failed registration is not reported here. The post is retried all
+    // the same: the engine keeps it in the outbox and sends it again until a server takes it.
     co_await WebRequestDone(request);
 }
 

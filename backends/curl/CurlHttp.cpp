@@ -21,7 +21,7 @@ struct Transfer {
     std::string url;
     bool download = false;
     bool retry = false;                  // a later attempt of a post: no request waits for it
-    WaitingPost post;                    // what a POST sends, and where
+    PostQueue::Attempt attempt;          // what a POST sends, and where
     std::vector<std::uint8_t> received;  // what a download receives
     bool tooLarge = false;
     char error[CURL_ERROR_SIZE] = {};
@@ -48,10 +48,9 @@ std::size_t ReceiveBody(char* data, std::size_t size, std::size_t count, void* u
     return bytes;
 }
 
-// What a response comes to: a form's status as it is; a download's picture, decoded here on the
-// worker so that the frame loop never spends its time on pixels.
+// What a download's response comes to: its picture, decoded here on the worker so that the frame
+// loop never spends its time on pixels.
 CurlHttp::Finished Received(Transfer& transfer, int status) {
-    if (!transfer.download) return {transfer.id, status, {}};
     if (status < 200 || status > 299)
         return {transfer.id, status, "the server answered HTTP " + std::to_string(status)};
     DecodedPicture decoded = DecodePicture(transfer.received);
@@ -59,18 +58,266 @@ CurlHttp::Finished Received(Transfer& transfer, int status) {
     return {transfer.id, status, {}, std::move(*decoded)};
 }
 
-bool Answered(int status) {
-    return status >= 200 && status <= 299;
+// Why a transfer ended without a response.
+std::string WhyItEnded(const Transfer& transfer, CURLcode result) {
+    if (transfer.tooLarge)
+        return "the picture is larger than " + std::to_string(kMaxDownloadBytes >> 20) + " MB";
+    return transfer.error[0] != '\0' ? std::string(transfer.error)
+                                     : std::string(curl_easy_strerror(result));
 }
 
-// The wait after a post's attempts so far have all failed.
-std::chrono::milliseconds Backoff(const PostTiming& timing, int attempts) {
-    std::chrono::milliseconds wait = timing.firstRetry;
-    for (int n = 1; n < attempts && wait < timing.longestRetry; ++n) wait *= 2;
-    return std::min(wait, timing.longestRetry);
+int ResponseCode(CURL* easy) {
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    return static_cast<int>(status);
 }
+
+// The same two headers for every form: ours, and an empty Expect, which stops curl from adding
+// "Expect: 100-continue" to larger bodies. None when memory ran out.
+curl_slist* FormHeaders() {
+    curl_slist* first =
+        curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+    if (first == nullptr) return nullptr;
+    curl_slist* both = curl_slist_append(first, "Expect:");
+    if (both == nullptr) curl_slist_free_all(first);
+    return both;
+}
+
+// The longest the worker sleeps with nothing due: a bound, not a timer anything waits for.
+constexpr std::chrono::milliseconds kLongestSleep{1000};
 
 }  // namespace
+
+// The worker thread's side. Each turn takes the main thread's new requests, starts the posts the
+// queue says are due, lets curl move every transfer on, settles the transfers that ended, hands
+// back what finished and sleeps until there is something to do.
+class CurlHttp::Worker {
+  public:
+    Worker(CurlHttp& http, Outbox* outbox, PostTiming timing);
+    ~Worker();
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    // The problems the outbox had so far, for the log.
+    std::vector<std::string> TakeProblems() { return queue_.TakeProblems(); }
+    void Run();
+
+  private:
+    bool TakeRequests();
+    void KeepUnsent();
+    void StartRequests();
+    void StartDueRetries();
+    void Enqueue(std::unique_ptr<Transfer> transfer);
+    void StartWaiting();
+    void Begin(std::unique_ptr<Transfer> transfer);
+    void Fail(Transfer& transfer, std::string why);
+    void CollectEnded();
+    void Ended(Transfer& transfer, CURLcode result);
+    void SettlePost(Transfer& transfer, int status, std::string failure);
+    void HandBack();
+    bool Over() const;
+    void Sleep();
+    void DropTransfers();
+
+    CurlHttp& http_;
+    PostQueue queue_;
+    curl_slist* formHeaders_;  // FormHeaders()
+    // Downloads ask for the two formats the decoder reads.
+    curl_slist* pictureHeaders_;
+
+    std::vector<Job> jobs_;  // the main thread's new requests, taken from it
+    bool finishing_ = false;
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> active_;
+    std::deque<std::unique_ptr<Transfer>> waiting_;  // beyond the bound, until one in flight ends
+    std::vector<Finished> done_;
+};
+
+CurlHttp::Worker::Worker(CurlHttp& http, Outbox* outbox, PostTiming timing)
+    : http_(http),
+      queue_(outbox, timing),
+      formHeaders_(FormHeaders()),
+      pictureHeaders_(curl_slist_append(nullptr, "Accept: image/png, image/jpeg")) {
+    queue_.Load();
+}
+
+CurlHttp::Worker::~Worker() {
+    DropTransfers();
+    curl_slist_free_all(formHeaders_);
+    curl_slist_free_all(pictureHeaders_);
+}
+
+void CurlHttp::Worker::Run() {
+    // The posts of earlier runs go out first, so that even a run that quits at once sends them.
+    StartDueRetries();
+    while (TakeRequests()) {
+        StartRequests();
+        StartDueRetries();
+        StartWaiting();
+        int running = 0;
+        curl_multi_perform(http_.multi_, &running);
+        CollectEnded();
+        // A transfer that ended leaves its place to the next one at once: a handle just added
+        // is due at once, so the sleep below returns for it.
+        StartWaiting();
+        HandBack();
+        if (Over()) break;
+        Sleep();
+    }
+    DropTransfers();
+    // What the last turn noted when it stopped reaches the log through Finish.
+    HandBack();
+}
+
+// False when the client goes, after keeping what it posted last for the next run.
+bool CurlHttp::Worker::TakeRequests() {
+    bool stopping = false;
+    {
+        const std::lock_guard lock(http_.mutex_);
+        stopping = http_.stopping_;
+        finishing_ = http_.finishing_;
+        jobs_.swap(http_.queued_);
+    }
+    if (stopping) {
+        KeepUnsent();
+        return false;
+    }
+    if (finishing_) queue_.Quit();
+    return true;
+}
+
+// No time for the network: what the app posted last is kept for the next run.
+void CurlHttp::Worker::KeepUnsent() {
+    for (Job& job : jobs_)
+        if (!job.download) queue_.KeepUnsent(std::move(job.url), std::move(job.body));
+    jobs_.clear();
+}
+
+// A new post is kept (by the queue) before it goes out.
+void CurlHttp::Worker::StartRequests() {
+    for (Job& job : jobs_) {
+        auto transfer = std::make_unique<Transfer>();
+        transfer->id = job.id;
+        transfer->url = job.url;
+        transfer->download = job.download;
+        if (!job.download) transfer->attempt = queue_.Post(std::move(job.url), std::move(job.body));
+        Enqueue(std::move(transfer));
+    }
+    jobs_.clear();
+}
+
+void CurlHttp::Worker::StartDueRetries() {
+    for (PostQueue::Attempt& attempt : queue_.TakeDue()) {
+        auto transfer = std::make_unique<Transfer>();
+        transfer->retry = true;
+        transfer->url = attempt.post.url;
+        transfer->attempt = std::move(attempt);
+        Enqueue(std::move(transfer));
+    }
+}
+
+// Goes out now, or waits for its turn behind the others.
+void CurlHttp::Worker::Enqueue(std::unique_ptr<Transfer> transfer) {
+    waiting_.push_back(std::move(transfer));
+}
+
+void CurlHttp::Worker::StartWaiting() {
+    while (!waiting_.empty() && active_.size() < http_.limits_.connections) {
+        std::unique_ptr<Transfer> next = std::move(waiting_.front());
+        waiting_.pop_front();
+        Begin(std::move(next));
+    }
+}
+
+void CurlHttp::Worker::Begin(std::unique_ptr<Transfer> transfer) {
+    transfer->easy = curl_easy_init();
+    CURL* easy = transfer->easy;
+    if (easy == nullptr || formHeaders_ == nullptr || pictureHeaders_ == nullptr)
+        return Fail(*transfer, "out of memory");
+    SetTransferOptions(easy, transfer->url, ReceiveBody, transfer.get(), transfer->error,
+                       http_.limits_);
+    if (transfer->download) {
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, pictureHeaders_);
+        // Picture hosts answer with redirects; each hop stays on http or https.
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    } else {
+        SetPostOptions(easy, transfer->attempt.post.body, formHeaders_);
+    }
+    const CURLMcode added = curl_multi_add_handle(http_.multi_, easy);
+    if (added != CURLM_OK) return Fail(*transfer, curl_multi_strerror(added));
+    active_.emplace(easy, std::move(transfer));
+}
+
+// A transfer that could not even begin ends as one that found no server.
+void CurlHttp::Worker::Fail(Transfer& transfer, std::string why) {
+    if (transfer.download)
+        done_.push_back({transfer.id, 0, std::move(why)});
+    else
+        SettlePost(transfer, 0, std::move(why));
+}
+
+void CurlHttp::Worker::CollectEnded() {
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(http_.multi_, &left)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        CURL* easy = message->easy_handle;
+        const auto found = active_.find(easy);
+        if (found == active_.end()) continue;
+        Ended(*found->second, message->data.result);
+        curl_multi_remove_handle(http_.multi_, easy);
+        active_.erase(found);
+    }
+}
+
+void CurlHttp::Worker::Ended(Transfer& transfer, CURLcode result) {
+    const bool responded = result == CURLE_OK;
+    if (!transfer.download)
+        SettlePost(transfer, responded ? ResponseCode(transfer.easy) : 0,
+                   responded ? std::string() : WhyItEnded(transfer, result));
+    else if (responded)
+        done_.push_back(Received(transfer, ResponseCode(transfer.easy)));
+    else
+        done_.push_back({transfer.id, 0, WhyItEnded(transfer, result)});
+}
+
+// A post's attempt is over: the queue keeps the post or lets it go, and the request that waits
+// for it, if any, completes.
+void CurlHttp::Worker::SettlePost(Transfer& transfer, int status, std::string failure) {
+    if (transfer.retry)
+        done_.push_back({transfer.id, status, std::move(failure), nullptr, transfer.url});
+    else
+        done_.push_back({transfer.id, status, std::move(failure)});
+    queue_.Settle(std::move(transfer.attempt), status);
+}
+
+void CurlHttp::Worker::HandBack() {
+    std::vector<std::string> problems = queue_.TakeProblems();
+    if (done_.empty() && problems.empty()) return;
+    const std::lock_guard lock(http_.mutex_);
+    for (Finished& finished : done_) http_.finished_.push_back(std::move(finished));
+    for (std::string& problem : problems) http_.notes_.push_back(std::move(problem));
+    done_.clear();
+}
+
+// The app quits, and the queue has no post left to wait for.
+bool CurlHttp::Worker::Over() const {
+    return finishing_ && queue_.MayStop();
+}
+
+// Returns early for curl's own timers, for network activity and for curl_multi_wakeup;
+// otherwise when the queue has something to do (the next post due, the end of a quit's grace).
+void CurlHttp::Worker::Sleep() {
+    const auto wait = std::min(queue_.Wait().value_or(kLongestSleep), kLongestSleep);
+    curl_multi_poll(http_.multi_, nullptr, 0, static_cast<int>(wait.count()), nullptr);
+}
+
+// Requests in flight or waiting for their turn are dropped; a kept post stays in the outbox.
+void CurlHttp::Worker::DropTransfers() {
+    for (auto& [easy, transfer] : active_) curl_multi_remove_handle(http_.multi_, easy);
+    active_.clear();
+    waiting_.clear();
+}
 
 CurlHttp::CurlHttp(Transcript& transcript, PostTiming timing, TransferLimits limits)
     : CurlHttp(transcript, nullptr, nullptr, timing, limits) {}
@@ -81,44 +328,39 @@ CurlHttp::CurlHttp(Transcript& transcript, Outbox& outbox, Logger& log, PostTimi
 
 CurlHttp::CurlHttp(Transcript& transcript, Outbox* outbox, Logger* log, PostTiming timing,
                    TransferLimits limits)
-    : transcript_(transcript), log_(log), timing_(timing), limits_(limits), outbox_(outbox) {
+    : transcript_(transcript), log_(log), limits_(limits) {
     InitCurlOnce();
     multi_ = curl_multi_init();
     if (multi_ == nullptr) throw std::bad_alloc();
     // The worker's own queue keeps the transfers within the bound; curl's connection cache is
     // held to it too, so that no idle connection adds to it.
     curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, static_cast<long>(limits_.connections));
-    if (outbox_ != nullptr) {
-        std::vector<std::string> problems;
-        const auto now = std::chrono::steady_clock::now();
-        for (WaitingPost& post : outbox_->Load(problems))
-            retries_.push_back({std::move(post), now});
-        for (const std::string& problem : problems) log_->Error(problem);
-    }
-    worker_ = std::thread([this] { Work(); });
+    worker_ = std::make_unique<Worker>(*this, outbox, timing);
+    for (const std::string& problem : worker_->TakeProblems()) log_->Error(problem);
+    thread_ = std::thread([this] { worker_->Run(); });
 }
 
 CurlHttp::~CurlHttp() {
-    if (worker_.joinable()) {
+    if (thread_.joinable()) {
         {
             const std::lock_guard lock(mutex_);
             stopping_ = true;
         }
-        curl_multi_wakeup(multi_);
-        worker_.join();
+        Wake();
+        thread_.join();
     }
+    worker_.reset();
     curl_multi_cleanup(multi_);
 }
 
 void CurlHttp::Finish() {
-    if (!worker_.joinable()) return;
+    if (!thread_.joinable()) return;
     {
         const std::lock_guard lock(mutex_);
         finishing_ = true;
-        graceEnds_ = std::chrono::steady_clock::now() + timing_.grace;
     }
-    curl_multi_wakeup(multi_);
-    worker_.join();
+    Wake();
+    thread_.join();
     delivering_.swap(finished_);
     noting_.swap(notes_);
     Deliver(delivering_, noting_);
@@ -149,7 +391,7 @@ void CurlHttp::Start(std::uint64_t id, std::string url, std::string body, bool d
         const std::lock_guard lock(mutex_);
         queued_.push_back({id, std::move(url), std::move(body), download});
     }
-    curl_multi_wakeup(multi_);
+    Wake();
 }
 
 void CurlHttp::DeliverCompleted() {
@@ -195,228 +437,6 @@ void CurlHttp::Deliver(std::vector<Finished>& delivering, std::vector<std::strin
         }
     }
     delivering.clear();
-}
-
-void CurlHttp::Work() {
-    using Clock = std::chrono::steady_clock;
-    // The same two headers for every form: ours, and an empty Expect, which stops curl from
-    // adding "Expect: 100-continue" to larger bodies.
-    curl_slist* headers =
-        curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
-    headers = curl_slist_append(headers, "Expect:");
-    // Downloads ask for the two formats the decoder reads.
-    curl_slist* accept = curl_slist_append(nullptr, "Accept: image/png, image/jpeg");
-
-    std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;
-    // Transfers beyond the bound, until one in flight ends.
-    std::deque<std::unique_ptr<Transfer>> waiting;
-    std::size_t postsOnTheirWay = 0;  // in flight or waiting
-    std::vector<Job> jobs;
-    std::vector<Finished> done;
-    std::vector<std::string> notes;
-
-    // A post's attempt is over: it arrived, or it waits for the next one.
-    const auto settle = [&](Transfer& transfer, int status, std::string failure) {
-        if (transfer.retry)
-            done.push_back({transfer.id, status, std::move(failure), nullptr, transfer.post.url});
-        else
-            done.push_back({transfer.id, status, std::move(failure)});
-        if (outbox_ == nullptr) return;
-        if (!Answered(status)) {
-            const auto due = Clock::now() + Backoff(timing_, transfer.post.attempts);
-            retries_.push_back({std::move(transfer.post), due});
-        } else if (!transfer.post.file.empty()) {
-            std::string problem = outbox_->Remove(transfer.post);
-            if (!problem.empty()) notes.push_back(std::move(problem) + "; it may go out again");
-        }
-    };
-
-    const auto begin = [&](std::unique_ptr<Transfer> transfer) {
-        transfer->easy = curl_easy_init();
-        CURL* easy = transfer->easy;
-        const bool post = !transfer->download;
-        const auto fail = [&](std::string why) {
-            if (post) {
-                --postsOnTheirWay;
-                settle(*transfer, 0, std::move(why));
-            } else {
-                done.push_back({transfer->id, 0, std::move(why)});
-            }
-        };
-        if (easy == nullptr || headers == nullptr || accept == nullptr)
-            return fail("out of memory");
-        SetTransferOptions(easy, transfer->url, ReceiveBody, transfer.get(), transfer->error,
-                           limits_);
-        if (transfer->download) {
-            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, accept);
-            // Picture hosts answer with redirects; each hop stays on http or https.
-            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-            curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-            curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        } else {
-            SetPostOptions(easy, transfer->post.body, headers);
-        }
-        const CURLMcode added = curl_multi_add_handle(multi_, easy);
-        if (added != CURLM_OK) return fail(curl_multi_strerror(added));
-        active.emplace(easy, std::move(transfer));
-    };
-
-    // Goes out now, or waits for its turn behind the others.
-    const auto launch = [&](std::unique_ptr<Transfer> transfer) {
-        if (!transfer->download) ++postsOnTheirWay;
-        waiting.push_back(std::move(transfer));
-    };
-    const auto startWaiting = [&] {
-        while (!waiting.empty() && active.size() < limits_.connections) {
-            std::unique_ptr<Transfer> next = std::move(waiting.front());
-            waiting.pop_front();
-            begin(std::move(next));
-        }
-    };
-
-    // A new post is kept before it goes out; `sending` false keeps it for a later run.
-    const auto keep = [&](WaitingPost& post, bool sending) {
-        if (outbox_ == nullptr) return;
-        std::string problem = outbox_->Add(post);
-        if (!problem.empty())
-            notes.push_back(std::move(problem) + (sending
-                                                      ? "; the post goes out without a copy kept"
-                                                      : "; the post is lost"));
-    };
-
-    const auto start = [&](Job& job) {
-        auto transfer = std::make_unique<Transfer>();
-        transfer->id = job.id;
-        transfer->url = job.url;
-        transfer->download = job.download;
-        if (!job.download) {
-            transfer->post = {{}, job.url, std::move(job.body), SecondsSince1970(), 1};
-            keep(transfer->post, true);
-        }
-        launch(std::move(transfer));
-    };
-
-    const auto startDueRetries = [&](Clock::time_point now) {
-        std::vector<Retry> due;
-        std::erase_if(retries_, [&](Retry& retry) {
-            if (retry.due > now) return false;
-            due.push_back(std::move(retry));
-            return true;
-        });
-        for (Retry& retry : due) {
-            auto transfer = std::make_unique<Transfer>();
-            transfer->retry = true;
-            transfer->post = std::move(retry.post);
-            ++transfer->post.attempts;
-            if (!transfer->post.file.empty()) {
-                std::string problem = outbox_->Update(transfer->post);
-                if (!problem.empty())
-                    notes.push_back(std::move(problem) + "; the post goes out all the same");
-            }
-            transfer->url = transfer->post.url;
-            launch(std::move(transfer));
-        }
-    };
-
-    // The posts of earlier runs go out first, so that even a run that quits at once sends them.
-    startDueRetries(Clock::now());
-    for (;;) {
-        bool stopping = false;
-        bool finishing = false;
-        Clock::time_point graceEnds;
-        {
-            const std::lock_guard lock(mutex_);
-            stopping = stopping_;
-            finishing = finishing_;
-            graceEnds = graceEnds_;
-            jobs.swap(queued_);
-        }
-        if (stopping) {
-            // No time for the network: what the app posted last is kept for the next run.
-            for (Job& job : jobs) {
-                if (job.download) continue;
-                WaitingPost unsent{{}, job.url, std::move(job.body), SecondsSince1970(), 0};
-                keep(unsent, false);
-            }
-            break;
-        }
-        for (Job& job : jobs) start(job);
-        jobs.clear();
-        const Clock::time_point now = Clock::now();
-        if (!finishing) startDueRetries(now);
-        startWaiting();
-
-        int running = 0;
-        curl_multi_perform(multi_, &running);
-        int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
-            if (message->msg != CURLMSG_DONE) continue;
-            CURL* easy = message->easy_handle;
-            const CURLcode result = message->data.result;
-            const auto found = active.find(easy);
-            if (found == active.end()) continue;
-            Transfer& transfer = *found->second;
-            if (!transfer.download) {
-                --postsOnTheirWay;
-                long status = 0;
-                if (result == CURLE_OK) curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-                settle(transfer, static_cast<int>(status),
-                       result == CURLE_OK          ? std::string()
-                       : transfer.error[0] != '\0' ? std::string(transfer.error)
-                                                   : std::string(curl_easy_strerror(result)));
-            } else if (result == CURLE_OK) {
-                long status = 0;
-                curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-                done.push_back(Received(transfer, static_cast<int>(status)));
-            } else if (transfer.tooLarge) {
-                done.push_back({transfer.id, 0,
-                                "the picture is larger than " +
-                                    std::to_string(kMaxDownloadBytes >> 20) + " MB"});
-            } else {
-                done.push_back(
-                    {transfer.id, 0,
-                     transfer.error[0] != '\0' ? transfer.error : curl_easy_strerror(result)});
-            }
-            curl_multi_remove_handle(multi_, easy);
-            active.erase(found);
-        }
-        // A transfer that ended leaves its place to the next one at once: a handle just added
-        // is due at once, so the wait below returns for it.
-        startWaiting();
-        if (!done.empty() || !notes.empty()) {
-            const std::lock_guard lock(mutex_);
-            for (Finished& finished : done) finished_.push_back(std::move(finished));
-            for (std::string& note : notes) notes_.push_back(std::move(note));
-            done.clear();
-            notes.clear();
-        }
-
-        // Returns early for curl's own timers, for network activity and for curl_multi_wakeup;
-        // otherwise at the next attempt that is due, or at the end of the grace.
-        auto wait = std::chrono::milliseconds(1000);
-        const auto until = [&](Clock::time_point when) {
-            const auto ahead = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now());
-            wait = std::clamp(ahead, std::chrono::milliseconds(0), wait);
-        };
-        if (finishing) {
-            if (postsOnTheirWay == 0 || Clock::now() >= graceEnds) break;
-            until(graceEnds);
-        } else {
-            for (const Retry& retry : retries_) until(retry.due);
-        }
-        curl_multi_poll(multi_, nullptr, 0, static_cast<int>(wait.count()), nullptr);
-    }
-
-    for (auto& [easy, transfer] : active) curl_multi_remove_handle(multi_, easy);
-    active.clear();
-    waiting.clear();
-    curl_slist_free_all(headers);
-    curl_slist_free_all(accept);
-    // What the last turn noted when it stopped reaches the log through Finish.
-    if (!notes.empty()) {
-        const std::lock_guard lock(mutex_);
-        for (std::string& note : notes) notes_.push_back(std::move(note));
-    }
 }
 
 }  // namespace arbook

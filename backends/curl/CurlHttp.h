@@ -4,10 +4,12 @@
 // step 3 of each frame. The two threads share nothing but the queues under mutex_, so the frame
 // loop never waits on the network.
 //
-// With an outbox, every form post is kept there (by the worker, before it sends it) until a server
-// answers it with a 2xx status, and a post that failed goes out again after a wait that doubles
-// from one failure to the next. The component's request completes with the first attempt, as
-// without an outbox; later attempts are the worker's alone.
+// This is the transport alone: which form posts are kept, when a kept post goes out again and how
+// long a quit waits are the post queue's to say (engine/http/PostQueue.h), which the worker owns.
+// With an outbox, every form post is kept there until a server answers it with a 2xx status, and
+// a post that failed goes out again after a wait that doubles from one failed round to the next.
+// The component's request completes with the first attempt, as without an outbox; later attempts
+// are the worker's alone.
 //
 // Every transfer ends within its limits of time and speed (one that runs out fails like any
 // other, and a post stays in the outbox for its next attempt), and at most `connections` of them
@@ -16,7 +18,6 @@
 
 #include <curl/curl.h>
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -30,17 +31,9 @@
 #include "engine/base/Transcript.h"
 #include "engine/http/HttpBackend.h"
 #include "engine/http/Outbox.h"
+#include "engine/http/PostQueue.h"
 
 namespace arbook {
-
-// How long a post that failed waits before it goes out again, and how long a quit waits.
-struct PostTiming {
-    // The wait after a post's first failure; it doubles after each further one, up to the longest.
-    std::chrono::milliseconds firstRetry{2000};
-    std::chrono::milliseconds longestRetry{std::chrono::minutes(5)};
-    // How long Finish gives the posts on their way.
-    std::chrono::milliseconds grace{2000};
-};
 
 class CurlHttp final : public HttpBackend {
   public:
@@ -87,21 +80,17 @@ class CurlHttp final : public HttpBackend {
         std::shared_ptr<WebRequest> request;
         ImageDownload* download;  // the same request, when it is a download
     };
-    // A post that failed, until its next attempt.
-    struct Retry {
-        WaitingPost post;
-        std::chrono::steady_clock::time_point due;
-    };
+    // The worker thread's side: every transfer, and the post queue.
+    class Worker;
 
     CurlHttp(Transcript& transcript, Outbox* outbox, Logger* log, PostTiming timing,
              TransferLimits limits);
     void Start(std::uint64_t id, std::string url, std::string body, bool download);
     void Deliver(std::vector<Finished>& finished, std::vector<std::string>& notes);
-    void Work();
+    void Wake() { curl_multi_wakeup(multi_); }
 
     Transcript& transcript_;
     Logger* log_;
-    const PostTiming timing_;
     const TransferLimits limits_;
     CURLM* multi_;
 
@@ -111,21 +100,18 @@ class CurlHttp final : public HttpBackend {
     std::vector<Finished> delivering_;
     std::vector<std::string> noting_;
 
-    // The worker's own once it runs; the constructor fills them before.
-    Outbox* outbox_;
-    std::vector<Retry> retries_;
-
     // Shared with the worker.
     std::mutex mutex_;
     std::vector<Job> queued_;
     std::vector<Finished> finished_;
     std::vector<std::string> notes_;  // lines for the log
-    bool stopping_ = false;
-    bool finishing_ = false;
-    std::chrono::steady_clock::time_point graceEnds_;
+    bool stopping_ = false;           // the client goes: stop at once
+    bool finishing_ = false;          // the app quits: the post queue's grace, then stop
 
+    // The worker's own once it runs; the constructor makes it.
+    std::unique_ptr<Worker> worker_;
     // Last, so that it starts after everything it uses exists.
-    std::thread worker_;
+    std::thread thread_;
 };
 
 }  // namespace arbook

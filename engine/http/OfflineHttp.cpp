@@ -6,11 +6,8 @@ std::shared_ptr<const WebRequest> OfflineHttp::PostForm(const std::string& url,
                                                         const FormFields& fields) {
     std::string body = EncodeForm(fields);
     transcript_.Emit("http post", url + " " + body);
-    if (outbox_ != nullptr) {
-        WaitingPost post{{}, url, std::move(body), SecondsSince1970(), 0};
-        if (const std::string problem = outbox_->Add(post); !problem.empty())
-            log_->Error(problem + "; the post is lost");
-    }
+    posts_.KeepUnsent(url, std::move(body));
+    for (const std::string& problem : posts_.TakeProblems()) log_->Error(problem);
     pending_.push_back({std::make_shared<WebRequest>(url), nullptr, transcript_.Frame()});
     return pending_.back().request;
 }

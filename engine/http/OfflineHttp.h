@@ -1,7 +1,8 @@
 #pragma once
 // A network that is never there, for scripted runs that must play the same every time: each
 // request is reported and fails in the next frame, as a request without a network does. With an
-// outbox, a form post is kept there, never sent, for a later run with a network.
+// outbox, the post queue (PostQueue.h) keeps each form post there, never sent, for a later run with
+// a network.
 
 #include <cstdint>
 #include <memory>
@@ -11,15 +12,16 @@
 #include "engine/base/Transcript.h"
 #include "engine/http/HttpBackend.h"
 #include "engine/http/Outbox.h"
+#include "engine/http/PostQueue.h"
 
 namespace arbook {
 
 class OfflineHttp final : public HttpBackend {
   public:
-    explicit OfflineHttp(Transcript& transcript) : transcript_(transcript) {}
+    explicit OfflineHttp(Transcript& transcript) : transcript_(transcript), posts_(nullptr) {}
     // A problem with the outbox is one line in `log`.
     OfflineHttp(Transcript& transcript, Outbox& outbox, Logger& log)
-        : transcript_(transcript), outbox_(&outbox), log_(&log) {}
+        : transcript_(transcript), posts_(&outbox), log_(&log) {}
 
     std::shared_ptr<const WebRequest> PostForm(const std::string& url,
                                                const FormFields& fields) override;
@@ -31,7 +33,7 @@ class OfflineHttp final : public HttpBackend {
 
   private:
     Transcript& transcript_;
-    Outbox* outbox_ = nullptr;
+    PostQueue posts_;  // keeps, never sends
     Logger* log_ = nullptr;
     struct Pending {
         std::shared_ptr<WebRequest> request;

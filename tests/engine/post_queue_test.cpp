@@ -1,0 +1,395 @@
+// The post queue on a clock the tests drive: the backoff schedule (2 s, doubling, at most 5 min),
+// each endpoint backing off on its own, one doubling per failed round, a quit's grace, and the
+// posts kept in and removed from a real outbox on real files.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/http/Outbox.h"
+#include "engine/http/PostQueue.h"
+#include "tests/support/PowerLossDisk.h"
+#include "tests/support/TempFolder.h"
+
+namespace arbook {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using std::chrono::milliseconds;
+
+const std::string kForm = "https://forms.example/registration/formResponse";
+const std::string kFeedback = "https://forms.example/feedback/formResponse";
+constexpr std::string_view kBody = "entry.849756448=Very+good";
+
+// The steady clock of a test: time moves when the test says.
+struct TestClock {
+    PostQueue::TimePoint now{};
+    PostQueue::Clock Reader() {
+        return [this] { return now; };
+    }
+};
+
+// The posts in the outbox's folder, as a later run would find them.
+std::vector<WaitingPost> Kept(const fs::path& folder) {
+    std::vector<std::string> problems;
+    auto posts = Outbox(folder).Load(problems, true);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    return posts;
+}
+
+class PostQueueTest : public ::testing::Test {
+  protected:
+    test::TempFolder data;
+    fs::path folder = data.Path() / "outbox";
+    Outbox outbox{folder};
+    TestClock clock;
+    PostQueue queue{&outbox, PostTiming{}, clock.Reader()};
+
+    // Every attempt due now, each answered with `status`; how many there were.
+    std::size_t AnswerDue(int status) {
+        std::vector<PostQueue::Attempt> due = queue.TakeDue();
+        for (PostQueue::Attempt& attempt : due) queue.Settle(std::move(attempt), status);
+        return due.size();
+    }
+
+    void TearDown() override {
+        const auto problems = queue.TakeProblems();
+        EXPECT_TRUE(problems.empty()) << problems.front();
+    }
+};
+
+TEST(RetryWait, DoublesFromTheFirstWaitUpToTheLongestAndNeverOverflows) {
+    const PostTiming timing;
+    EXPECT_EQ(timing.firstRetry, 2s);
+    EXPECT_EQ(timing.longestRetry, 5min);
+    EXPECT_EQ(timing.grace, 2s);
+    EXPECT_EQ(RetryWait(timing, 1), 2s);
+    EXPECT_EQ(RetryWait(timing, 8), 256s);
+    EXPECT_EQ(RetryWait(timing, 9), 5min);
+    EXPECT_EQ(RetryWait(timing, 1000), 5min);
+    EXPECT_EQ(RetryWait(timing, INT_MAX), 5min);
+    // A longest wait that is no doubling of the first is reached all the same.
+    EXPECT_EQ(RetryWait({3s, 10s, 0s}, 2), 6s);
+    EXPECT_EQ(RetryWait({3s, 10s, 0s}, 3), 10s);
+}
+
+TEST_F(PostQueueTest, EachFailedRoundDoublesTheWaitFromTwoSecondsUpToFiveMinutes) {
+    struct Row {
+        int failures;  // failed attempts so far, the first one included
+        milliseconds wait;
+    };
+    const Row schedule[] = {
+        {1, 2s},   {2, 4s},   {3, 8s},   {4, 16s},   {5, 32s},   {6, 64s},
+        {7, 128s}, {8, 256s}, {9, 5min}, {10, 5min}, {11, 5min}, {30, 5min},
+    };
+    queue.Settle(queue.Post(kForm, std::string(kBody)), 0);
+    int failures = 1;
+    for (const Row& row : schedule) {
+        // Rows may skip counts: the failures between them are driven without looking.
+        for (; failures < row.failures; ++failures) {
+            clock.now += *queue.Wait();
+            ASSERT_EQ(AnswerDue(503), 1u);
+        }
+        SCOPED_TRACE(row.failures);
+        ASSERT_EQ(queue.Waiting(), 1u);
+        EXPECT_EQ(queue.Wait(), row.wait);
+        // Not a millisecond early.
+        clock.now += row.wait - 1ms;
+        EXPECT_TRUE(queue.TakeDue().empty());
+        EXPECT_EQ(queue.Wait(), 1ms);
+        clock.now += 1ms;
+        std::vector<PostQueue::Attempt> due = queue.TakeDue();
+        ASSERT_EQ(due.size(), 1u);
+        // The attempt is counted in the outbox before it goes out.
+        EXPECT_EQ(due[0].post.attempts, row.failures + 1);
+        EXPECT_EQ(Kept(folder).at(0).attempts, row.failures + 1);
+        EXPECT_EQ(queue.Wait(), std::nullopt);
+        queue.Settle(std::move(due[0]), 0);
+        ++failures;
+    }
+
+    // The server takes it: the post is gone, from the queue and from the disk.
+    clock.now += *queue.Wait();
+    ASSERT_EQ(AnswerDue(200), 1u);
+    EXPECT_EQ(queue.Waiting(), 0u);
+    EXPECT_EQ(queue.OnTheirWay(), 0u);
+    EXPECT_EQ(queue.Wait(), std::nullopt);
+    EXPECT_TRUE(Kept(folder).empty());
+
+    // An endpoint that answered starts over: its next failure waits the first wait again.
+    queue.Settle(queue.Post(kForm, std::string(kBody)), 500);
+    EXPECT_EQ(queue.Wait(), 2s);
+}
+
+TEST_F(PostQueueTest, AFailingEndpointHoldsBackNoPostToAnotherEndpoint) {
+    // The registration endpoint is down for three rounds: its post waits 8 s.
+    queue.Settle(queue.Post(kForm, "entry.1=Kamala"), 0);
+    for (const milliseconds wait : {2s, 4s}) {
+        clock.now += wait;
+        ASSERT_EQ(AnswerDue(0), 1u);
+    }
+    ASSERT_EQ(queue.Wait(), 8s);
+
+    // Meanwhile a feedback post fails once: it waits its own endpoint's first wait, 2 s.
+    clock.now += 1s;
+    queue.Settle(queue.Post(kFeedback, std::string(kBody)), 502);
+    EXPECT_EQ(queue.Wait(), 2s);
+    clock.now += 2s;
+    std::vector<PostQueue::Attempt> due = queue.TakeDue();
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].post.url, kFeedback);
+    // The feedback endpoint takes it; the registration endpoint's backoff is its own.
+    queue.Settle(std::move(due[0]), 200);
+    EXPECT_EQ(queue.Waiting(), 1u);
+    EXPECT_EQ(queue.Wait(), 5s);
+
+    // A new post to the failing endpoint goes out at once all the same (the app's request ends
+    // with its first attempt). Its failure is the endpoint's fourth round: both of its posts now
+    // wait 16 s.
+    queue.Settle(queue.Post(kForm, "entry.1=Ravi"), 0);
+    EXPECT_EQ(queue.Wait(), 16s);
+    clock.now += 16s - 1ms;
+    EXPECT_TRUE(queue.TakeDue().empty());
+    clock.now += 1ms;
+    due = queue.TakeDue();
+    ASSERT_EQ(due.size(), 2u);
+    EXPECT_EQ(due[0].post.body, "entry.1=Kamala");
+    EXPECT_EQ(due[1].post.body, "entry.1=Ravi");
+    for (PostQueue::Attempt& attempt : due) queue.Settle(std::move(attempt), 204);
+    EXPECT_TRUE(Kept(folder).empty());
+}
+
+TEST_F(PostQueueTest, PostsThatFailTogetherDoubleTheWaitOnce) {
+    std::vector<PostQueue::Attempt> sent;
+    for (int i = 0; i < 3; ++i) sent.push_back(queue.Post(kForm, "entry.1=" + std::to_string(i)));
+    for (PostQueue::Attempt& attempt : sent) queue.Settle(std::move(attempt), 0);
+    EXPECT_EQ(queue.Wait(), 2s);
+    clock.now += 2s;
+    ASSERT_EQ(AnswerDue(0), 3u);
+    EXPECT_EQ(queue.Wait(), 4s);
+    clock.now += 4s;
+    EXPECT_EQ(AnswerDue(200), 3u);
+    EXPECT_TRUE(Kept(folder).empty());
+}
+
+TEST_F(PostQueueTest, AnAnswerFromAnEndpointSendsItsOtherPostsAtOnce) {
+    queue.Settle(queue.Post(kForm, "entry.1=first"), 0);
+    clock.now += 2s;
+    ASSERT_EQ(AnswerDue(0), 1u);
+    ASSERT_EQ(queue.Wait(), 4s);
+    // The server is back: a new post arrives, and the one that waited is due with it.
+    queue.Settle(queue.Post(kForm, "entry.1=second"), 201);
+    EXPECT_EQ(queue.Wait(), 0ms);
+    std::vector<PostQueue::Attempt> due = queue.TakeDue();
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].post.body, "entry.1=first");
+    EXPECT_EQ(due[0].post.attempts, 3);
+    queue.Settle(std::move(due[0]), 200);
+    EXPECT_TRUE(Kept(folder).empty());
+}
+
+TEST_F(PostQueueTest, APostStaysInTheOutboxUntilA2xxAnswerAndThenItsFileGoes) {
+    struct Case {
+        int status;
+        bool kept;
+    };
+    const Case cases[] = {{0, true},   {200, false}, {201, false}, {204, false}, {299, false},
+                          {199, true}, {300, true},  {302, true},  {404, true},  {500, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        PostQueue::Attempt attempt = queue.Post(kForm, std::string(kBody));
+        // Written before it goes out, with the one attempt it is about to make.
+        ASSERT_FALSE(attempt.post.file.empty());
+        EXPECT_TRUE(fs::is_regular_file(folder / attempt.post.file));
+        std::vector<WaitingPost> kept = Kept(folder);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].file, attempt.post.file);
+        EXPECT_EQ(kept[0].url, kForm);
+        EXPECT_EQ(kept[0].body, kBody);
+        EXPECT_EQ(kept[0].attempts, 1);
+        EXPECT_EQ(queue.OnTheirWay(), 1u);
+
+        queue.Settle(std::move(attempt), c.status);
+        EXPECT_EQ(queue.OnTheirWay(), 0u);
+        EXPECT_EQ(queue.Waiting(), c.kept ? 1u : 0u);
+        EXPECT_EQ(Kept(folder).size(), c.kept ? 1u : 0u);
+        // What was kept goes, for the next case.
+        clock.now += 5min;
+        AnswerDue(200);
+        EXPECT_TRUE(Kept(folder).empty());
+    }
+}
+
+TEST_F(PostQueueTest, ThePostsOfEarlierRunsAreDueAtOnceOldestFirst) {
+    WaitingPost offline{{}, kFeedback, "entry.2=offline", 1700000100, 0};
+    WaitingPost failed{{}, kForm, "entry.1=failed", 1700000000, 4};
+    ASSERT_EQ(outbox.Add(offline), "");
+    ASSERT_EQ(outbox.Add(failed), "");
+
+    Outbox nextRun(folder);
+    PostQueue next(&nextRun, PostTiming{}, clock.Reader());
+    next.Load();
+    EXPECT_TRUE(next.TakeProblems().empty());
+    EXPECT_EQ(next.Waiting(), 2u);
+    EXPECT_EQ(next.Wait(), 0ms);
+    std::vector<PostQueue::Attempt> due = next.TakeDue();
+    ASSERT_EQ(due.size(), 2u);
+    EXPECT_EQ(due[0].post.body, "entry.1=failed");
+    EXPECT_EQ(due[0].post.attempts, 5);
+    EXPECT_EQ(due[1].post.body, "entry.2=offline");
+    EXPECT_EQ(due[1].post.attempts, 1);
+    // The run's backoff begins anew, whatever earlier runs counted.
+    next.Settle(std::move(due[0]), 0);
+    EXPECT_EQ(next.Wait(), 2s);
+    next.Settle(std::move(due[1]), 200);
+    const std::vector<WaitingPost> kept = Kept(folder);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].body, "entry.1=failed");
+    EXPECT_EQ(kept[0].attempts, 5);
+}
+
+TEST_F(PostQueueTest, ABrokenFileOfAnEarlierRunIsSetAsideWithOneLine) {
+    fs::create_directories(folder);
+    std::ofstream(folder / "20200101-000000-1-1.post") << "{\"url\": ";
+    queue.Load();
+    const std::vector<std::string> problems = queue.TakeProblems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_TRUE(problems[0].starts_with(
+        "outbox: " + (folder / "20200101-000000-1-1.post").string() + " is not a waiting post"))
+        << problems[0];
+    EXPECT_EQ(queue.Waiting(), 0u);
+}
+
+TEST_F(PostQueueTest, AnUnsentPostIsKeptForALaterRunWithNoAttemptCounted) {
+    queue.KeepUnsent(kForm, std::string(kBody));
+    EXPECT_EQ(queue.Waiting(), 0u);
+    EXPECT_EQ(queue.OnTheirWay(), 0u);
+    EXPECT_EQ(queue.Wait(), std::nullopt);
+    const std::vector<WaitingPost> kept = Kept(folder);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].url, kForm);
+    EXPECT_EQ(kept[0].body, kBody);
+    EXPECT_EQ(kept[0].attempts, 0);
+}
+
+TEST_F(PostQueueTest, AQuitStartsNoRetryAndGivesThePostsOnTheirWayTheGrace) {
+    queue.Settle(queue.Post(kForm, "entry.1=waiting"), 0);
+    PostQueue::Attempt onItsWay = queue.Post(kFeedback, std::string(kBody));
+    clock.now += 2s;
+    queue.Quit();
+    EXPECT_TRUE(queue.TakeDue().empty());
+    EXPECT_FALSE(queue.MayStop());
+    EXPECT_EQ(queue.Wait(), 2s);
+    clock.now += 1500ms;
+    queue.Quit();  // a second call moves nothing
+    EXPECT_EQ(queue.Wait(), 500ms);
+    EXPECT_FALSE(queue.MayStop());
+    clock.now += 500ms;
+    EXPECT_TRUE(queue.MayStop());
+
+    // A post that arrives within the grace ends it at once; what waited stays for the next run.
+    PostQueue second(&outbox, PostTiming{}, clock.Reader());
+    PostQueue::Attempt quick = second.Post(kFeedback, std::string(kBody));
+    second.Quit();
+    EXPECT_FALSE(second.MayStop());
+    second.Settle(std::move(quick), 200);
+    EXPECT_TRUE(second.MayStop());
+    queue.Settle(std::move(onItsWay), 200);
+    const std::vector<WaitingPost> kept = Kept(folder);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].body, "entry.1=waiting");
+}
+
+TEST(PostQueue, WithoutAnOutboxEachPostGoesOutOnceAndNothingIsKept) {
+    TestClock clock;
+    PostQueue queue(nullptr, PostTiming{}, clock.Reader());
+    queue.Load();
+    queue.KeepUnsent(kForm, std::string(kBody));
+    PostQueue::Attempt attempt = queue.Post(kForm, std::string(kBody));
+    EXPECT_EQ(attempt.post.url, kForm);
+    EXPECT_EQ(attempt.post.body, kBody);
+    EXPECT_EQ(queue.OnTheirWay(), 1u);
+    queue.Settle(std::move(attempt), 500);
+    EXPECT_EQ(queue.OnTheirWay(), 0u);
+    EXPECT_EQ(queue.Waiting(), 0u);
+    EXPECT_EQ(queue.Wait(), std::nullopt);
+    clock.now += 1h;
+    EXPECT_TRUE(queue.TakeDue().empty());
+    EXPECT_TRUE(queue.TakeProblems().empty());
+    // The grace still holds for the posts on their way.
+    PostQueue::Attempt last = queue.Post(kForm, std::string(kBody));
+    queue.Quit();
+    EXPECT_FALSE(queue.MayStop());
+    queue.Settle(std::move(last), 0);
+    EXPECT_TRUE(queue.MayStop());
+}
+
+TEST(PostQueue, AnOutboxThatCannotBeWrittenIsALineAndThePostIsKeptForTheRun) {
+    test::TempFolder data;
+    const fs::path folder = data.Path() / "outbox";
+    std::ofstream(folder) << "a file where the outbox folder belongs";
+    Outbox outbox(folder);
+    TestClock clock;
+    PostQueue queue(&outbox, PostTiming{}, clock.Reader());
+
+    PostQueue::Attempt attempt = queue.Post(kForm, std::string(kBody));
+    EXPECT_TRUE(attempt.post.file.empty());
+    std::vector<std::string> problems = queue.TakeProblems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_TRUE(problems[0].starts_with("outbox: could not create " + folder.string() + "/"))
+        << problems[0];
+    EXPECT_TRUE(problems[0].ends_with(" (Not a directory); the post goes out without a copy kept"))
+        << problems[0];
+
+    // Kept in memory, it goes out again all the same, and goes when a server takes it.
+    queue.Settle(std::move(attempt), 0);
+    clock.now += 2s;
+    std::vector<PostQueue::Attempt> due = queue.TakeDue();
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].post.attempts, 2);
+    queue.Settle(std::move(due[0]), 200);
+    EXPECT_EQ(queue.Waiting(), 0u);
+    EXPECT_TRUE(queue.TakeProblems().empty());
+
+    queue.KeepUnsent(kForm, std::string(kBody));
+    problems = queue.TakeProblems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_TRUE(problems[0].ends_with(" (Not a directory); the post is lost")) << problems[0];
+}
+
+TEST(PostQueue, AFileThatCannotBeUpdatedOrRemovedIsALineAndThePostGoesOutAllTheSame) {
+    test::TempFolder data;
+    test::PowerLossDisk disk(data.Path());
+    Outbox outbox(data.Path() / "outbox", disk);
+    TestClock clock;
+    PostQueue queue(&outbox, PostTiming{}, clock.Reader());
+    queue.Settle(queue.Post(kForm, std::string(kBody)), 0);
+    ASSERT_TRUE(queue.TakeProblems().empty());
+
+    // The disk fails from here on.
+    disk.CutPowerAfter(0);
+    clock.now += 2s;
+    std::vector<PostQueue::Attempt> due = queue.TakeDue();
+    ASSERT_EQ(due.size(), 1u);
+    std::vector<std::string> problems = queue.TakeProblems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_TRUE(problems[0].starts_with("outbox: could not ")) << problems[0];
+    EXPECT_TRUE(problems[0].ends_with("; the post goes out all the same")) << problems[0];
+
+    queue.Settle(std::move(due[0]), 200);
+    problems = queue.TakeProblems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_TRUE(problems[0].starts_with("outbox: could not remove ")) << problems[0];
+    EXPECT_TRUE(problems[0].ends_with(" (Input/output error); it may go out again")) << problems[0];
+    // Answered, it is not sent again in this run.
+    EXPECT_EQ(queue.Waiting(), 0u);
+}
+
+}  // namespace
+}  // namespace arbook
