@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/posix/PosixFiles.h"
 #include "engine/http/Outbox.h"
 #include "engine/http/PostQueue.h"
 #include "tests/support/PowerLossDisk.h"
@@ -38,7 +39,7 @@ struct TestClock {
 // The posts in the outbox's folder, as a later run would find them.
 std::vector<WaitingPost> Kept(const fs::path& folder) {
     std::vector<std::string> problems;
-    auto posts = Outbox(folder).Load(problems, true);
+    auto posts = Outbox(folder, SystemFiles()).Load(problems, true);
     EXPECT_TRUE(problems.empty()) << problems.front();
     return posts;
 }
@@ -47,7 +48,7 @@ class PostQueueTest : public ::testing::Test {
   protected:
     test::TempFolder data;
     fs::path folder = data.Path() / "outbox";
-    Outbox outbox{folder};
+    Outbox outbox{folder, SystemFiles()};
     TestClock clock;
     PostQueue queue{&outbox, PostTiming{}, clock.Reader()};
 
@@ -232,7 +233,7 @@ TEST_F(PostQueueTest, ThePostsOfEarlierRunsAreDueAtOnceOldestFirst) {
     ASSERT_EQ(outbox.Add(offline), "");
     ASSERT_EQ(outbox.Add(failed), "");
 
-    Outbox nextRun(folder);
+    Outbox nextRun(folder, SystemFiles());
     PostQueue next(&nextRun, PostTiming{}, clock.Reader());
     next.Load();
     EXPECT_TRUE(next.TakeProblems().empty());
@@ -334,7 +335,7 @@ TEST(PostQueue, AnOutboxThatCannotBeWrittenIsALineAndThePostIsKeptForTheRun) {
     test::TempFolder data;
     const fs::path folder = data.Path() / "outbox";
     std::ofstream(folder) << "a file where the outbox folder belongs";
-    Outbox outbox(folder);
+    Outbox outbox(folder, SystemFiles());
     TestClock clock;
     PostQueue queue(&outbox, PostTiming{}, clock.Reader());
 
