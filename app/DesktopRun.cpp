@@ -1,14 +1,17 @@
 #include "app/DesktopRun.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QMessageBox>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 
 #include "app/DesktopApp.h"
+#include "backends/posix/DataFolderLock.h"
 #include "desktop/window/BookWindow.h"
 #include "desktop/window/Fonts.h"
 #include "engine/runner/ScriptRunner.h"
@@ -20,6 +23,20 @@ bool Set(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
 }
+
+// A person who opened the app twice sees why the second window does not stay, in both languages.
+void SayAlreadyRunning() {
+    QMessageBox box(
+        QMessageBox::Information, "arbook",
+        QString::fromUtf8("arbook is already open on this computer, with the same books "
+                          "and settings. Please use the window that is open.\n\n"
+                          "arbook इस कंप्यूटर पर पहले से खुला है, इन्हीं किताबों और "
+                          "सेटिंग्स के साथ। कृपया खुली हुई विंडो का उपयोग करें।"),
+        QMessageBox::Ok);
+    box.button(QMessageBox::Ok)->setText(QString::fromUtf8("OK · ठीक है"));
+    box.exec();
+}
+
 }  // namespace
 
 bool DisplayAvailable(std::string& why) {
@@ -47,7 +64,14 @@ int RunWindow(const RunOptions& options, const WindowOptions& window, int argc, 
         setenv("QT_MEDIA_BACKEND", "ffmpeg", 0);
     QApplication qt(argc, argv);
 
+    Result<DataFolderLock> lock = DataFolderLock::Take(options.data);
+    if (!lock) {
+        std::cerr << "arbook: error: " << lock.Errors().front() << '\n';
+        if (window.script.empty()) SayAlreadyRunning();
+        return 1;
+    }
     DesktopApp app(options);
+    for (const std::string& problem : lock.Errors()) app.Log().Error(problem);
     if (!app.Ready()) return 1;
     LoadWindowFonts(app.Log());
     BookWindow shown(app.Window(), window.screenshots);

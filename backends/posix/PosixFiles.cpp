@@ -46,7 +46,8 @@ class PosixFiles final : public FileLayer {
     }
 
     int Create(const std::filesystem::path& file, int& handle) override {
-        handle = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        // Only the user reads what the app keeps: the posts hold names and numbers a family typed.
+        handle = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         return handle < 0 ? errno : 0;
     }
 
@@ -84,7 +85,7 @@ class PosixFiles final : public FileLayer {
     }
 
     int MakeFolder(const std::filesystem::path& folder) override {
-        return ::mkdir(folder.c_str(), 0755) == 0 ? 0 : errno;
+        return ::mkdir(folder.c_str(), 0700) == 0 ? 0 : errno;
     }
 
     int ListFolder(const std::filesystem::path& folder, std::vector<std::string>& names) override {

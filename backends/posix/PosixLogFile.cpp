@@ -7,14 +7,18 @@
 #include <cerrno>
 #include <system_error>
 
+#include "backends/posix/PosixFiles.h"
+#include "engine/settings/DurableFiles.h"
+
 namespace arbook {
 
 Result<std::unique_ptr<LogFile>> PosixLogFile::Open(const std::filesystem::path& file) {
-    std::error_code ignored;
-    std::filesystem::create_directories(file.parent_path(), ignored);
+    // The data folder is made as the settings and the outbox make it: only the user's.
+    durable::IoError ignored;
+    durable::MakeFolders(SystemFiles(), file.parent_path(), ignored);
     // O_NONBLOCK: a pipe under the name must not keep the start waiting for a reader.
     const int fd = ::open(
-        file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
         return Failure(errno == ELOOP ? "it is a symbolic link"
                                       : std::error_code(errno, std::generic_category()).message());
