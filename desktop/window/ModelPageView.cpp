@@ -103,7 +103,7 @@ const OrganModel* ModelPageView::ModelAt(const std::string& path) {
     return found->second ? &*found->second : nullptr;
 }
 
-void ModelPageView::Draw(QPainter& painter, const QRectF& page, const PageScene& scene) {
+void ModelPageView::Draw(QPainter& painter, const QRectF& page, const PageDrawing& scene) {
     const int width = static_cast<int>(std::lround(page.width()));
     const int height = static_cast<int>(std::lround(page.height()));
     if (width <= 0 || height <= 0) return;
@@ -111,7 +111,7 @@ void ModelPageView::Draw(QPainter& painter, const QRectF& page, const PageScene&
         flat_.Draw(painter, page, scene);
         return;
     }
-    const PageModel* model = scene.models.empty() ? nullptr : &scene.models.front();
+    const ModelOnPage* model = scene.models.empty() ? nullptr : &scene.models.front();
     Shown now{width, height, scene.picture.cacheKey(), {}, {}, {}, scene.camera.has_value()};
     if (model != nullptr) {
         now.model = model->file.path;

@@ -38,8 +38,8 @@ TEST(FlatPageOnCamera, ThePiecesLieOnThePageWhereTheCameraSeesIt) {
     long whole = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PageScene scene;
-        PageModel model;
+        PageDrawing scene;
+        ModelOnPage model;
         for (std::size_t i = 0; i < c.shown.size(); ++i)
             model.pieces.push_back({"Piece" + std::to_string(i), c.shown[i]});
         scene.models.push_back(model);
