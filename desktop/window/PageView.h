@@ -63,7 +63,7 @@ class PageView {
   public:
     virtual ~PageView() = default;
     // Into `page`, the page's rectangle; on a camera's picture, the picture's rectangle.
-    virtual void Draw(QPainter& painter, const QRectF& page, const PageDrawing& scene) = 0;
+    virtual void Draw(QPainter& painter, const QRectF& page, const PageDrawing& drawing) = 0;
     // Where the virtual page last drawn into `page` lies in the window: from the page (in page
     // widths, y down from its top-left corner) to window pixels. A page seen in 3D is a
     // perspective, so that what is printed on it is drawn, and pressed, where the reader sees it.
@@ -76,18 +76,18 @@ class PageView {
 // the tiles alone lie on the page as the camera sees it.
 class FlatPageView final : public PageView {
   public:
-    void Draw(QPainter& painter, const QRectF& page, const PageDrawing& scene) override;
+    void Draw(QPainter& painter, const QRectF& page, const PageDrawing& drawing) override;
     QTransform PageToWindow(const QRectF& page) const override;
     // Where piece `index` of `count` is drawn, and in which colour.
     static QRectF PieceTile(const QRectF& page, std::size_t index, std::size_t count);
     static QColor PieceColor(std::size_t index);
     // The printed buttons, each a ring, filled while covered, where `pageToWindow` puts them: both
     // page views draw them so.
-    static void DrawPrints(QPainter& painter, const PageDrawing& scene,
+    static void DrawPrints(QPainter& painter, const PageDrawing& drawing,
                            const QTransform& pageToWindow);
 
   private:
-    static void DrawPieces(QPainter& painter, const QRectF& page, const PageDrawing& scene);
+    static void DrawPieces(QPainter& painter, const QRectF& page, const PageDrawing& drawing);
 };
 
 }  // namespace arbook
