@@ -332,15 +332,12 @@ std::vector<Page> BundlePages(const fs::path& bundle) {
         Page page;
         page.target.name = entry.value("name", std::string());
         page.target.page = image;
-        const double width = image.cols;
         for (const auto& button : entry["buttons"]) {
             const auto& area = button["area"];
-            const double side = area[2].get<double>() * width;
             page.target.buttons.push_back(
                 {button.value("field", std::string()),
-                 cv::Rect2f(static_cast<float>(area[0].get<double>() * width),
-                            static_cast<float>(area[1].get<double>() * width),
-                            static_cast<float>(side), static_cast<float>(side))});
+                 ButtonArea::Square(area[0].get<float>(), area[1].get<float>(),
+                                    area[2].get<float>())});
         }
         pages.push_back(std::move(page));
     }
@@ -378,12 +375,14 @@ std::optional<Folder> ReadFolder(const fs::path& dir, std::string& problem) {
                 problem = picture.string() + ": not a picture";
                 return std::nullopt;
             }
+            // Rectangles in the picture's pixels, as a publisher measures them on it.
+            const auto width = static_cast<float>(page.target.page.cols);
             for (const auto& button : entry.value("buttons", nlohmann::json::array())) {
                 const auto& r = button.at("rect");
                 page.target.buttons.push_back(
                     {button.at("name").get<std::string>(),
-                     cv::Rect2f(r.at(0).get<float>(), r.at(1).get<float>(), r.at(2).get<float>(),
-                                r.at(3).get<float>())});
+                     {r.at(0).get<float>() / width, r.at(1).get<float>() / width,
+                      r.at(2).get<float>() / width, r.at(3).get<float>() / width}});
             }
             named[page.target.name] = folder.pages.size();
             folder.pages.push_back(std::move(page));
@@ -533,18 +532,16 @@ Clip MotionClip(std::size_t pageIndex, const TargetPage& page, std::uint32_t see
             auto press = [&](std::size_t k, std::size_t from, std::size_t to) {
                 if (f >= from && f < to) {
                     // From the page's side the button is printed on.
-                    const bool left =
-                        page.buttons[k].area.x < static_cast<float>(page.page.cols) / 2.0f;
+                    const bool left = page.buttons[k].area.x < 0.5f;
                     shot.fingers.push_back(
-                        synthetic::Camera::Covering(page.buttons[k], (left ? 180.0 : 0.0) + sway));
+                        synthetic::Camera::Covering(page, k, (left ? 180.0 : 0.0) + sway));
                 }
             };
             press(chosen[0], 15, 30);
             press(chosen[1], 50, 60);
             press(chosen[2], 80, 95);
             if (f >= 35 && f < 45)
-                shot.fingers.push_back(synthetic::Camera::Beside(page.buttons[chosen[3]],
-                                                                 page.page.cols, 90.0 + sway));
+                shot.fingers.push_back(synthetic::Camera::Beside(page, chosen[3], 90.0 + sway));
         }
         if (f >= 66 && f < 100) {
             // A shadow's edge sweeping across the page.
@@ -559,9 +556,9 @@ Clip MotionClip(std::size_t pageIndex, const TargetPage& page, std::uint32_t see
             truth.corners =
                 Corners{frame.corners[0], frame.corners[1], frame.corners[2], frame.corners[3]};
         for (std::size_t k = 0; k < buttons; ++k) {
+            const cv::Rect2f area = InPagePixels(page.buttons[k].area, page.page.cols);
             const bool inView = frame.pageVisible && [&] {
-                for (const cv::Point2f corner :
-                     {page.buttons[k].area.tl(), page.buttons[k].area.br()}) {
+                for (const cv::Point2f corner : {area.tl(), area.br()}) {
                     const cv::Point2d p = Project(frame.homography, corner);
                     if (p.x < 2 || p.y < 2 || p.x > kFrameSize.width - 3 ||
                         p.y > kFrameSize.height - 3)
@@ -570,7 +567,7 @@ Clip MotionClip(std::size_t pageIndex, const TargetPage& page, std::uint32_t see
                 return true;
             }();
             // Between clearly covered and clearly free the truth is left unsaid.
-            const double share = synthetic::CoveredShare(frame, page.buttons[k]);
+            const double share = synthetic::CoveredShare(frame, page, k);
             std::optional<bool> covered;
             if (share >= 0.6) covered = true;
             if (share <= 0.15) covered = false;
@@ -653,9 +650,10 @@ void WriteFolder(const fs::path& dir, const std::vector<Page>& pages, std::uint3
         const std::string image = "pages/" + target.name + ".png";
         cv::imwrite((dir / image).string(), target.page);
         nlohmann::json buttons = nlohmann::json::array();
-        for (const PrintedButton& b : target.buttons)
-            buttons.push_back(
-                {{"name", b.name}, {"rect", {b.area.x, b.area.y, b.area.width, b.area.height}}});
+        for (const PrintedButton& b : target.buttons) {
+            const cv::Rect2f r = InPagePixels(b.area, target.page.cols);
+            buttons.push_back({{"name", b.name}, {"rect", {r.x, r.y, r.width, r.height}}});
+        }
         table["pages"].push_back({{"name", target.name}, {"image", image}, {"buttons", buttons}});
         const Clip clip = MotionClip(p, target, seed * 1000 + 500 + static_cast<std::uint32_t>(p));
         nlohmann::json frames = nlohmann::json::array();

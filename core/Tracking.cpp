@@ -2,32 +2,6 @@
 
 namespace arbook {
 
-namespace {
-struct NamedStatus {
-    std::string_view name;
-    TargetStatus status;
-};
-constexpr NamedStatus kStatusNames[] = {{"no_pose", TargetStatus::NoPose},
-                                        {"limited", TargetStatus::Limited},
-                                        {"tracked", TargetStatus::Tracked},
-                                        {"extended_tracked", TargetStatus::ExtendedTracked}};
-}  // namespace
-
-std::string_view TargetStatusName(TargetStatus status) {
-    for (const auto& known : kStatusNames)
-        if (known.status == status) return known.name;
-    return "no_pose";
-}
-
-bool TargetStatusNamed(std::string_view name, TargetStatus& status) {
-    for (const auto& known : kStatusNames) {
-        if (known.name != name) continue;
-        status = known.status;
-        return true;
-    }
-    return false;
-}
-
 void VirtualButton::Register(TypeBuilder<VirtualButton>& type) {
     type.Field("area", &VirtualButton::area);
 }

@@ -8,21 +8,10 @@
 
 #include "core/Event.h"
 #include "core/Object.h"
+#include "core/PrintedPage.h"
 #include "core/Reflection.h"
 
 namespace arbook {
-
-enum class TargetStatus { NoPose, Limited, Tracked, ExtendedTracked };
-
-// Whether the page is in view: tracked, or followed on for a moment while briefly lost.
-constexpr bool Found(TargetStatus status) {
-    return status == TargetStatus::Tracked || status == TargetStatus::ExtendedTracked;
-}
-
-// A status as scripts and transcripts write it: no_pose, limited, tracked, extended_tracked.
-std::string_view TargetStatusName(TargetStatus status);
-// The status of that name; false for a name that is none.
-bool TargetStatusNamed(std::string_view name, TargetStatus& status);
 
 // Where the tracker sees the page: the homography from page coordinates (fractions of the page's
 // width, y down from its top edge) to image pixels, and the camera's pose relative to the page,
@@ -49,11 +38,11 @@ class VirtualButton final : public Component {
     void Press();
     void Release();
     bool IsPressed() const { return covered_; }
-    // Where the button is printed: x, y and width on the page, as fractions of the page's width.
-    Vec3 Area() const { return area; }
+    // Where the button is printed on its page.
+    ButtonArea Area() const { return ButtonArea::Square(area.x, area.y, area.z); }
 
   private:
-    Vec3 area;  // x, y, width on the page, as fractions of the page's width
+    Vec3 area;  // the square's top-left corner and side on the page, in page widths
     Event<VirtualButton&> pressed_;
     Event<VirtualButton&> released_;
     bool covered_ = false;

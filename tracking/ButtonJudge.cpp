@@ -25,14 +25,14 @@ void Smooth(cv::Mat& patch) {
 
 }  // namespace
 
-ButtonJudge::ButtonJudge(const cv::Mat& page, cv::Rect2f area, const TrackerOptions& options)
-    : area_(area),
+ButtonJudge::ButtonJudge(const cv::Mat& page, const ButtonArea& area, const TrackerOptions& options)
+    : area_(InPagePixels(area, page.cols)),
       pressShare_(options.pressShare),
       releaseShare_(options.releaseShare),
       pressFrames_(options.pressFrames),
       releaseFrames_(options.releaseFrames) {
     cv::Mat region;
-    const cv::Rect whole = cv::Rect(area) & cv::Rect(0, 0, page.cols, page.rows);
+    const cv::Rect whole = cv::Rect(area_) & cv::Rect(0, 0, page.cols, page.rows);
     cv::resize(page(whole), region, cv::Size(kSide, kSide), 0, 0, cv::INTER_AREA);
     region.convertTo(reference_, CV_32F);
     Smooth(reference_);

@@ -14,8 +14,8 @@ namespace arbook::tracking {
 
 class ButtonJudge {
   public:
-    // page is the gray page image in which area lies.
-    ButtonJudge(const cv::Mat& page, cv::Rect2f area, const TrackerOptions& options);
+    // page is the gray page image on which the button is printed.
+    ButtonJudge(const cv::Mat& page, const ButtonArea& area, const TrackerOptions& options);
 
     // The share of the button's textured cells that are unlike the page in this frame.
     // homography maps page-image pixels to frame pixels.
@@ -36,7 +36,7 @@ class ButtonJudge {
     static constexpr int kSide = 24;
     static constexpr int kCells = 4;
 
-    cv::Rect2f area_;
+    cv::Rect2f area_;    // in the page image's pixels
     cv::Mat reference_;  // kSide x kSide, float, smoothed
     cv::Matx<double, kCells, kCells> mean_;
     cv::Matx<double, kCells, kCells> deviation_;

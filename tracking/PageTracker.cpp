@@ -6,7 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "tracking/ButtonJudge.h"
-#include "tracking/PageModel.h"
+#include "tracking/PageFinder.h"
 #include "tracking/Pose.h"
 
 namespace arbook::tracking {
@@ -25,24 +25,15 @@ cv::Mat ToGray(const cv::Mat& image) {
 
 }  // namespace
 
-const char* StatusName(TargetStatus status) {
-    switch (status) {
-        case TargetStatus::NoPose:
-            return "no_pose";
-        case TargetStatus::Limited:
-            return "limited";
-        case TargetStatus::Tracked:
-            return "tracked";
-        case TargetStatus::ExtendedTracked:
-            return "extended_tracked";
-    }
-    return "no_pose";
+cv::Rect2f InPagePixels(const ButtonArea& area, int pageWidth) {
+    const auto width = static_cast<float>(pageWidth);
+    return {area.x * width, area.y * width, area.width * width, area.height * width};
 }
 
 struct PageTracker::Impl {
     struct Target {
         std::string name;
-        PageModel model;
+        PageFinder finder;
         std::vector<ButtonJudge> buttons;
         bool posed = false;  // seen now or lately
         int lostFrames = 0;  // frames since it was last seen
@@ -102,15 +93,20 @@ std::size_t PageTracker::AddTarget(TargetPage page) {
     if (gray.empty() || gray.cols < 32 || gray.rows < 32)
         throw std::invalid_argument("target " + page.name +
                                     ": the page picture is empty, too small or not 8-bit");
-    const cv::Rect2f whole(0.0f, 0.0f, static_cast<float>(gray.cols),
-                           static_cast<float>(gray.rows));
+    // A button along the page's edge may reach a hair beyond it once in pixels.
+    constexpr float kHair = 0.01f;
+    const auto cols = static_cast<float>(gray.cols);
+    const auto rows = static_cast<float>(gray.rows);
     for (const PrintedButton& button : page.buttons) {
-        if (button.area.width < 4.0f || button.area.height < 4.0f ||
-            (button.area & whole) != button.area)
+        const cv::Rect2f area = InPagePixels(button.area, gray.cols);
+        const bool inside = area.x >= -kHair && area.y >= -kHair &&
+                            area.x + area.width <= cols + kHair &&
+                            area.y + area.height <= rows + kHair;
+        if (area.width < 4.0f || area.height < 4.0f || !inside)
             throw std::invalid_argument("target " + page.name + ": button " + button.name +
                                         " is not an area inside the page");
     }
-    Impl::Target target{page.name, PageModel(gray), {}};
+    Impl::Target target{page.name, PageFinder(gray), {}};
     for (const PrintedButton& button : page.buttons)
         target.buttons.emplace_back(gray, button.area, impl_->options);
     impl_->targets.push_back(std::move(target));
@@ -132,7 +128,7 @@ std::vector<TargetReport> PageTracker::Process(const cv::Mat& frame) {
     for (std::size_t i = 0; i < impl.targets.size() && !gray.empty(); ++i) {
         Impl::Target& target = impl.targets[i];
         if (target.posed && !impl.options.detectEveryFrame) {
-            found[i] = target.model.Align(gray, target.motion * target.homography);
+            found[i] = target.finder.Align(gray, target.motion * target.homography);
             anyFollowed = anyFollowed || found[i].has_value();
         }
         anyLooked = anyLooked || !found[i];
@@ -149,9 +145,9 @@ std::vector<TargetReport> PageTracker::Process(const cv::Mat& frame) {
         if (anyFollowed && sought.size() > 1 && !impl.options.detectEveryFrame)
             sought = {sought[impl.nextSought++ % sought.size()]};
         for (const std::size_t i : sought) {
-            const PageModel& model = impl.targets[i].model;
-            if (const std::optional<cv::Matx33d> rough = model.Detect(features))
-                found[i] = model.Align(gray, *rough, true);
+            const PageFinder& finder = impl.targets[i].finder;
+            if (const std::optional<cv::Matx33d> rough = finder.Detect(features))
+                found[i] = finder.Align(gray, *rough, true);
             anyFound = anyFound || found[i].has_value();
         }
         impl.sinceDetection = 0;
@@ -191,7 +187,7 @@ TargetReport PageTracker::Impl::Report(std::size_t index, const cv::Mat& gray,
     } else if (target.posed && target.lostFrames < options.extendedFrames) {
         ++target.lostFrames;
         target.homography = target.motion * target.homography;
-        if (!PlausibleQuad(ProjectCorners(target.homography, target.model.Size())))
+        if (!PlausibleQuad(ProjectCorners(target.homography, target.finder.Size())))
             target.posed = false;
     } else {
         target.posed = false;
@@ -208,7 +204,7 @@ TargetReport PageTracker::Impl::Report(std::size_t index, const cv::Mat& gray,
     if (target.lostFrames > 0) {
         report.status = TargetStatus::ExtendedTracked;
     } else if (TiltDegrees(report.pose) > options.limitedTiltDegrees ||
-               ApparentWidth(target.homography, target.model.Size()) <
+               ApparentWidth(target.homography, target.finder.Size()) <
                    options.limitedWidthFraction * frameSize.width) {
         report.status = TargetStatus::Limited;
     } else {

@@ -10,13 +10,18 @@
 
 #include <opencv2/core.hpp>
 
+#include "core/PrintedPage.h"
+
 namespace arbook::tracking {
 
-// A button printed on the page, in page-image pixels.
 struct PrintedButton {
     std::string name;
-    cv::Rect2f area;
+    ButtonArea area;
+    friend bool operator==(const PrintedButton&, const PrintedButton&) = default;
 };
+
+// Where the button lies in a picture of its page this many pixels wide, in the picture's pixels.
+cv::Rect2f InPagePixels(const ButtonArea& area, int pageWidth);
 
 // A page to look for: its picture (gray or BGR) and its printed buttons.
 struct TargetPage {
@@ -24,15 +29,6 @@ struct TargetPage {
     cv::Mat page;
     std::vector<PrintedButton> buttons;
 };
-
-enum class TargetStatus {
-    NoPose,           // not seen and not predicted
-    Limited,          // seen, but too oblique or too small for its pose or buttons to be trusted
-    Tracked,          // seen this frame
-    ExtendedTracked,  // lost a moment ago; the pose is predicted from its last motion
-};
-
-const char* StatusName(TargetStatus status);
 
 struct TargetPose {
     // Page-image pixels to frame pixels.

@@ -49,17 +49,13 @@ PagesTracker MakeTracker(const std::vector<PageToFind>& pages, double focal,
                                " names no page picture; it is not looked for");
             continue;
         }
-        tracking::TargetPage target{page.name, cv::imread(page.picture.string()), {}};
+        tracking::TargetPage target{page.name, cv::imread(page.picture.string()), page.buttons};
         if (target.page.empty()) {
             problems.push_back("camera: page " + page.name + ": its picture " +
                                page.picture.string() + " cannot be read; it is not looked for");
             continue;
         }
         const cv::Size size = target.page.size();
-        const auto width = static_cast<float>(size.width);
-        for (const auto& [name, area] : page.buttons)
-            target.buttons.push_back(
-                {name, cv::Rect2f(area.x * width, area.y * width, area.z * width, area.z * width)});
         try {
             made.tracker.AddTarget(std::move(target));
         } catch (const std::exception& refused) {

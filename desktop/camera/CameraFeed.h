@@ -22,17 +22,15 @@
 
 #include <opencv2/videoio.hpp>
 
-#include "core/Values.h"
 #include "tracking/PageTracker.h"
 
 namespace arbook {
 
-// A page to look for: its picture on disk and its printed buttons' areas (x, y and width of each
-// square, as fractions of the page's width).
+// A page to look for: its picture on disk and its printed buttons.
 struct PageToFind {
     std::string name;
     std::filesystem::path picture;
-    std::vector<std::pair<std::string, Vec3>> buttons;
+    std::vector<tracking::PrintedButton> buttons;
     friend bool operator==(const PageToFind&, const PageToFind&) = default;
 };
 

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "core/Tracking.h"
-#include "desktop/renderer/PageRenderer.h"
+#include "desktop/renderer/PageCamera.h"
 
 namespace arbook {
 

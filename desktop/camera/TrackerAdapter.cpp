@@ -3,68 +3,43 @@
 #include <algorithm>
 
 #include "core/Object.h"
-#include "core/SceneGraph.h"
 #include "engine/input/InputDriver.h"
 
 namespace arbook {
-namespace {
 
-TargetStatus FromTracker(tracking::TargetStatus status) {
-    switch (status) {
-        case tracking::TargetStatus::NoPose:
-            return TargetStatus::NoPose;
-        case tracking::TargetStatus::Limited:
-            return TargetStatus::Limited;
-        case tracking::TargetStatus::Tracked:
-            return TargetStatus::Tracked;
-        case tracking::TargetStatus::ExtendedTracked:
-            return TargetStatus::ExtendedTracked;
-    }
-    return TargetStatus::NoPose;
-}
-
-// The page an object belongs to: the nearest image target above it.
-const ImageTarget* OwnerOf(const Object& object) {
-    for (const Object* at = object.Parent(); at != nullptr; at = at->Parent())
-        if (const auto* target = at->GetComponent<ImageTarget>()) return target;
-    return nullptr;
-}
-
-}  // namespace
-
-bool TrackerAdapter::Gather(const SceneGraph& graph, const std::filesystem::path& bundle) {
-    std::vector<Page> found;
+bool TrackerAdapter::Follow(const std::vector<ScenePage>& scene,
+                            const std::filesystem::path& bundle) {
+    std::vector<Page> followed;
     std::vector<PageToFind> pages;
-    graph.ForEachObject([&](const Object& object) {
-        if (ImageTarget* target = object.GetComponent<ImageTarget>()) {
-            Page page;
-            page.target = target;
-            page.status = target->Status();
-            found.push_back(std::move(page));
-            pages.push_back({ToUtf8(object.Name()),
-                             target->Page().path.empty() ? std::filesystem::path{}
-                                                         : bundle / target->Page().path,
-                             {}});
+    for (const ScenePage& seen : scene) {
+        ImageTarget* target = seen.target.Get();
+        if (target == nullptr) continue;
+        Page page;
+        page.target = target;
+        page.status = target->Status();
+        PageToFind toFind{
+            ToUtf8(target->Owner().Name()),
+            target->Page().path.empty() ? std::filesystem::path{} : bundle / target->Page().path,
+            {}};
+        for (const Ref<VirtualButton>& printed : seen.buttons) {
+            VirtualButton* button = printed.Get();
+            if (button == nullptr) continue;
+            page.buttons.emplace_back(button);
+            page.covered.push_back(button->IsPressed());
+            toFind.buttons.push_back({ToUtf8(button->Owner().Name()), button->Area()});
         }
-        if (VirtualButton* button = object.GetComponent<VirtualButton>()) {
-            const ImageTarget* owner = OwnerOf(object);
-            for (std::size_t i = 0; i < found.size(); ++i)
-                if (found[i].target.Get() == owner) {
-                    found[i].buttons.emplace_back(button);
-                    found[i].covered.push_back(button->IsPressed());
-                    pages[i].buttons.emplace_back(ToUtf8(object.Name()), button->Area());
-                }
-        }
-    });
+        followed.push_back(std::move(page));
+        pages.push_back(std::move(toFind));
+    }
     const auto same = [](const Page& a, const Page& b) {
         return a.target.Get() == b.target.Get() &&
                std::equal(a.buttons.begin(), a.buttons.end(), b.buttons.begin(), b.buttons.end(),
                           [](const auto& x, const auto& y) { return x.Get() == y.Get(); });
     };
     if (pages == pages_ &&
-        std::equal(found.begin(), found.end(), tracked_.begin(), tracked_.end(), same))
+        std::equal(followed.begin(), followed.end(), tracked_.begin(), tracked_.end(), same))
         return false;
-    tracked_ = std::move(found);
+    tracked_ = std::move(followed);
     pages_ = std::move(pages);
     looking_ = 0;
     return true;
@@ -82,8 +57,7 @@ void TrackerAdapter::Apply(const CameraShot& shot, InputDriver& driver) {
         ImageTarget* target = page.target.Get();
         if (target == nullptr) continue;
         const tracking::TargetReport* report = reports[i];
-        const TargetStatus status =
-            report != nullptr ? FromTracker(report->status) : TargetStatus::NoPose;
+        const TargetStatus status = report != nullptr ? report->status : TargetStatus::NoPose;
 
         page.sight.reset();
         const cv::Size size = i < shot.pageSizes.size() ? shot.pageSizes[i] : cv::Size();

@@ -1,9 +1,9 @@
 #pragma once
-// The tracker's reports as the app meets them. Each image target of the scene, with its page
-// picture and the printed buttons below it, is a page the camera looks for; each tracked picture
-// then becomes input-driver calls, delivered in the next frame's input step: a page's status when
-// it changed, a press when a button became covered, a release when it became uncovered. However
-// many pictures show the same thing, the app hears of each change once.
+// The tracker's reports as the app meets them. Each page of the scene, with its picture and its
+// printed buttons, is a page the camera looks for; each tracked picture then becomes input-driver
+// calls, delivered in the next frame's input step: a page's status when it changed, a press when a
+// button became covered, a release when it became uncovered. However many pictures show the same
+// thing, the app hears of each change once.
 
 #include <cstdint>
 #include <filesystem>
@@ -14,17 +14,17 @@
 #include "core/Tracking.h"
 #include "desktop/camera/CameraFeed.h"
 #include "desktop/camera/CameraPose.h"
+#include "desktop/camera/ScenePages.h"
 
 namespace arbook {
 
 class InputDriver;
-class SceneGraph;
 
 class TrackerAdapter {
   public:
     // The scene's pages, pictures found under `bundle`. True when they differ from the pages
-    // gathered before: the camera must look for Pages() then, and tell Looking its number.
-    bool Gather(const SceneGraph& graph, const std::filesystem::path& bundle);
+    // followed before: the camera must look for Pages() then, and tell Looking its number.
+    bool Follow(const std::vector<ScenePage>& scene, const std::filesystem::path& bundle);
     const std::vector<PageToFind>& Pages() const { return pages_; }
     void Looking(std::uint64_t number) { looking_ = number; }
 

@@ -19,15 +19,11 @@
 #include "core/Picture.h"
 #include "core/Values.h"
 #include "desktop/model/OrganModel.h"
+#include "desktop/renderer/PageCamera.h"
 
 class QOpenGLExtraFunctions;
 
 namespace arbook {
-
-struct PageCamera {
-    glm::mat4 view{1.0f};
-    glm::mat4 projection{1.0f};
-};
 
 struct PageFrame {
     int width = 0;  // the viewport, in pixels from the lower-left corner of the framebuffer

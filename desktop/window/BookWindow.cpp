@@ -40,7 +40,8 @@ BookWindow::BookWindow(const WindowServices& services, std::filesystem::path scr
       pages_(services.bundle, services.log),
       renderer_(services.bundle, &services.video, services.log),
       sound_(services.sound, services.audio, services.narrations),
-      screenshotFolder_(std::move(screenshots)) {
+      screenshotFolder_(std::move(screenshots)),
+      scenePages_(GatherPages(engine_.Graph())) {
     renderer_.SetPageView(pages_);
     setWindowTitle("arbook");
     setMouseTracking(true);
@@ -83,6 +84,7 @@ void BookWindow::RunFrame(float seconds) {
         close();
         return;
     }
+    scenePages_ = GatherPages(engine_.Graph());
     Redraw();
     if (!camera_) AnnounceNewPages();
 }
@@ -94,7 +96,7 @@ void BookWindow::FeedCamera(float seconds) {
         else
             app_.log.Info(note.line);
     }
-    if (tracked_.Gather(engine_.Graph(), app_.bundle))
+    if (tracked_.Follow(scenePages_, app_.bundle))
         tracked_.Looking(camera_->LookFor(tracked_.Pages()));
     camera_->Advance(seconds);
     std::shared_ptr<const CameraShot> shot = camera_->Latest();
@@ -138,7 +140,7 @@ void BookWindow::Redraw() {
     if (shown_.size() != size()) shown_ = QImage(size(), QImage::Format_RGB32);
     {
         QPainter painter(&shown_);
-        drawn_ = renderer_.Draw(painter, QSizeF(size()), engine_.Graph(), view_);
+        drawn_ = renderer_.Draw(painter, QSizeF(size()), engine_.Graph(), scenePages_, view_);
         // A scene with pages is an AR page: its captions stay clear of the page controls.
         sound_.Draw(painter, Fit(), !drawn_.targets.empty());
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop/camera/CameraFeed.h"
+#include "desktop/camera/ScenePages.h"
 #include "desktop/camera/TrackerAdapter.h"
 #include "desktop/window/ModelPageView.h"
 #include "desktop/window/SceneRenderer.h"
@@ -82,6 +83,9 @@ class BookWindow final : public QWidget {
     Ref<InputField> focusField_;
     Ref<VirtualButton> covered_;
     std::vector<Ref<ImageTarget>> announced_;
+    // The scene's pages as the last frame left them: drawn then, and looked for by the camera at
+    // the start of the next frame, before which nothing changes them.
+    std::vector<ScenePage> scenePages_;
     std::unique_ptr<CameraFeed> camera_;
     TrackerAdapter tracked_;
     std::shared_ptr<const CameraShot> shot_;  // the camera's picture that is shown

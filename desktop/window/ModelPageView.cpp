@@ -103,35 +103,35 @@ const OrganModel* ModelPageView::ModelAt(const std::string& path) {
     return found->second ? &*found->second : nullptr;
 }
 
-void ModelPageView::Draw(QPainter& painter, const QRectF& page, const PageScene& scene) {
+void ModelPageView::Draw(QPainter& painter, const QRectF& page, const PageDrawing& drawing) {
     const int width = static_cast<int>(std::lround(page.width()));
     const int height = static_cast<int>(std::lround(page.height()));
     if (width <= 0 || height <= 0) return;
     if (!Ready(width, height)) {
-        flat_.Draw(painter, page, scene);
+        flat_.Draw(painter, page, drawing);
         return;
     }
-    const PageModel* model = scene.models.empty() ? nullptr : &scene.models.front();
-    Shown now{width, height, scene.picture.cacheKey(), {}, {}, {}, scene.camera.has_value()};
+    const ModelOnPage* model = drawing.models.empty() ? nullptr : &drawing.models.front();
+    Shown now{width, height, drawing.picture.cacheKey(), {}, {}, {}, drawing.camera.has_value()};
     if (model != nullptr) {
         now.model = model->file.path;
         now.orientation = model->orientation;
         for (const PagePiece& piece : model->pieces)
             if (piece.shown) now.pieces.push_back(piece.name);
     }
-    if (scene.camera) {
-        now.view = scene.camera->camera.view;
-        now.projection = scene.camera->camera.projection;
+    if (drawing.camera) {
+        now.view = drawing.camera->camera.view;
+        now.projection = drawing.camera->camera.projection;
     }
     if (now == last_ && !lastImage_.isNull()) {
         painter.drawImage(page, lastImage_);
-        if (!scene.camera) FlatPageView::DrawPrints(painter, scene, PageToWindow(page));
+        if (!drawing.camera) FlatPageView::DrawPrints(painter, drawing, PageToWindow(page));
         return;
     }
     canvas_->Bind();
-    if (!scene.picture.isNull() && scene.picture.cacheKey() != shownPicture_) {
-        renderer_->SetPage(ToTexture(scene.picture));
-        shownPicture_ = scene.picture.cacheKey();
+    if (!drawing.picture.isNull() && drawing.picture.cacheKey() != shownPicture_) {
+        renderer_->SetPage(ToTexture(drawing.picture));
+        shownPicture_ = drawing.picture.cacheKey();
     }
     // A page carries one organ; a model the bundle could not give is drawn as no model at all.
     const OrganModel* organ = model != nullptr ? ModelAt(model->file.path) : nullptr;
@@ -150,22 +150,22 @@ void ModelPageView::Draw(QPainter& painter, const QRectF& page, const PageScene&
     frame.camera = renderer_->VirtualCamera(width, height);
     if (model != nullptr) frame.orientation = model->orientation;
     frame.visiblePieces = visible;
-    if (scene.camera) {
+    if (drawing.camera) {
         // The camera's picture shows the page: the model goes over it on a clear canvas.
-        frame.camera = scene.camera->camera;
+        frame.camera = drawing.camera->camera;
         frame.drawPage = false;
         QOpenGLFunctions& gl = *QOpenGLContext::currentContext()->functions();
         gl.glClearColor(0, 0, 0, 0);
         gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     renderer_->Draw(frame);
-    if (!scene.camera)
-        pageToCanvas_ = PageToCanvas(frame.camera, width, height, PageAspect(scene.picture));
+    if (!drawing.camera)
+        pageToCanvas_ = PageToCanvas(frame.camera, width, height, PageAspect(drawing.picture));
     canvas_->Finish();
     lastImage_ = canvas_->Read();
     last_ = std::move(now);
     painter.drawImage(page, lastImage_);
-    if (!scene.camera) FlatPageView::DrawPrints(painter, scene, PageToWindow(page));
+    if (!drawing.camera) FlatPageView::DrawPrints(painter, drawing, PageToWindow(page));
 }
 
 }  // namespace arbook

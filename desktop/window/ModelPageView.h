@@ -31,7 +31,7 @@ class ModelPageView final : public PageView {
     ModelPageView(const ModelPageView&) = delete;
     ModelPageView& operator=(const ModelPageView&) = delete;
 
-    void Draw(QPainter& painter, const QRectF& page, const PageScene& scene) override;
+    void Draw(QPainter& painter, const QRectF& page, const PageDrawing& drawing) override;
     QTransform PageToWindow(const QRectF& page) const override;
     // Whether pages are drawn in 3D (false once the renderer could not start).
     bool InThreeD() const { return !failed_; }

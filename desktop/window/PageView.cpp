@@ -24,6 +24,10 @@ const QColor kPaper(250, 246, 236);
 
 }  // namespace
 
+QRectF PrintRect(const ButtonArea& area) {
+    return {area.x, area.y, area.width, area.height};
+}
+
 double PageAspect(const QImage& picture) {
     if (picture.isNull() || picture.width() == 0) return 1.4142;
     return static_cast<double>(picture.height()) / picture.width();
@@ -46,16 +50,17 @@ QRectF FlatPageView::PieceTile(const QRectF& page, std::size_t index, std::size_
                          -cellHeight * 0.06);
 }
 
-void FlatPageView::DrawPrints(QPainter& painter, const PageScene& scene,
+void FlatPageView::DrawPrints(QPainter& painter, const PageDrawing& drawing,
                               const QTransform& pageToWindow) {
     painter.save();
     painter.setTransform(pageToWindow, true);
-    for (const PagePrint& print : scene.prints) {
-        const double inset = print.area.width() * 0.04;
-        QPen pen(QColor(40, 40, 40), print.area.width() / 30);
+    for (const PagePrint& print : drawing.prints) {
+        const QRectF area = PrintRect(print.area);
+        const double inset = area.width() * 0.04;
+        QPen pen(QColor(40, 40, 40), area.width() / 30);
         painter.setPen(pen);
         painter.setBrush(print.covered ? QColor(120, 120, 120, 200) : QColor(255, 255, 255, 0));
-        painter.drawEllipse(print.area.adjusted(inset, inset, -inset, -inset));
+        painter.drawEllipse(area.adjusted(inset, inset, -inset, -inset));
     }
     painter.restore();
 }
@@ -65,34 +70,34 @@ QTransform FlatPageView::PageToWindow(const QRectF& page) const {
            QTransform::fromTranslate(page.left(), page.top());
 }
 
-void FlatPageView::Draw(QPainter& painter, const QRectF& page, const PageScene& scene) {
-    if (scene.camera) {
+void FlatPageView::Draw(QPainter& painter, const QRectF& page, const PageDrawing& drawing) {
+    if (drawing.camera) {
         // The page drawn 1000 units wide, so that its text has whole pixel sizes to take.
         constexpr double kUnits = 1000;
-        const double aspect = PageAspect(scene.picture);
+        const double aspect = PageAspect(drawing.picture);
         painter.save();
         painter.setClipRect(page);
         painter.setTransform(
-            QTransform::fromScale(1 / kUnits, 1 / kUnits) * scene.camera->pageToWindow, true);
-        DrawPieces(painter, QRectF(0, 0, kUnits, kUnits * aspect), scene);
+            QTransform::fromScale(1 / kUnits, 1 / kUnits) * drawing.camera->pageToWindow, true);
+        DrawPieces(painter, QRectF(0, 0, kUnits, kUnits * aspect), drawing);
         painter.restore();
         return;
     }
     painter.save();
-    if (scene.picture.isNull())
+    if (drawing.picture.isNull())
         painter.fillRect(page, kPaper);
     else
-        painter.drawImage(page, scene.picture);
+        painter.drawImage(page, drawing.picture);
     painter.setPen(QPen(QColor(90, 90, 90), std::max(1.0, page.width() / 400)));
     painter.drawRect(page);
 
-    DrawPrints(painter, scene, PageToWindow(page));
-    DrawPieces(painter, page, scene);
+    DrawPrints(painter, drawing, PageToWindow(page));
+    DrawPieces(painter, page, drawing);
     painter.restore();
 }
 
-void FlatPageView::DrawPieces(QPainter& painter, const QRectF& page, const PageScene& scene) {
-    for (const PageModel& model : scene.models) {
+void FlatPageView::DrawPieces(QPainter& painter, const QRectF& page, const PageDrawing& drawing) {
+    for (const ModelOnPage& model : drawing.models) {
         for (std::size_t i = 0; i < model.pieces.size(); ++i) {
             if (!model.pieces[i].shown) continue;
             const QRectF tile = PieceTile(page, i, model.pieces.size());

@@ -13,7 +13,7 @@
 
 #include "core/Tracking.h"
 #include "core/Values.h"
-#include "desktop/renderer/PageRenderer.h"
+#include "desktop/renderer/PageCamera.h"
 
 class QPainter;
 
@@ -27,16 +27,20 @@ struct PagePiece {
     bool shown = false;
 };
 
-struct PageModel {
+// A model standing on the page, as the engine shows it now.
+struct ModelOnPage {
     AssetPath file;
     Quat orientation;
     std::vector<PagePiece> pieces;  // the model object's children, in scene order
 };
 
 struct PagePrint {
-    QRectF area;  // on the page, in page widths, y down from its top-left corner
+    ButtonArea area;
     bool covered = false;
 };
+
+// Where a printed button is drawn, in page widths as the page view's transforms take them.
+QRectF PrintRect(const ButtonArea& area);
 
 // Where a camera's picture shows the page: only the model is drawn then, over the picture, as
 // the camera sees it.
@@ -46,9 +50,10 @@ struct PageOnCamera {
     QTransform pageToWindow;
 };
 
-struct PageScene {
+// What a page view draws of one page.
+struct PageDrawing {
     QImage picture;  // null when the scene names no page picture
-    std::vector<PageModel> models;
+    std::vector<ModelOnPage> models;
     std::vector<PagePrint> prints;
     TargetPose pose;
     std::optional<PageOnCamera> camera;
@@ -58,7 +63,7 @@ class PageView {
   public:
     virtual ~PageView() = default;
     // Into `page`, the page's rectangle; on a camera's picture, the picture's rectangle.
-    virtual void Draw(QPainter& painter, const QRectF& page, const PageScene& scene) = 0;
+    virtual void Draw(QPainter& painter, const QRectF& page, const PageDrawing& drawing) = 0;
     // Where the virtual page last drawn into `page` lies in the window: from the page (in page
     // widths, y down from its top-left corner) to window pixels. A page seen in 3D is a
     // perspective, so that what is printed on it is drawn, and pressed, where the reader sees it.
@@ -71,18 +76,18 @@ class PageView {
 // the tiles alone lie on the page as the camera sees it.
 class FlatPageView final : public PageView {
   public:
-    void Draw(QPainter& painter, const QRectF& page, const PageScene& scene) override;
+    void Draw(QPainter& painter, const QRectF& page, const PageDrawing& drawing) override;
     QTransform PageToWindow(const QRectF& page) const override;
     // Where piece `index` of `count` is drawn, and in which colour.
     static QRectF PieceTile(const QRectF& page, std::size_t index, std::size_t count);
     static QColor PieceColor(std::size_t index);
     // The printed buttons, each a ring, filled while covered, where `pageToWindow` puts them: both
     // page views draw them so.
-    static void DrawPrints(QPainter& painter, const PageScene& scene,
+    static void DrawPrints(QPainter& painter, const PageDrawing& drawing,
                            const QTransform& pageToWindow);
 
   private:
-    static void DrawPieces(QPainter& painter, const QRectF& page, const PageScene& scene);
+    static void DrawPieces(QPainter& painter, const QRectF& page, const PageDrawing& drawing);
 };
 
 }  // namespace arbook

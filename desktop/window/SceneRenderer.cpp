@@ -13,12 +13,21 @@
 #include "core/UiWalk.h"
 #include "core/Video.h"
 #include "core/Widgets.h"
+#include "desktop/camera/ScenePages.h"
 #include "desktop/camera/TrackerAdapter.h"
 #include "desktop/window/Fonts.h"
 #include "desktop/window/PageView.h"
 #include "desktop/window/QtVideoOutput.h"
 
 namespace arbook {
+
+// A page the window shows, as the engine has it now: what a page view draws of it, and the
+// printed buttons drawn, in the order of the drawing's prints.
+struct ShownPage {
+    ImageTarget* target = nullptr;
+    PageDrawing drawing;
+    std::vector<VirtualButton*> prints;
+};
 
 namespace {
 
@@ -44,63 +53,42 @@ QString ToQString(const Text& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-}  // namespace
+bool Shown(const Component& component) {
+    return component.Owner().ActiveInHierarchy();
+}
 
-// An AR page as the renderer found it in the scene.
-struct GatheredPage {
-    Ref<ImageTarget> target;
-    const Object* object = nullptr;
-    AssetPath picture;
-    PageScene scene;
-    std::vector<Ref<VirtualButton>> prints;
-    std::vector<Vec3> areas;
-};
-
-namespace {
-
-// The AR pages: gathered in a walk of their own, since they are drawn behind everything.
-class PageGatherer final : public UiVisitor {
-  public:
-    using Page = GatheredPage;
-
-    void VisitImageTarget(const Object& object, const ImageTarget& target) override {
-        Page page;
-        page.target = const_cast<ImageTarget*>(&target);
-        page.object = &object;
-        page.picture = target.Page();
-        page.scene.pose = target.Pose();
-        pages.push_back(std::move(page));
+ModelOnPage Standing(const Model& model) {
+    const Object& object = model.Owner();
+    ModelOnPage standing{model.File(), object.WorldRotation(), {}};
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+        const Object& piece = object.Child(i);
+        if (piece.Alive())
+            standing.pieces.push_back({ToUtf8(piece.Name()), piece.ActiveInHierarchy()});
     }
-    void VisitVirtualButton(const Object& object, const VirtualButton& button) override {
-        Page* page = Owner(object);
-        if (page == nullptr) return;
-        page->prints.emplace_back(const_cast<VirtualButton*>(&button));
-        page->areas.push_back(button.Area());
-        page->scene.prints.push_back({QRectF(), button.IsPressed()});
-    }
-    void VisitModel(const Object& object, const Model& model) override {
-        Page* page = Owner(object);
-        if (page == nullptr) return;
-        PageModel drawn{model.File(), object.WorldRotation(), {}};
-        for (std::size_t i = 0; i < object.ChildCount(); ++i) {
-            const Object& piece = object.Child(i);
-            if (piece.Alive())
-                drawn.pieces.push_back({ToUtf8(piece.Name()), piece.ActiveInHierarchy()});
+    return standing;
+}
+
+std::vector<ShownPage> ShownPages(const std::vector<ScenePage>& pages) {
+    std::vector<ShownPage> shown;
+    for (const ScenePage& page : pages) {
+        ImageTarget* target = page.target.Get();
+        if (target == nullptr || !Shown(*target)) continue;
+        ShownPage drawn;
+        drawn.target = target;
+        drawn.drawing.pose = target->Pose();
+        for (const Ref<VirtualButton>& printed : page.buttons) {
+            VirtualButton* button = printed.Get();
+            if (button == nullptr || !Shown(*button)) continue;
+            drawn.prints.push_back(button);
+            drawn.drawing.prints.push_back({button->Area(), button->IsPressed()});
         }
-        page->scene.models.push_back(std::move(drawn));
+        for (const Ref<Model>& placed : page.models)
+            if (const Model* model = placed.Get(); model != nullptr && Shown(*model))
+                drawn.drawing.models.push_back(Standing(*model));
+        shown.push_back(std::move(drawn));
     }
-
-    std::vector<Page> pages;
-
-  private:
-    // The page an object belongs to: the nearest image target above it.
-    Page* Owner(const Object& object) {
-        for (const Object* at = &object; at != nullptr; at = at->Parent())
-            for (auto& page : pages)
-                if (page.object == at) return &page;
-        return nullptr;
-    }
-};
+    return shown;
+}
 
 }  // namespace
 
@@ -398,7 +386,7 @@ const QString& SceneRenderer::NoPageHint() {
 }
 
 void SceneRenderer::DrawCamera(QPainter& painter, const CanvasFit& fit,
-                               std::vector<GatheredPage>& pages) {
+                               std::vector<ShownPage>& pages) {
     if (pages.empty()) return;
     const QImage& picture = camera_->picture;
     const QRectF rect = ToQRect(ToWindow(CameraRect(picture.size()), fit));
@@ -409,20 +397,20 @@ void SceneRenderer::DrawCamera(QPainter& painter, const CanvasFit& fit,
 
     // Each page the camera sees carries its model, where the picture shows the page.
     bool inView = false;
-    for (auto& page : pages) {
-        ImageTarget* target = page.target.Get();
-        inView = inView || Found(target->Status());
+    for (ShownPage& page : pages) {
+        inView = inView || Found(page.target->Status());
         const CameraSight* sight =
-            camera_->pages != nullptr ? camera_->pages->SightOf(*target) : nullptr;
+            camera_->pages != nullptr ? camera_->pages->SightOf(*page.target) : nullptr;
         if (sight == nullptr || picture.isNull()) continue;
-        if (!page.picture.path.empty()) page.scene.picture = Picture(page.picture.path);
+        const std::string& path = page.target->Page().path;
+        if (!path.empty()) page.drawing.picture = Picture(path);
         const auto& h = sight->pose.homography;
         const double scale = rect.width() / picture.width();
-        page.scene.camera = PageOnCamera{
+        page.drawing.camera = PageOnCamera{
             sight->camera, QTransform(h[0], h[3], h[6], h[1], h[4], h[7], h[2], h[5], h[8]) *
                                QTransform::fromScale(scale, scale) *
                                QTransform::fromTranslate(rect.left(), rect.top())};
-        pageView_->Draw(painter, rect, page.scene);
+        pageView_->Draw(painter, rect, page.drawing);
     }
     if (inView) return;
     painter.save();
@@ -456,7 +444,7 @@ void SceneRenderer::PageControl(QPainter& painter, const CanvasFit& fit, int ind
 }
 
 DrawnFrame SceneRenderer::Draw(QPainter& painter, QSizeF window, const SceneGraph& graph,
-                               const ViewState& view) {
+                               const std::vector<ScenePage>& scenePages, const ViewState& view) {
     DrawnFrame frame;
     const CanvasFit fit =
         FitCanvas(static_cast<float>(window.width()), static_cast<float>(window.height()));
@@ -465,33 +453,28 @@ DrawnFrame SceneRenderer::Draw(QPainter& painter, QSizeF window, const SceneGrap
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
-    PageGatherer gatherer;
-    WalkUi(graph, gatherer);
+    std::vector<ShownPage> pages = ShownPages(scenePages);
+    for (const ShownPage& page : pages) frame.targets.emplace_back(page.target);
     if (camera_ != nullptr) {
-        DrawCamera(painter, fit, gatherer.pages);
-        for (const auto& page : gatherer.pages) frame.targets.push_back(page.target);
+        DrawCamera(painter, fit, pages);
         UiPainter ui(*this, painter, fit, view, frame);
         WalkUi(graph, ui);
         return frame;
     }
     // The virtual pages lie under the UI, where a camera's picture would be.
-    for (auto& page : gatherer.pages) {
-        if (!page.picture.path.empty()) page.scene.picture = Picture(page.picture.path);
-        const QRectF rect = ToQRect(ToWindow(PageRect(page.scene.picture), fit));
-        frame.targets.push_back(page.target);
+    for (ShownPage& page : pages) {
+        const std::string& path = page.target->Page().path;
+        if (!path.empty()) page.drawing.picture = Picture(path);
+        const QRectF rect = ToQRect(ToWindow(PageRect(page.drawing.picture), fit));
         // A page taken away shows nothing, and nothing printed on it can be covered.
-        if (!Found(page.target.Get()->Status())) continue;
-        for (std::size_t i = 0; i < page.prints.size(); ++i) {
-            const Vec3 area = page.areas[i];
-            page.scene.prints[i].area = QRectF(area.x, area.y, area.z, area.z);
-        }
-        pageView_->Draw(painter, rect, page.scene);
+        if (!Found(page.target->Status())) continue;
+        pageView_->Draw(painter, rect, page.drawing);
         // A printed button is pressed where it is drawn, on the page as the reader sees it.
         const QTransform onWindow = pageView_->PageToWindow(rect);
         for (std::size_t i = 0; i < page.prints.size(); ++i) {
             Hit hit;
             hit.kind = Hit::Kind::Print;
-            hit.shape = onWindow.map(QPolygonF(page.scene.prints[i].area));
+            hit.shape = onWindow.map(QPolygonF(PrintRect(page.drawing.prints[i].area)));
             hit.rect = hit.shape.boundingRect();
             hit.print = page.prints[i];
             frame.hits.push_back(hit);
@@ -500,20 +483,19 @@ DrawnFrame SceneRenderer::Draw(QPainter& painter, QSizeF window, const SceneGrap
 
     // The controls that take the page away and bring it back, and turn to a scene's next page:
     // under the scene's UI, so that its overlays (help, quit, a form) cover them.
-    const ImageTarget* shown = nullptr;
-    for (const auto& page : gatherer.pages)
-        if (Found(page.target.Get()->Status())) shown = page.target.Get();
-    if (!gatherer.pages.empty()) {
-        PageControl(
-            painter, fit, 0,
-            shown != nullptr ? "Take page away\nपन्ना हटाओ" : "Put page back\nपन्ना वापस रखो", frame,
-            shown != nullptr ? const_cast<ImageTarget*>(shown) : gatherer.pages.front().target);
+    ImageTarget* shown = nullptr;
+    for (const ShownPage& page : pages)
+        if (Found(page.target->Status())) shown = page.target;
+    if (!pages.empty()) {
+        PageControl(painter, fit, 0,
+                    shown != nullptr ? "Take page away\nपन्ना हटाओ" : "Put page back\nपन्ना वापस रखो",
+                    frame, shown != nullptr ? shown : pages.front().target);
     }
-    if (gatherer.pages.size() > 1) {
+    if (pages.size() > 1) {
         std::size_t next = 0;
-        for (std::size_t i = 0; i < gatherer.pages.size(); ++i)
-            if (gatherer.pages[i].target.Get() == shown) next = (i + 1) % gatherer.pages.size();
-        PageControl(painter, fit, 1, "Next page\nअगला पन्ना", frame, gatherer.pages[next].target);
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            if (pages[i].target == shown) next = (i + 1) % pages.size();
+        PageControl(painter, fit, 1, "Next page\nअगला पन्ना", frame, pages[next].target);
         frame.hits.back().kind = Hit::Kind::NextPage;
     }
 

@@ -63,7 +63,8 @@ struct DrawnFrame {
 };
 
 class TrackerAdapter;
-struct GatheredPage;
+struct ScenePage;
+struct ShownPage;
 
 // What the camera shows, when the AR scenes have one: its latest picture, and where it sees each
 // page.
@@ -81,8 +82,9 @@ class SceneRenderer {
     // With a camera, AR scenes show its picture in the page's place, the models on the pages it
     // sees, and a hint while it sees none; there is no virtual page then, nor its controls.
     void SetCamera(const CameraPicture* camera) { camera_ = camera; }
+    // The scene's UI, and its pages as gathered after the frame.
     DrawnFrame Draw(QPainter& painter, QSizeF window, const SceneGraph& graph,
-                    const ViewState& view);
+                    const std::vector<ScenePage>& pages, const ViewState& view);
 
     // Where a page is drawn on the canvas, and the page controls below it (0: away and back,
     // 1: next page).
@@ -101,7 +103,7 @@ class SceneRenderer {
     const QImage& Tinted(const std::string& path, Color color);
     void PageControl(QPainter& painter, const CanvasFit& fit, int index, const QString& text,
                      DrawnFrame& frame, Ref<ImageTarget> target);
-    void DrawCamera(QPainter& painter, const CanvasFit& fit, std::vector<GatheredPage>& pages);
+    void DrawCamera(QPainter& painter, const CanvasFit& fit, std::vector<ShownPage>& pages);
     std::filesystem::path bundle_;
     QtVideoOutput* video_;
     Logger& log_;

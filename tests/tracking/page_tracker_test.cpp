@@ -97,8 +97,7 @@ TEST(PageTracker, PageAppearsIsPressedReleasedAndLeaves) {
         shot.pageInFrame = f >= kAppears && f < kGone;
         shot.view.centre.x = 0.5 + 0.05 * std::sin(f / 6.0);  // a hand that is not quite still
         if (f >= kLeaves) shot.view.centre.x += 0.2 * (f - kLeaves);
-        if (f >= kPress && f < kRelease)
-            shot.fingers.push_back(Camera::Covering(page.buttons[1], 0.0));
+        if (f >= kPress && f < kRelease) shot.fingers.push_back(Camera::Covering(page, 1, 0.0));
         return shot;
     });
 
@@ -179,7 +178,7 @@ TEST(PageTracker, NothingButAFingerOverAButtonPressesIt) {
                  synthetic::Shadow{cv::Point2d(width / 2.0, height * (0.1 + 0.03 * f)), 3.0, 0.45};
          }},
         {"a finger beside a button",
-         [&](Shot& s, int) { s.fingers.push_back(Camera::Beside(page.buttons[2], width, 90.0)); }},
+         [&](Shot& s, int) { s.fingers.push_back(Camera::Beside(page, 2, 90.0)); }},
         {"a moving, blurred page",
          [](Shot& s, int f) {
              s.view.centre.x = 0.35 + 0.012 * f;
@@ -268,7 +267,7 @@ TEST(PageTracker, DoubtfulPagesAreLimitedAndPressNothing) {
         Camera camera(kFrame, 15);
         const Clip run = Play(tracker, camera, page, 8, [&](int) {
             Shot shot = Facing(c.width, c.tilt);
-            shot.fingers.push_back(Camera::Covering(page.buttons[0], 180.0));
+            shot.fingers.push_back(Camera::Covering(page, 0, 180.0));
             return shot;
         });
         for (std::size_t f = 0; f < run.statuses.size(); ++f)
@@ -369,7 +368,9 @@ TEST(PageTracker, RefusesTargetsItCannotUse) {
         {"no picture", [](TargetPage& t) { t.page = cv::Mat(); }},
         {"a float picture", [](TargetPage& t) { t.page = cv::Mat(400, 300, CV_32F, 0.5); }},
         {"a button past the page's edge",
-         [](TargetPage& t) { t.buttons[1].area = cv::Rect2f(280.0f, 10.0f, 40.0f, 40.0f); }},
+         [](TargetPage& t) {
+             t.buttons[1].area = {0.94f, 0.04f, 0.13f, 0.13f};
+         }},
         {"a button without area", [](TargetPage& t) { t.buttons[0].area.width = 0.0f; }},
     };
     for (const Case& c : cases) {
@@ -389,11 +390,52 @@ TEST(PageTracker, RefusesTargetsItCannotUse) {
     }
 }
 
-TEST(TargetStatus, NamesMatchTheScriptsWords) {
-    EXPECT_STREQ(StatusName(TargetStatus::NoPose), "no_pose");
-    EXPECT_STREQ(StatusName(TargetStatus::Limited), "limited");
-    EXPECT_STREQ(StatusName(TargetStatus::Tracked), "tracked");
-    EXPECT_STREQ(StatusName(TargetStatus::ExtendedTracked), "extended_tracked");
+// A button printed flush with the page's edges is on the page, however its page widths round in
+// the picture's pixels: each of these pages and sides rounds a hair past the right edge.
+TEST(PageTracker, TakesButtonsFlushWithThePagesEdges) {
+    const struct {
+        int width;
+        float side;  // pixels
+    } cases[] = {{209, 64}, {219, 50}, {227, 97}, {235, 80}, {620, 80}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        TargetPage page = synthetic::MakePage(16, c.width, 0);
+        const float across = static_cast<float>(page.page.cols);
+        const float down = static_cast<float>(page.page.rows) / across;
+        const float side = c.side / across;
+        page.buttons = {{"TopLeft", {0.0f, 0.0f, side, side}},
+                        {"Right", {1.0f - side, 0.3f, side, side}},
+                        {"Bottom", {0.3f, down - side, side, side}},
+                        {"BottomRight", {1.0f - side, down - side, side, side}}};
+        PageTracker tracker;
+        EXPECT_NO_THROW(tracker.AddTarget(page));
+    }
+}
+
+TEST(TargetStatus, NamesAreTheScriptsWordsBothWays) {
+    // clang-format off
+    constexpr struct {
+        TargetStatus status;
+        std::string_view name;
+    } kCases[] = {
+        {TargetStatus::NoPose,          "no_pose"},
+        {TargetStatus::Limited,         "limited"},
+        {TargetStatus::Tracked,         "tracked"},
+        {TargetStatus::ExtendedTracked, "extended_tracked"},
+    };
+    // clang-format on
+    static_assert(std::size(kCases) == kTargetStatusNames.size());
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TargetStatusName(c.status), c.name);
+        TargetStatus named =
+            c.status == TargetStatus::NoPose ? TargetStatus::Tracked : TargetStatus::NoPose;
+        EXPECT_TRUE(TargetStatusNamed(c.name, named));
+        EXPECT_EQ(named, c.status);
+    }
+    TargetStatus kept = TargetStatus::Limited;
+    EXPECT_FALSE(TargetStatusNamed("found", kept));
+    EXPECT_EQ(kept, TargetStatus::Limited) << "a word that is no status changes nothing";
 }
 
 }  // namespace

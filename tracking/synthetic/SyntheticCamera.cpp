@@ -96,7 +96,11 @@ TargetPage MakePage(std::uint32_t seed, int width, int buttons) {
         const double y = kRows[i / 2] * width;
         const cv::Rect box(static_cast<int>(x), static_cast<int>(y), side, side);
         DrawButton(page.page, box, i);
-        page.buttons.push_back({"Button" + std::to_string(i), cv::Rect2f(box)});
+        const auto across = static_cast<float>(width);
+        page.buttons.push_back(
+            {"Button" + std::to_string(i),
+             {static_cast<float>(box.x) / across, static_cast<float>(box.y) / across,
+              static_cast<float>(box.width) / across, static_cast<float>(box.height) / across}});
     }
     return page;
 }
@@ -236,9 +240,9 @@ Frame Camera::Shoot(const cv::Mat& page, const Shot& shot) {
     return frame;
 }
 
-double CoveredShare(const Frame& frame, const PrintedButton& button) {
+double CoveredShare(const Frame& frame, const TargetPage& page, std::size_t button) {
     if (!frame.pageVisible) return 0.0;
-    const cv::Rect2f a = button.area;
+    const cv::Rect2f a = InPagePixels(page.buttons.at(button).area, page.page.cols);
     std::vector<cv::Point> outline;
     for (const cv::Point2d corner :
          {cv::Point2d(a.x, a.y), cv::Point2d(a.x + a.width, a.y),
@@ -255,17 +259,17 @@ double CoveredShare(const Frame& frame, const PrintedButton& button) {
     return static_cast<double>(cv::countNonZero(hidden)) / whole;
 }
 
-Finger Camera::Covering(const PrintedButton& button, double fromDegrees) {
-    const cv::Point2d centre(button.area.x + button.area.width / 2.0,
-                             button.area.y + button.area.height / 2.0);
-    return {centre, 1.4 * button.area.width, fromDegrees};
+Finger Camera::Covering(const TargetPage& page, std::size_t button, double fromDegrees) {
+    const cv::Rect2f area = InPagePixels(page.buttons.at(button).area, page.page.cols);
+    const cv::Point2d centre(area.x + area.width / 2.0, area.y + area.height / 2.0);
+    return {centre, 1.4 * area.width, fromDegrees};
 }
 
-Finger Camera::Beside(const PrintedButton& button, double pageWidth, double fromDegrees) {
+Finger Camera::Beside(const TargetPage& page, std::size_t button, double fromDegrees) {
     // Towards the middle of the page, its edge just clear of the button's.
-    const Finger over = Covering(button, fromDegrees);
-    Finger beside = over;
-    beside.tip.x += (button.area.x < pageWidth / 2.0 ? 1.0 : -1.0) * 1.3 * button.area.width;
+    const cv::Rect2f area = InPagePixels(page.buttons.at(button).area, page.page.cols);
+    Finger beside = Covering(page, button, fromDegrees);
+    beside.tip.x += (area.x < page.page.cols / 2.0 ? 1.0 : -1.0) * 1.3 * area.width;
     return beside;
 }
 

@@ -62,8 +62,8 @@ struct Frame {
     cv::Mat fingers;                              // where fingers hide the page, 255
 };
 
-// The share of a button's area that fingers hide in this frame.
-double CoveredShare(const Frame& frame, const PrintedButton& button);
+// The share of the area of the page's button that fingers hide in this frame.
+double CoveredShare(const Frame& frame, const TargetPage& page, std::size_t button);
 
 class Camera {
   public:
@@ -74,10 +74,10 @@ class Camera {
 
     Frame Shoot(const cv::Mat& page, const Shot& shot);
 
-    // A finger over the middle of a button, wide enough to cover it.
-    static Finger Covering(const PrintedButton& button, double fromDegrees = 90.0);
-    // A finger whose edge stops just beside a button, on the side of the page's middle.
-    static Finger Beside(const PrintedButton& button, double pageWidth, double fromDegrees = 90.0);
+    // A finger over the middle of the page's button, wide enough to cover it.
+    static Finger Covering(const TargetPage& page, std::size_t button, double fromDegrees = 90.0);
+    // A finger whose edge stops just beside the page's button, on the side of the page's middle.
+    static Finger Beside(const TargetPage& page, std::size_t button, double fromDegrees = 90.0);
 
     double FocalLength() const { return focal_; }
     cv::Size FrameSize() const { return size_; }

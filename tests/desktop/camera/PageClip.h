@@ -18,7 +18,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
-#include "core/Values.h"
+#include "core/PrintedPage.h"
 
 namespace arbook::test {
 
@@ -155,8 +155,8 @@ inline void DrawHand(cv::Mat& picture, cv::Point2d tip, double size) {
 }
 
 // Writes `seconds` of clip to `file` (Motion JPEG) of `sheet` on the desk: the hand comes in over
-// `button` (x, y and width in page widths) from `handFrom` seconds on and stays there to the end.
-inline PageClip MakeClip(const std::filesystem::path& file, const Sheet& sheet, Vec3 button,
+// `button` from `handFrom` seconds on and stays there to the end.
+inline PageClip MakeClip(const std::filesystem::path& file, const Sheet& sheet, ButtonArea button,
                          double seconds, double handFrom, double focal) {
     PageClip clip;
     const double pageWidth = sheet.page.width;
@@ -204,9 +204,10 @@ inline PageClip MakeClip(const std::filesystem::path& file, const Sheet& sheet, 
                 inView && c.x >= 0 && c.y >= kStripHeight && c.x < kClipWidth && c.y < kClipHeight;
 
         // The hand slides in from the picture's right edge for half a second.
-        const cv::Point2d centre = Through(h, {button.x + button.z / 2, button.y + button.z / 2});
-        const double size = cv::norm(Through(h, {button.x, button.y + button.z / 2}) -
-                                     Through(h, {button.x + button.z, button.y + button.z / 2}));
+        const double middle = button.y + button.height / 2;
+        const cv::Point2d centre = Through(h, {button.x + button.width / 2, middle});
+        const double size = cv::norm(Through(h, {button.x, middle}) -
+                                     Through(h, {button.x + button.width, middle}));
         const double coming = std::clamp((t - handFrom) / 0.5, 0.0, 1.0);
         if (t >= handFrom)
             DrawHand(picture, centre + cv::Point2d((1 - coming) * kClipWidth, 0), size);

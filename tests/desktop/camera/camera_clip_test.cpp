@@ -61,8 +61,8 @@ std::string ReadText(const fs::path& file) {
 // printable PDF has that page.
 struct Bundle {
     test::TempFolder folder;
-    std::vector<Vec3> buttons;  // the skull page's printed buttons, in scene order
-    Vec3 mandible;
+    std::vector<ButtonArea> buttons;  // the skull page's printed buttons, in scene order
+    ButtonArea mandible;
     int sheet = 0;  // the skull page's sheet in the printable PDF, from 1
 
     Bundle() {
@@ -91,7 +91,8 @@ struct Bundle {
             if (object["name"] != "SkullPage") continue;
             for (const json& print : object["children"][0]["children"]) {
                 const json area = print["components"][0]["area"];
-                const Vec3 square{area[0].get<float>(), area[1].get<float>(), area[2].get<float>()};
+                const ButtonArea square = ButtonArea::Square(
+                    area[0].get<float>(), area[1].get<float>(), area[2].get<float>());
                 buttons.push_back(square);
                 if (print["name"] == "MandibleButton") mandible = square;
             }

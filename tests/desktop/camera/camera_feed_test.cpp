@@ -39,19 +39,20 @@ int NumberOf(const QImage& picture) {
 TEST(CameraFeed, AFileTracksThePictureDueAtEachFrameAndSeesThePageAndTheFingerOnIt) {
     const fs::path bundle = ARBOOK_CONTENT_DIR;
     PageToFind skull{"SkullPage", bundle / "pages/Skull.png", {}};
-    Vec3 mandible;
+    ButtonArea mandible;
     const json table = json::parse(std::ifstream(bundle / "pages.json"));
     for (const json& page : table["pages"])
         if (page["name"] == "SkullPage")
             for (const json& button : page["buttons"]) {
-                const Vec3 area{button["area"][0].get<float>(), button["area"][1].get<float>(),
-                                button["area"][2].get<float>()};
-                skull.buttons.emplace_back(button["field"].get<std::string>(), area);
+                const ButtonArea area = ButtonArea::Square(button["area"][0].get<float>(),
+                                                           button["area"][1].get<float>(),
+                                                           button["area"][2].get<float>());
+                skull.buttons.push_back({button["field"].get<std::string>(), area});
                 if (button["field"] == "MandibleButton") mandible = area;
             }
     ASSERT_EQ(skull.buttons.size(), 7u);
     const std::size_t jaw = 4;
-    ASSERT_EQ(skull.buttons[jaw].first, "MandibleButton");
+    ASSERT_EQ(skull.buttons[jaw].name, "MandibleButton");
 
     // The page picture itself as the sheet, printed without margins, at about the size the
     // camera sees it.
@@ -85,7 +86,7 @@ TEST(CameraFeed, AFileTracksThePictureDueAtEachFrameAndSeesThePageAndTheFingerOn
         ASSERT_EQ(shot->reports.size(), 1u);
         const tracking::TargetReport& report = shot->reports[0];
         const auto n = static_cast<std::size_t>(due);
-        const bool posed = report.status == tracking::TargetStatus::Tracked;
+        const bool posed = report.status == TargetStatus::Tracked;
         if (due < 6) {
             EXPECT_FALSE(posed) << "no page on the desk alone";
         }
@@ -106,7 +107,7 @@ TEST(CameraFeed, AFileTracksThePictureDueAtEachFrameAndSeesThePageAndTheFingerOn
         // No button is covered before the finger; with it, only the lower jaw's.
         for (std::size_t b = 0; b < report.covered.size(); ++b)
             if (!clip.handOn[n] || b != jaw) {
-                EXPECT_FALSE(report.covered[b]) << skull.buttons[b].first;
+                EXPECT_FALSE(report.covered[b]) << skull.buttons[b].name;
             }
     }
     EXPECT_EQ(tracked, inView) << "the page is tracked in every picture that shows it whole";
@@ -115,7 +116,7 @@ TEST(CameraFeed, AFileTracksThePictureDueAtEachFrameAndSeesThePageAndTheFingerOn
     // The last picture stays, the finger on the button.
     const std::shared_ptr<const CameraShot> last = feed->Latest();
     ASSERT_EQ(last->reports.size(), 1u);
-    EXPECT_EQ(last->reports[0].status, tracking::TargetStatus::Tracked);
+    EXPECT_EQ(last->reports[0].status, TargetStatus::Tracked);
     EXPECT_TRUE(last->reports[0].covered.at(jaw));
     // Pages asked for after the end are looked for in it by the next frame.
     const std::uint64_t again = feed->LookFor({skull});

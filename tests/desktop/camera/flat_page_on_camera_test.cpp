@@ -38,17 +38,17 @@ TEST(FlatPageOnCamera, ThePiecesLieOnThePageWhereTheCameraSeesIt) {
     long whole = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PageScene scene;
-        PageModel model;
+        PageDrawing drawing;
+        ModelOnPage model;
         for (std::size_t i = 0; i < c.shown.size(); ++i)
             model.pieces.push_back({"Piece" + std::to_string(i), c.shown[i]});
-        scene.models.push_back(model);
-        scene.camera = PageOnCamera{{}, pageToWindow};
+        drawing.models.push_back(model);
+        drawing.camera = PageOnCamera{{}, pageToWindow};
         QImage picture(400, 400, QImage::Format_RGB32);
         picture.fill(QColor(128, 128, 128));
         {
             QPainter painter(&picture);
-            FlatPageView().Draw(painter, QRectF(0, 0, 400, 400), scene);
+            FlatPageView().Draw(painter, QRectF(0, 0, 400, 400), drawing);
         }
         long colourful = 0, outside = 0;
         for (int y = 0; y < picture.height(); ++y)

@@ -17,7 +17,7 @@ namespace {
 
 using nlohmann::json;
 using tracking::TargetReport;
-using Status = tracking::TargetStatus;
+using Status = TargetStatus;
 
 json Print(const std::string& name, double y) {
     return {{"name", name},
@@ -84,9 +84,10 @@ class TrackerAdapterTest : public ::testing::Test {
         heard_.Listen(*other_, "other");
         heard_.Listen(*app_.Find("Page/Buttons/Jaw")->GetComponent<VirtualButton>(), "jaw");
         heard_.Listen(*app_.Find("Page/Buttons/Nose")->GetComponent<VirtualButton>(), "nose");
-        ASSERT_TRUE(adapter_.Gather(app_.engine->Graph(), bundle_.Path()));
+        ASSERT_TRUE(Follow());
         adapter_.Looking(7);
     }
+    bool Follow() { return adapter_.Follow(GatherPages(app_.engine->Graph()), bundle_.Path()); }
     // The shot's reports, delivered in the next frame.
     std::vector<std::string> Apply(const CameraShot& shot) {
         adapter_.Apply(shot, driver_);
@@ -109,11 +110,11 @@ TEST_F(TrackerAdapterTest, TheScenesPagesAreLookedForWithTheirPicturesAndPrinted
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].name, "Page");
     ASSERT_EQ(pages[0].buttons.size(), 2u);
-    EXPECT_EQ(pages[0].buttons[1].first, "Nose");
-    EXPECT_FLOAT_EQ(pages[0].buttons[1].second.y, 0.5f);
+    EXPECT_EQ(pages[0].buttons[1].name, "Nose");
+    EXPECT_EQ(pages[0].buttons[1].area, ButtonArea::Square(0.8f, 0.5f, 0.15f));
     EXPECT_EQ(pages[1].name, "Other");
     EXPECT_TRUE(pages[1].buttons.empty());
-    EXPECT_FALSE(adapter_.Gather(app_.engine->Graph(), bundle_.Path())) << "nothing changed";
+    EXPECT_FALSE(Follow()) << "nothing changed";
 }
 
 TEST_F(TrackerAdapterTest, EachStatusChangeAndEachPressAndReleaseIsHeardOnce) {
@@ -180,7 +181,7 @@ TEST_F(TrackerAdapterTest, ShotsAboutTheScenesBeforeChangeNothing) {
 
     app_.engine->Scenes().LoadScene(u"Next");
     app_.Frames(1);
-    EXPECT_TRUE(adapter_.Gather(app_.engine->Graph(), bundle_.Path()));
+    EXPECT_TRUE(Follow());
     ASSERT_EQ(adapter_.Pages().size(), 1u);
     // The new scene's list has not been looked for yet: the old list's shots are dropped.
     adapter_.Apply(Shot(7, {Report(0, Status::Tracked, {true, true})}), driver_);

@@ -1,4 +1,4 @@
-#include "tracking/PageModel.h"
+#include "tracking/PageFinder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,7 +119,7 @@ FrameFeatures FindFeatures(const cv::Mat& gray) {
     return features;
 }
 
-PageModel::PageModel(const cv::Mat& gray)
+PageFinder::PageFinder(const cv::Mat& gray)
     : size_(gray.cols, gray.rows), workingScale_(kWorkingWidth / gray.cols) {
     cv::Mat working;
     cv::resize(gray, working, cv::Size(), workingScale_, workingScale_, cv::INTER_AREA);
@@ -147,7 +147,7 @@ PageModel::PageModel(const cv::Mat& gray)
     for (const View& view : kViews) AddView(working, view, featurePoints_, descriptors_);
 }
 
-std::optional<cv::Matx33d> PageModel::Detect(const FrameFeatures& frame) const {
+std::optional<cv::Matx33d> PageFinder::Detect(const FrameFeatures& frame) const {
     if (frame.descriptors.empty() || descriptors_.empty()) return std::nullopt;
     const std::vector<Neighbours> candidates = NearestThree(frame.descriptors, descriptors_);
     std::vector<cv::Point2f> from;
@@ -179,8 +179,8 @@ std::optional<cv::Matx33d> PageModel::Detect(const FrameFeatures& frame) const {
     return homography;
 }
 
-std::optional<cv::Matx33d> PageModel::Align(const cv::Mat& gray, const cv::Matx33d& guess,
-                                            bool detected) const {
+std::optional<cv::Matx33d> PageFinder::Align(const cv::Mat& gray, const cv::Matx33d& guess,
+                                             bool detected) const {
     const double share = detected ? 0.5 : 0.25;
     const std::optional<cv::Matx33d> coarse = AlignOnce(gray, guess, 2, share);
     if (!coarse) return std::nullopt;
@@ -196,8 +196,8 @@ std::optional<cv::Matx33d> PageModel::Align(const cv::Mat& gray, const cv::Matx3
     return AlignOnce(gray, *coarse, 0, share);
 }
 
-std::optional<cv::Matx33d> PageModel::AlignOnce(const cv::Mat& gray, const cv::Matx33d& guess,
-                                                int pyramidLevels, double agreeingShare) const {
+std::optional<cv::Matx33d> PageFinder::AlignOnce(const cv::Mat& gray, const cv::Matx33d& guess,
+                                                 int pyramidLevels, double agreeingShare) const {
     const cv::Matx33d toFrame = guess * FromResized(workingScale_);
     const cv::Size2d working(levels_[0].image.cols, levels_[0].image.rows);
     const double scale = ApparentWidth(toFrame, working) / working.width;

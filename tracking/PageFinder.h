@@ -1,8 +1,8 @@
 #pragma once
 
-// What the tracker knows of one page: its picture at a working size, features of that picture
-// as seen straight on and under simulated tilts (for detection), and points spread over it at
-// four scales (for following it from frame to frame).
+// Finds one page in camera frames from what the tracker knows of it: its picture at a working
+// size, features of that picture as seen straight on and under simulated tilts (for detection),
+// and points spread over it at four scales (for following it from frame to frame).
 
 #include <optional>
 #include <vector>
@@ -20,10 +20,10 @@ struct FrameFeatures {
 
 FrameFeatures FindFeatures(const cv::Mat& gray);
 
-class PageModel {
+class PageFinder {
   public:
     // gray: the page picture. Its homographies below are in the picture's own pixels.
-    explicit PageModel(const cv::Mat& gray);
+    explicit PageFinder(const cv::Mat& gray);
 
     // The page's homography into the frame from features alone, or none.
     std::optional<cv::Matx33d> Detect(const FrameFeatures& frame) const;
