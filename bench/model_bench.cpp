@@ -1,7 +1,7 @@
 // The virtual page of the busiest AR screen at the phone's size, 1080x1920: the page picture, the
 // shadow and the skeleton's 22 pieces, on Mesa's software renderer with one thread (the "one
 // core" of the frame budget; LP_NUM_THREADS set otherwise overrides it). Run it on a display, or
-// under tests/model/on-virtual-display.sh.
+// under tests/desktop/model/on-virtual-display.sh.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 // Every component type the scene data can name, with its fields and operations. The engine adds
-// its own widgets; the app adds its components from app/.
+// its own widgets; the app adds its components from composition/AppTypes.cpp.
 
 #include <functional>
 #include <memory>
