@@ -1,7 +1,8 @@
 // The window's cost: from start to the first drawn frame, and a frame of the busiest screens (the
 // login panel, the virtual AR page with its 3D model) at the reference 1080x1920, drawn into an
 // offscreen image, beside the same frame without drawing (the headless frame). For one core, run
-// it as `LP_NUM_THREADS=1 taskset -c 0 tests/desktop/model/on-virtual-display.sh build/bench/window_bench`.
+// it as `LP_NUM_THREADS=1 taskset -c 0 tests/desktop/model/on-virtual-display.sh
+// build/bench/window_bench`.
 
 #include <benchmark/benchmark.h>
 
