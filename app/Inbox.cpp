@@ -90,9 +90,9 @@ Result<FormFields> DecodeForm(std::string_view body) {
         if (pair.empty()) return Failure(which + " is empty");
         if (equals == std::string_view::npos) return Failure(which + " has no \"=\"");
         const auto key = Unescape(pair.substr(0, equals));
-        if (!key) return Failure(which + ": " + key.Errors().front());
+        if (!key) return Failure(which + ": " + key.Error());
         const auto value = Unescape(pair.substr(equals + 1));
-        if (!value) return Failure(which + ": " + value.Errors().front());
+        if (!value) return Failure(which + ": " + value.Error());
         if (!IsUtf8(*key) || !IsUtf8(*value)) return Failure(which + " is not UTF-8 text");
         fields.emplace_back(FromUtf8(*key), FromUtf8(*value));
         begin = end + 1;
@@ -133,7 +133,7 @@ struct Inbox::Server {
         }
         const auto fields = DecodeForm(request.body);
         if (!fields) {
-            const std::string& error = fields.Errors().front();
+            const std::string error = fields.Error();
             Print("POST " + path + " refused: " + error + "\n");
             return Plain(400, "malformed form: " + error);
         }

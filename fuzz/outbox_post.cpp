@@ -38,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto again = ReadPost(WritePost(post));
         Require(again && again->url == post.url && again->body == post.body &&
                     again->queued == post.queued && again->attempts == post.attempts,
-                "a post does not survive being written again",
-                again ? std::string{} : again.Errors().front());
+                "a post does not survive being written again", again.Error());
         return 0;
     }
     Require(names[0].filename().string().starts_with(file.filename().string() + ".broken-"),

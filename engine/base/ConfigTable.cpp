@@ -79,7 +79,7 @@ Result<void> ConfigTable::ReadFile(const std::filesystem::path& file, std::strin
     if (name.empty()) name = file.string();
     // The file may hold a secret next to the mistake: the error says where, never what was read.
     const auto document = ReadJsonFile(file, name, INT_MAX, Quoting::Never);
-    if (!document) return Failure("configuration: " + document.Errors().front());
+    if (!document) return Failure("configuration: " + document.Error());
     if (!document->is_object())
         return Failure("configuration: " + name + ": expected an object of settings");
     Result<void> read;

@@ -133,7 +133,7 @@ std::vector<WaitingPost> Outbox::Load(std::vector<std::string>& problems, bool l
             continue;
         }
         std::string line =
-            "outbox: " + path.string() + " is not a waiting post (" + post.Errors().front() + ")";
+            "outbox: " + path.string() + " is not a waiting post (" + post.Error() + ")";
         if (looking) {
             line += "; the next run sets it aside";
         } else {

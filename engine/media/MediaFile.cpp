@@ -50,7 +50,7 @@ Result<void> OpenPicture(const std::filesystem::path& file, PictureDecoder& pict
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                           std::istreambuf_iterator<char>()};
     const DecodedPicture picture = pictures.Decode(bytes);
-    if (!picture) return Failure("cannot be read as a picture (" + picture.Errors().front() + ")");
+    if (!picture) return Failure("cannot be read as a picture (" + picture.Error() + ")");
     return {};
 }
 
@@ -81,8 +81,7 @@ Result<void> OpenMedia(const std::filesystem::path& file, const MediaDecoders& d
     switch (*medium) {
         case Medium::Sound: {
             const Result<double> sound = decoders.sounds.Seconds(file);
-            if (!sound)
-                return Failure("cannot be read as a sound (" + sound.Errors().front() + ")");
+            if (!sound) return Failure("cannot be read as a sound (" + sound.Error() + ")");
             return {};
         }
         case Medium::Picture:
@@ -105,7 +104,7 @@ std::optional<std::string> BundleAssetProblem(const std::filesystem::path& bundl
         return "missing asset " + Quoted(path);
     if (check.decoders != nullptr)
         if (const Result<void> opened = OpenMedia(bundle / asset, *check.decoders); !opened)
-            return Quoted(path) + " " + opened.Errors().front();
+            return Quoted(path) + " " + opened.Error();
     return std::nullopt;
 }
 

@@ -33,7 +33,7 @@ TEST(DecodeFormTest, UndoesEncodeForm) {
         const std::string body = EncodeForm(fields);
         SCOPED_TRACE(body);
         const auto decoded = DecodeForm(body);
-        ASSERT_TRUE(decoded) << decoded.Errors().front();
+        ASSERT_TRUE(decoded) << decoded.Error();
         EXPECT_EQ(*decoded, fields);
         EXPECT_TRUE(decoded.Errors().empty());
     }

@@ -119,7 +119,7 @@ TEST(RequestLimits, ComeFromTheSettingsAndAValueOfAnotherKindKeepsTheDefault) {
          {"http-connect-timeout-seconds=3", "http-timeout-seconds=0", "http-low-speed-bytes=50",
           "http-low-speed-seconds=abc", "http-connections=2"}) {
         const auto set = config.Set(setting);
-        ASSERT_TRUE(set) << set.Errors().front();
+        ASSERT_TRUE(set) << set.Error();
     }
     test::RecordingLogger log;
     const TransferLimits limits = TransferLimits::From(config, log);

@@ -26,7 +26,7 @@ TEST(OutboxFile, APostReadsBackAsItWasWritten) {
               {}, "https://a.example/", "entry.2=%E0%A4%95&entry.2=", INT64_MAX, INT_MAX}}) {
         SCOPED_TRACE(post.url);
         const auto read = ReadPost(WritePost(post));
-        ASSERT_TRUE(read) << read.Errors().front();
+        ASSERT_TRUE(read) << read.Error();
         EXPECT_TRUE(read.Errors().empty());
         EXPECT_EQ(read->url, post.url);
         EXPECT_EQ(read->body, post.body);
@@ -80,7 +80,7 @@ TEST(OutboxFile, BytesThatHoldNoPostSayWhyWithoutQuotingTheBody) {
         const auto read = ReadPost(c.bytes);
         EXPECT_FALSE(read);
         ASSERT_EQ(read.Errors().size(), 1u);
-        const std::string& problem = read.Errors()[0];
+        const std::string problem = read.Error();
         EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
         EXPECT_EQ(problem.find("Kamala"), std::string::npos) << problem;
         EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
