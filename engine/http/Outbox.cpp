@@ -79,9 +79,8 @@ Result<WaitingPost> ReadPost(const std::string& bytes) {
     if (bytes.empty()) return Failure("the file is empty");
     if (bytes.find_first_not_of('\0') == std::string::npos)
         return Failure("the file holds only zero bytes");
-    std::string problem;
-    const std::optional<json> parsed = ParseJson(bytes, problem, Quoting::Never);
-    if (!parsed) return Failure(problem);
+    const Result<json> parsed = ParseJson(bytes, Quoting::Never);
+    if (!parsed) return Failure(parsed.Errors());
     if (!parsed->is_object())
         return Failure(std::string("the top level is a JSON ") + parsed->type_name() +
                        ", not an object");
