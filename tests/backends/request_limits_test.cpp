@@ -103,13 +103,12 @@ TEST(RequestLimits, APostThatTimedOutStaysInTheOutboxAndGoesOutAgain) {
                                        [&] { return server.Accepted() >= 2; }),
                   0);
     }
-    std::vector<std::string> problems;
-    const std::vector<WaitingPost> kept =
-        Outbox(data.Path() / "outbox", SystemFiles()).Load(problems, true);
-    EXPECT_TRUE(problems.empty());
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept[0].body, "entry.849756448=Very+good");
-    EXPECT_GE(kept[0].attempts, 2);
+    const auto kept = Outbox(data.Path() / "outbox", SystemFiles()).Load(true);
+    EXPECT_EQ(kept.Errors(), std::vector<std::string>{});
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->size(), 1u);
+    EXPECT_EQ((*kept)[0].body, "entry.849756448=Very+good");
+    EXPECT_GE((*kept)[0].attempts, 2);
     EXPECT_TRUE(log.errors.empty());
 }
 
