@@ -29,10 +29,12 @@ bool CarriesState(std::string_view query, std::string_view state) {
         const std::string_view pair = query.substr(0, end);
         query = end == std::string_view::npos ? std::string_view{} : query.substr(end + 1);
         const std::size_t equals = pair.find('=');
-        if (equals == std::string_view::npos || UnescapeFormText(pair.substr(0, equals)) != "state")
-            continue;
+        if (equals == std::string_view::npos) continue;
+        const auto key = UnescapeFormText(pair.substr(0, equals));
+        if (!key || *key != "state") continue;
         ++found;
-        same = UnescapeFormText(pair.substr(equals + 1)) == state;
+        const auto value = UnescapeFormText(pair.substr(equals + 1));
+        same = value && *value == state;
     }
     return found == 1 && same;
 }
