@@ -153,14 +153,10 @@ Inbox::~Inbox() {
     Stop();
 }
 
-int Inbox::Bind(const std::string& host, int port) {
+Result<int> Inbox::Bind(const std::string& host, int port) {
     // SO_REUSEADDR allows a restart right after a stop; a second inbox still cannot share the
     // port and take half the posts.
     return server_->http.Bind(host, port, true);
-}
-
-const std::string& Inbox::BindError() const {
-    return server_->http.BindError();
 }
 
 void Inbox::Serve() {
@@ -173,15 +169,15 @@ void Inbox::Stop() {
 
 int RunInbox(const std::string& host, int port, std::ostream& out, std::atomic<bool>* stop) {
     Inbox inbox(out);
-    const int bound = inbox.Bind(host, port);
-    if (bound < 0) {
-        out << "inbox: cannot listen on " << host << ":" << port << ": " << inbox.BindError()
+    const Result<int> bound = inbox.Bind(host, port);
+    if (!bound) {
+        out << "inbox: cannot listen on " << host << ":" << port << ": " << bound.Error()
             << " (choose another port with --port N, and point registration-endpoint and "
                "feedback-endpoint at it)\n"
             << std::flush;
         return 1;
     }
-    out << "inbox: listening on http://" << host << ":" << bound << "/\n" << std::flush;
+    out << "inbox: listening on http://" << host << ":" << *bound << "/\n" << std::flush;
     if (stop == nullptr) {
         inbox.Serve();
         return 0;

@@ -125,9 +125,9 @@ LoopbackRedirect::LoopbackRedirect(std::string state, Answer answer, LocalServer
     : server_(std::make_unique<Server>(std::move(state), std::move(answer), limits)) {
     Server& server = *server_;
     // No SO_REUSEADDR: no other socket may share the port.
-    server.port = server.http.Bind("127.0.0.1", 0, false);
-    if (server.port <= 0)
-        throw std::runtime_error("cannot listen for the browser's answer on 127.0.0.1");
+    const Result<int> bound = server.http.Bind("127.0.0.1", 0, false);
+    if (!bound) throw std::runtime_error("cannot listen for the browser's answer on 127.0.0.1");
+    server.port = *bound;
     server.host = "127.0.0.1:" + std::to_string(server.port);
     server.thread = std::thread([&server] { server.http.Serve(); });
 }
