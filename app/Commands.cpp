@@ -234,7 +234,8 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out) {
             errors.push_back(file + ": a scene that the scene list does not name");
     }
     errors.insert(errors.end(), settingsFile.Errors().begin(), settingsFile.Errors().end());
-    for (auto& problem : config.Problems()) errors.push_back(std::move(problem));
+    const Result<void> kinds = config.CheckKinds();
+    errors.insert(errors.end(), kinds.Errors().begin(), kinds.Errors().end());
     for (const auto& error : errors) out << error << '\n';
     const std::string count =
         errors.size() == 1 ? "1 problem" : std::to_string(errors.size()) + " problems";

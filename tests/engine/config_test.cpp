@@ -167,7 +167,7 @@ TEST(ConfigTable, EveryBuiltInDefaultIsOfItsOwnKind) {
         EXPECT_EQ(line.source, "built-in default");
         EXPECT_FALSE(line.problem.has_value()) << *line.problem;
     }
-    EXPECT_TRUE(config.Problems().empty());
+    EXPECT_TRUE(config.CheckKinds());
 }
 
 TEST(ConfigTable, NamesWhereEachValueComesFromAndWhatIsWrongWithIt) {
@@ -208,7 +208,7 @@ TEST(ConfigTable, NamesWhereEachValueComesFromAndWhatIsWrongWithIt) {
         EXPECT_EQ(lines[i].problem, expected[i].problem);
     }
     EXPECT_EQ(config.GetWholeNumber("seconds"), std::nullopt);
-    EXPECT_EQ(config.Problems(),
+    EXPECT_EQ(config.CheckKinds().Errors(),
               (std::vector<std::string>{
                   "configuration: the bundle's: \"endpoint\" is \"forms.example/r\", expected an "
                   "http or https address",
