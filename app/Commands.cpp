@@ -128,9 +128,9 @@ std::string UtcTime(std::int64_t seconds) {
 int ListOutbox(const std::filesystem::path& data, std::int64_t now, std::ostream& out,
                std::ostream& err) {
     Outbox outbox(OutboxFolder(data), SystemFiles());
-    std::vector<std::string> problems;
-    const std::vector<WaitingPost> posts = outbox.Load(problems, true);
-    for (const std::string& problem : problems) err << problem << '\n';
+    const Result<std::vector<WaitingPost>> loaded = outbox.Load(true);
+    for (const std::string& problem : loaded.Errors()) err << problem << '\n';
+    const std::vector<WaitingPost> posts = loaded ? *loaded : std::vector<WaitingPost>{};
     for (const WaitingPost& post : posts) {
         out << UtcTime(post.queued) << "  " << Age(now - post.queued) << " ago  "
             << Counted(post.attempts, "attempt", "attempts") << "  "
@@ -142,7 +142,7 @@ int ListOutbox(const std::filesystem::path& data, std::int64_t now, std::ostream
     else
         out << Counted(std::ssize(posts), "post waits", "posts wait");
     out << " in " << outbox.Folder().string() << '\n';
-    return problems.empty() ? 0 : 1;
+    return loaded.Errors().empty() ? 0 : 1;
 }
 
 int RunSignIn(const RunOptions& options, std::ostream& out, std::atomic<bool>* stop) {
@@ -234,7 +234,8 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out) {
             errors.push_back(file + ": a scene that the scene list does not name");
     }
     errors.insert(errors.end(), settingsFile.Errors().begin(), settingsFile.Errors().end());
-    for (auto& problem : config.Problems()) errors.push_back(std::move(problem));
+    const Result<void> kinds = config.CheckKinds();
+    errors.insert(errors.end(), kinds.Errors().begin(), kinds.Errors().end());
     for (const auto& error : errors) out << error << '\n';
     const std::string count =
         errors.size() == 1 ? "1 problem" : std::to_string(errors.size()) + " problems";

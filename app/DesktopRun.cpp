@@ -39,21 +39,24 @@ void SayAlreadyRunning() {
 
 }  // namespace
 
-bool DisplayAvailable(std::string& why) {
-    if (Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM")) return true;
-    why = "no display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset)";
-    return false;
+Result<void> DisplayAvailable() {
+    if (Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM")) return {};
+    return Failure("no display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset)");
 }
 
-bool ParseWindowSize(const std::string& text, int& width, int& height) {
+Result<WindowSize> ParseWindowSize(const std::string& text) {
+    const Failure refused("expected WxH, such as 540x960");
     const auto x = text.find('x');
-    if (x == std::string::npos) return false;
+    if (x == std::string::npos) return refused;
     const char* begin = text.data();
     const char* end = begin + text.size();
-    const auto w = std::from_chars(begin, begin + x, width);
-    const auto h = std::from_chars(begin + x + 1, end, height);
-    return w.ec == std::errc{} && w.ptr == begin + x && h.ec == std::errc{} && h.ptr == end &&
-           width >= 1 && height >= 1;
+    WindowSize size;
+    const auto w = std::from_chars(begin, begin + x, size.width);
+    const auto h = std::from_chars(begin + x + 1, end, size.height);
+    if (w.ec != std::errc{} || w.ptr != begin + x || h.ec != std::errc{} || h.ptr != end ||
+        size.width < 1 || size.height < 1)
+        return refused;
+    return size;
 }
 
 int RunWindow(const RunOptions& options, const WindowOptions& window, int argc, char** argv) {
@@ -83,7 +86,7 @@ int RunWindow(const RunOptions& options, const WindowOptions& window, int argc, 
         if (camera == nullptr) app.Log().Error(error + "; the virtual page shows instead");
         shown.UseCamera(std::move(camera));
     }
-    shown.resize(window.width, window.height);
+    shown.resize(window.size.width, window.size.height);
     shown.show();
 
     if (window.script.empty()) {

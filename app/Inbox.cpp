@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 #include "backends/loopback/LocalHttpServer.h"
@@ -16,14 +15,6 @@ namespace arbook {
 namespace {
 
 constexpr std::size_t kLargestBody = 1 << 20;
-
-// Undoes the escapes of one key or value, or says which escape is broken.
-Result<std::string> Unescape(std::string_view escaped) {
-    std::size_t brokenAt = 0;
-    std::optional<std::string> text = UnescapeFormText(escaped, &brokenAt);
-    if (!text) return Failure("broken escape " + Quoted(escaped.substr(brokenAt, 3)));
-    return *std::move(text);
-}
 
 // FromUtf8 replaces what is not UTF-8, so only well-formed bytes survive the round trip.
 bool IsUtf8(const std::string& bytes) {
@@ -62,14 +53,16 @@ bool LoopbackOrigin(std::string_view origin) {
     return false;
 }
 
-// Why a post comes from a page of another site, which a browser says in Origin and
-// Sec-Fetch-Site; none for a post from this machine or from a program, which sends neither.
-std::optional<std::string> CrossSite(const LocalRequest& request) {
+// Refuses a post from a page of another site, which a browser says in Origin and Sec-Fetch-Site,
+// with the header that says so; a post from this machine or from a program, which sends neither,
+// passes.
+Result<void> CheckSameSite(const LocalRequest& request) {
     for (const std::string_view site : request.Header("Sec-Fetch-Site"))
-        if (SameLetters(site, "cross-site")) return "Sec-Fetch-Site is cross-site";
+        if (SameLetters(site, "cross-site")) return Failure("Sec-Fetch-Site is cross-site");
     for (const std::string_view origin : request.Header("Origin"))
-        if (!LoopbackOrigin(origin)) return "Origin " + Quoted(origin) + " is not this machine";
-    return std::nullopt;
+        if (!LoopbackOrigin(origin))
+            return Failure("Origin " + Quoted(origin) + " is not this machine");
+    return {};
 }
 
 LocalResponse Plain(int status, std::string text) {
@@ -89,10 +82,10 @@ Result<FormFields> DecodeForm(std::string_view body) {
         const std::size_t equals = pair.find('=');
         if (pair.empty()) return Failure(which + " is empty");
         if (equals == std::string_view::npos) return Failure(which + " has no \"=\"");
-        const auto key = Unescape(pair.substr(0, equals));
-        if (!key) return Failure(which + ": " + key.Errors().front());
-        const auto value = Unescape(pair.substr(equals + 1));
-        if (!value) return Failure(which + ": " + value.Errors().front());
+        const auto key = UnescapeFormText(pair.substr(0, equals));
+        if (!key) return Failure(which + ": " + key.Error());
+        const auto value = UnescapeFormText(pair.substr(equals + 1));
+        if (!value) return Failure(which + ": " + value.Error());
         if (!IsUtf8(*key) || !IsUtf8(*value)) return Failure(which + " is not UTF-8 text");
         fields.emplace_back(FromUtf8(*key), FromUtf8(*value));
         begin = end + 1;
@@ -113,8 +106,8 @@ struct Inbox::Server {
     LocalResponse Answer(const LocalRequest& request) {
         if (request.method != "POST") return Plain(404, "only POST");
         const std::string path = ForTerminal(request.path);
-        if (const auto why = CrossSite(request)) {
-            Print("POST " + path + " refused: a post from another site: " + *why + "\n");
+        if (const auto site = CheckSameSite(request); !site) {
+            Print("POST " + path + " refused: a post from another site: " + site.Error() + "\n");
             return Plain(403, "a post from another site");
         }
         const auto contentTypes = request.Header("Content-Type");
@@ -133,7 +126,7 @@ struct Inbox::Server {
         }
         const auto fields = DecodeForm(request.body);
         if (!fields) {
-            const std::string& error = fields.Errors().front();
+            const std::string error = fields.Error();
             Print("POST " + path + " refused: " + error + "\n");
             return Plain(400, "malformed form: " + error);
         }
@@ -160,14 +153,10 @@ Inbox::~Inbox() {
     Stop();
 }
 
-int Inbox::Bind(const std::string& host, int port) {
+Result<int> Inbox::Bind(const std::string& host, int port) {
     // SO_REUSEADDR allows a restart right after a stop; a second inbox still cannot share the
     // port and take half the posts.
     return server_->http.Bind(host, port, true);
-}
-
-const std::string& Inbox::BindError() const {
-    return server_->http.BindError();
 }
 
 void Inbox::Serve() {
@@ -180,15 +169,15 @@ void Inbox::Stop() {
 
 int RunInbox(const std::string& host, int port, std::ostream& out, std::atomic<bool>* stop) {
     Inbox inbox(out);
-    const int bound = inbox.Bind(host, port);
-    if (bound < 0) {
-        out << "inbox: cannot listen on " << host << ":" << port << ": " << inbox.BindError()
+    const Result<int> bound = inbox.Bind(host, port);
+    if (!bound) {
+        out << "inbox: cannot listen on " << host << ":" << port << ": " << bound.Error()
             << " (choose another port with --port N, and point registration-endpoint and "
                "feedback-endpoint at it)\n"
             << std::flush;
         return 1;
     }
-    out << "inbox: listening on http://" << host << ":" << bound << "/\n" << std::flush;
+    out << "inbox: listening on http://" << host << ":" << *bound << "/\n" << std::flush;
     if (stop == nullptr) {
         inbox.Serve();
         return 0;

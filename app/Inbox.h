@@ -36,10 +36,9 @@ class Inbox {
     Inbox(const Inbox&) = delete;
     Inbox& operator=(const Inbox&) = delete;
 
-    // Binds the address; port 0 takes any free port. Returns the port, or -1 when the address
-    // cannot be bound, and BindError() then says why ("Address already in use").
-    int Bind(const std::string& host, int port);
-    const std::string& BindError() const;
+    // Binds the address; port 0 takes any free port. Returns the port, or a line saying why the
+    // address cannot be bound ("Address already in use").
+    Result<int> Bind(const std::string& host, int port);
     // Answers requests until Stop(); returns at once when Stop() came first.
     void Serve();
     // Safe from any thread, before, during or after Serve(). Connections still open, idle or

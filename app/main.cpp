@@ -50,11 +50,7 @@ int main(int argc, char** argv) {
     run->add_option("--screenshot", screenshots,
                     "Window: write DIR/NNNN.png whenever what the window shows changes");
     run->add_option("--size", size, "Window: its size in pixels, WxH")
-        ->check([](const std::string& text) {
-            int width = 0, height = 0;
-            return arbook::ParseWindowSize(text, width, height) ? std::string{}
-                                                                : "expected WxH, such as 540x960";
-        });
+        ->check([](const std::string& text) { return arbook::ParseWindowSize(text).Error(); });
     std::string camera;
     const char* cameraHelp =
         "Window: the AR scenes' camera, N for the video device /dev/videoN or a video file "
@@ -136,10 +132,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (*seedOption) options.seed = seed;
-    std::string noWindow;
-    const bool window = !headless && arbook::DisplayAvailable(noWindow);
+    const arbook::Result<void> display = arbook::DisplayAvailable();
+    const bool window = !headless && display;
     if (!headless && !window) {
-        std::cerr << "arbook: " << noWindow << "; running headless";
+        std::cerr << "arbook: " << display.Error() << "; running headless";
         if (!camera.empty()) std::cerr << ", without the camera";
         std::cerr << "\n";
     }
@@ -148,7 +144,8 @@ int main(int argc, char** argv) {
         shown.script = scriptFile;
         shown.screenshots = screenshots;
         shown.camera = camera;
-        arbook::ParseWindowSize(size, shown.width, shown.height);
+        // The option's check has refused any other form.
+        if (const auto parsed = arbook::ParseWindowSize(size)) shown.size = *parsed;
         // A person's first look at the books starts from a first launch too.
         arbook::ScratchFolder scratch;
         if (!*run && dataFolder.empty()) options.data = scratch.Path();

@@ -36,24 +36,25 @@ Texture PagePicture() {
 }
 
 void BusiestPage(benchmark::State& state) {
-    std::string error;
-    auto canvas = OffscreenCanvas::Create(1080, 1920, error);
-    if (!canvas) {
-        state.SkipWithError(error.c_str());
+    auto made = OffscreenCanvas::Create(1080, 1920);
+    if (!made) {
+        state.SkipWithError(made.Error().c_str());
         return;
     }
+    const std::unique_ptr<OffscreenCanvas> canvas = *std::move(made);
     canvas->Bind();
-    auto renderer = PageRenderer::Create(error);
-    const LoadedModel loaded =
+    auto built = PageRenderer::Create();
+    const auto loaded =
         OrganModel::Load(std::filesystem::path(ARBOOK_CONTENT_DIR) / "models" / "Skeleton.gltf");
-    if (!renderer || !loaded.model) {
-        state.SkipWithError(renderer ? loaded.error.c_str() : error.c_str());
+    if (!built || !loaded) {
+        state.SkipWithError((built ? loaded.Error() : built.Error()).c_str());
         return;
     }
+    std::unique_ptr<PageRenderer> renderer = *std::move(built);
     renderer->SetPage(PagePicture());
-    renderer->SetModel(*loaded.model);
+    renderer->SetModel(*loaded);
     std::vector<std::string_view> pieces;
-    for (const ModelPiece& piece : loaded.model->Pieces()) pieces.push_back(piece.name);
+    for (const ModelPiece& piece : loaded->Pieces()) pieces.push_back(piece.name);
     const PageCamera camera = renderer->VirtualCamera(1080, 1920);
     float turn = 0;
     for (auto _ : state) {

@@ -42,7 +42,8 @@ Composition::Composition(CompositionChoices choices, const Backends& backends)
     }
     if (!Configure(choices.run, config, log)) return;
     // A form reads its endpoint only when a user sends it: a value it could not use is said now.
-    for (const auto& problem : config.Problems()) log.Error(problem);
+    const Result<void> kinds = config.CheckKinds();
+    for (const auto& problem : kinds.Errors()) log.Error(problem);
 
     if (!choices.run.data.empty())
         outbox = std::make_unique<Outbox>(OutboxFolder(choices.run.data), backends.files);

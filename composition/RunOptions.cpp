@@ -17,7 +17,7 @@ bool Configure(const RunOptions& options, ConfigTable& config, Logger& log) {
     }
     for (const auto& assignment : options.settings) {
         if (const auto set = config.Set(assignment); !set) {
-            log.Error("--set: " + set.Errors().front());
+            log.Error("--set: " + set.Error());
             return false;
         }
     }

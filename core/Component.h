@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Ref.h"
+#include "core/Result.h"
 #include "core/Routine.h"
 #include "core/Services.h"
 
@@ -38,8 +39,8 @@ class Component : public Lifetime {
     virtual void OnDestroy() {}
 
     // Checks that need the whole scene, run by the loader once every field is read and before the
-    // scene replaces the current one; each problem refuses the load.
-    virtual void CheckScene(std::vector<std::string>& /*problems*/) const {}
+    // scene replaces the current one; each error line refuses the load.
+    virtual Result<void> CheckScene() const { return {}; }
 
     Runtime& Rt() const { return *runtime_; }
 

@@ -4,10 +4,11 @@
 // problem in its data; a scene whose data has a problem is not loaded.
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/Result.h"
 
 namespace arbook {
 
@@ -67,8 +68,9 @@ class DataReader {
     virtual const DataValue& Root() const = 0;
     // One problem, in words that name where in the data it is (the file is added).
     virtual void Problem(std::string text) = 0;
-    // Why `path` names no usable file of the bundle ("missing asset ..."), or none.
-    virtual std::optional<std::string> AssetProblem(std::string_view path) const = 0;
+    // Whether `path` names a usable file of the bundle; else one line saying why ("missing asset
+    // ...").
+    virtual Result<void> CheckAsset(std::string_view path) const = 0;
 };
 
 // A field that names a data asset of type T, which declares

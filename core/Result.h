@@ -1,7 +1,17 @@
 #pragma once
-// What a reader of outside input hands back: the value it read, the error lines that say why there
-// is none, or both when a reading carries on past a problem (a scene list keeps its other entries).
-// Each error line is whole, naming what is wrong and where, ready for the log or `arbook check`.
+// What a reader of outside input, or a check, hands back. Each error line is whole, naming what
+// is wrong and where, ready for the log or `arbook check`.
+//
+// Result<T>, a reading: true when it holds a value. A reading that carries on past a problem (a
+// scene list keeps its other entries) holds the value and error lines together, so a caller
+// tests `if (read)` for the value and still reports Errors(). Without a value, Errors() holds at
+// least one line saying why; with one, it holds the problems read past, most often none.
+//
+// Result<void>, an operation or a check with nothing to hand back: true while it holds no error
+// line, false from the first one on. Errors() is empty exactly when it went well.
+//
+// Error() is the first of the lines, for the many failures that have just one reason; empty
+// when there is none.
 
 #include <optional>
 #include <string>
@@ -10,7 +20,8 @@
 
 namespace arbook {
 
-// The error lines of a reading that has no value; it becomes a Result of any type.
+// The error lines of a reading that has no value; it becomes a Result of any type. It holds at
+// least one line: a Result<void> made from none would read as success.
 struct Failure {
     explicit Failure(std::string line) { lines.push_back(std::move(line)); }
     explicit Failure(std::vector<std::string> errorLines) : lines(std::move(errorLines)) {}
@@ -32,6 +43,7 @@ class [[nodiscard]] Result {
     const T* operator->() const { return &*value_; }
 
     const std::vector<std::string>& Errors() const { return errors_; }
+    std::string Error() const { return errors_.empty() ? std::string() : errors_.front(); }
     // A problem that leaves the value standing.
     void AddError(std::string line) { errors_.push_back(std::move(line)); }
 
@@ -40,15 +52,16 @@ class [[nodiscard]] Result {
     std::vector<std::string> errors_;
 };
 
-// An operation or a check with nothing to hand back: it went well, or these are its error lines.
 template <>
 class [[nodiscard]] Result<void> {
   public:
     Result() = default;
     Result(Failure failure) : errors_(std::move(failure.lines)) {}
 
+    // Whether it went well: no error line.
     explicit operator bool() const { return errors_.empty(); }
     const std::vector<std::string>& Errors() const { return errors_; }
+    std::string Error() const { return errors_.empty() ? std::string() : errors_.front(); }
     void AddError(std::string line) { errors_.push_back(std::move(line)); }
 
   private:

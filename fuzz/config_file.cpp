@@ -13,6 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto read = config.ReadFile(file);
     RequireErrorLines(read.Errors(), "configuration: " + file.string() + ": ");
     // Every value the file gave is judged by its setting's kind, as a run and `arbook check` do.
-    RequireErrorLines(config.Problems(), "configuration: " + file.string() + ": ");
+    RequireErrorLines(config.CheckKinds().Errors(), "configuration: " + file.string() + ": ");
     return 0;
 }

@@ -124,6 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(Decode(body) == expected, "the fields do not come back identical", body);
     const auto decoded = DecodeForm(body);
     Require(decoded && *decoded == expected, "the inbox does not read the body back",
-            body + " " + (decoded ? std::string{} : decoded.Errors().front()));
+            body + " " + decoded.Error());
     return 0;
 }

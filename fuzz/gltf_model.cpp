@@ -11,13 +11,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace arbook;
     using namespace arbook::fuzz;
-    const LoadedModel loaded = OrganModel::Parse(Bytes(data, size), Scratch(), "organ.gltf");
-    if (!loaded.model) {
-        RequireErrorLine(loaded.error, "organ.gltf: ");
+    const Result<OrganModel> loaded = OrganModel::Parse(Bytes(data, size), Scratch(), "organ.gltf");
+    if (!loaded) {
+        Require(loaded.Errors().size() == 1, "a refused model without one reason");
+        RequireErrorLine(loaded.Error(), "organ.gltf: ");
         return 0;
     }
-    Require(loaded.error.empty(), "a model read with an error");
-    const OrganModel& model = *loaded.model;
+    Require(loaded.Errors().empty(), "a model read with an error");
+    const OrganModel& model = *loaded;
     Require(!model.Pieces().empty(), "a model without pieces");
     std::set<std::string> names;
     for (const ModelPiece& piece : model.Pieces()) {

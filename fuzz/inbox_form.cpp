@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto fields = DecodeForm(Bytes(data, size));
     if (!fields) {
         Require(fields.Errors().size() == 1, "a refused body gave other than one reason");
-        RequireErrorLine(fields.Errors().front(), "pair ");
+        RequireErrorLine(fields.Error(), "pair ");
         return 0;
     }
     Require(fields.Errors().empty(), "a body that decodes still gave a reason");

@@ -20,8 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path file = folder / "20240501-100000-1-1.post";
     WriteBytes(file, bytes);
 
-    std::vector<std::string> problems;
-    const std::vector<WaitingPost> posts = Outbox(folder, SystemFiles()).Load(problems);
+    const Result<std::vector<WaitingPost>> loaded = Outbox(folder, SystemFiles()).Load();
+    Require(bool(loaded), "a folder that lists reads as none");
+    const std::vector<WaitingPost>& posts = *loaded;
+    const std::vector<std::string>& problems = loaded.Errors();
     Require(posts.size() + problems.size() == 1, "a file is not one post or one problem");
     RequireErrorLines(problems, "outbox: " + file.string() + " is not a waiting post (");
     std::vector<fs::path> names;
@@ -38,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto again = ReadPost(WritePost(post));
         Require(again && again->url == post.url && again->body == post.body &&
                     again->queued == post.queued && again->attempts == post.attempts,
-                "a post does not survive being written again",
-                again ? std::string{} : again.Errors().front());
+                "a post does not survive being written again", again.Error());
         return 0;
     }
     Require(names[0].filename().string().starts_with(file.filename().string() + ".broken-"),

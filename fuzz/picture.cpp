@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const DecodedPicture decoded = DecodePicture({data, size}, kLimit);
     if (!decoded) {
         Require(decoded.Errors().size() == 1, "a refused picture without one reason");
-        RequireErrorLine(decoded.Errors().front(), "");
+        RequireErrorLine(decoded.Error(), "");
         return 0;
     }
     const Texture& texture = **decoded;

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             : question.questionType == QuestionType::VIDEO ? &question.videoClip
                                                            : nullptr;
         if (medium != nullptr)
-            Require(!file.AssetProblem(medium->path), "a question's missing medium is taken",
+            Require(bool(file.CheckAsset(medium->path)), "a question's missing medium is taken",
                     medium->path);
     }
     return 0;

@@ -20,13 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         .nonce = "nonce-0123456789",
         .now = std::chrono::system_clock::time_point(std::chrono::seconds(1767225600)),
     };
-    const IdTokenAnswer answer = ReadIdToken(token, checks);
-    if (!answer.user) {
-        Require(!answer.reason.empty(), "a refused token without a reason");
-        RequireErrorLine(answer.reason, "");
+    const Result<SignInUser> user = ReadIdToken(token, checks);
+    if (!user) {
+        Require(user.Errors().size() == 1, "a refused token without one reason");
+        RequireErrorLine(user.Error(), "");
         return 0;
     }
-    Require(answer.reason.empty(), "an accepted token with a reason");
+    Require(user.Errors().empty(), "an accepted token with a reason");
     // Accepted claims name this client, and the user's texts are well-formed.
     Require(payload.find("1234-test.apps.googleusercontent.com") != std::string_view::npos ||
                 payload.find('\\') != std::string_view::npos,

@@ -12,13 +12,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr int kStatuses[] = {200, 201, 400, 401, 500, 302};
     const int status = kStatuses[data[0] % std::size(kStatuses)];
     constexpr std::string_view kVerifier = "fuzz-verifier-0123456789";
-    const TokenAnswer answer = ReadTokenResponse(status, Bytes(data + 1, size - 1), {kVerifier});
-    if (answer.idToken.empty()) {
-        Require(!answer.reason.empty(), "no ID token and no reason");
-        Require(answer.reason.find(kVerifier) == std::string::npos, "the secret is quoted");
-        RequireErrorLine(answer.reason, "");
+    const Result<std::string> token =
+        ReadTokenResponse(status, Bytes(data + 1, size - 1), {kVerifier});
+    if (!token) {
+        Require(token.Errors().size() == 1, "no ID token and other than one reason");
+        Require(token.Error().find(kVerifier) == std::string::npos, "the secret is quoted");
+        RequireErrorLine(token.Error(), "");
     } else {
-        Require(answer.reason.empty(), "an ID token with a reason");
+        Require(!token->empty(), "an empty ID token");
+        Require(token.Errors().empty(), "an ID token with a reason");
         Require(status >= 200 && status <= 299, "an ID token from an error status");
     }
     return 0;

@@ -70,8 +70,8 @@ class QuestionReading {
             }
             // The other media of a question are ignored, so only its own file must exist.
             if (type == medium.type)
-                if (auto problem = reader_.AssetProblem(path->text))
-                    Fail(Quoted(medium.key) + ": " + *problem);
+                if (const auto asset = reader_.CheckAsset(path->text); !asset)
+                    Fail(Quoted(medium.key) + ": " + asset.Error());
             question.*medium.field = AssetPath{path->text};
         }
         const bool optionsRead = Options(data, question.options);

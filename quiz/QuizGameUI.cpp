@@ -168,19 +168,20 @@ void QuizGameUI::RestryButton() {
     Scenes().LoadScene(Scenes().ActiveSceneIndex());
 }
 
-void QuizGameUI::CheckScene(std::vector<std::string>& problems) const {
+Result<void> QuizGameUI::CheckScene() const {
+    Result<void> checked;
     if (lifeImageList.size() < MinimumLives)
-        problems.push_back("lifeImageList holds " + std::to_string(lifeImageList.size()) +
-                           " images; the screen needs at least " + std::to_string(MinimumLives));
+        checked.AddError("lifeImageList holds " + std::to_string(lifeImageList.size()) +
+                         " images; the screen needs at least " + std::to_string(MinimumLives));
     for (const auto& option : options) {
         if (option->ButtonImage() == nullptr)
-            problems.push_back("option button " + Quoted(option->Owner().Path()) +
-                               " has no image to colour");
+            checked.AddError("option button " + Quoted(option->Owner().Path()) +
+                             " has no image to colour");
         if (option->Owner().GetComponentInChildren<Label>() == nullptr)
-            problems.push_back("option button " + Quoted(option->Owner().Path()) +
-                               " has no label to show its option");
+            checked.AddError("option button " + Quoted(option->Owner().Path()) +
+                             " has no label to show its option");
     }
-    if (!quizManager) return;
+    if (!quizManager) return checked;
     // Each shuffle fills every button, so every question needs an option per button.
     for (const auto& category : quizManager->QuizData()) {
         if (!category) continue;
@@ -188,12 +189,13 @@ void QuizGameUI::CheckScene(std::vector<std::string>& problems) const {
         for (std::size_t i = 0; i < category->questions.size(); ++i) {
             const Question& each = category->questions[i];
             if (each.options.size() < options.size())
-                problems.push_back(category.path + ": " +
-                                   QuestionWhere(name, i + 1, ToUtf8(each.questionInfo)) + ": " +
-                                   std::to_string(each.options.size()) + " options for " +
-                                   std::to_string(options.size()) + " option buttons");
+                checked.AddError(category.path + ": " +
+                                 QuestionWhere(name, i + 1, ToUtf8(each.questionInfo)) + ": " +
+                                 std::to_string(each.options.size()) + " options for " +
+                                 std::to_string(options.size()) + " option buttons");
         }
     }
+    return checked;
 }
 
 }  // namespace arbook

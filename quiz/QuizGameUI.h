@@ -33,7 +33,7 @@ class QuizGameUI final : public Component {
     Label* ScoreText() const { return scoreText.Get(); }
     Object* GameOverPanel() const { return gameOverPanel.Get(); }
 
-    void CheckScene(std::vector<std::string>& problems) const override;
+    Result<void> CheckScene() const override;
 
   private:
     static constexpr int MinimumLives = 3;

@@ -92,7 +92,8 @@ void QuizManager::GameEnd() {
     Settings().SetInt(currentCategory, correctAnswerCount);
 }
 
-void QuizManager::CheckScene(std::vector<std::string>& problems) const {
+Result<void> QuizManager::CheckScene() const {
+    Result<void> checked;
     // Each name keys its own stored result, so two categories of one name would share it.
     for (std::size_t i = 0; i < quizDataList.size(); ++i) {
         const auto& category = quizDataList[i];
@@ -101,13 +102,13 @@ void QuizManager::CheckScene(std::vector<std::string>& problems) const {
         const std::string where = category.path + ": category " + Quoted(name);
         for (std::size_t j = 0; j < i; ++j)
             if (quizDataList[j] && quizDataList[j]->categoryName == category->categoryName)
-                problems.push_back(where + ": has the same name as " + quizDataList[j].path +
-                                   "; each category's result is stored under its name");
+                checked.AddError(where + ": has the same name as " + quizDataList[j].path +
+                                 "; each category's result is stored under its name");
         for (const auto key : OnboardingKeys)
             if (category->categoryName == key)
-                problems.push_back(where +
-                                   ": the name is an onboarding key of the stored settings");
+                checked.AddError(where + ": the name is an onboarding key of the stored settings");
     }
+    return checked;
 }
 
 }  // namespace arbook

@@ -40,7 +40,7 @@ class QuizManager final : public Component {
     int GameScore() const { return gameScore; }
 
     void Update() override;
-    void CheckScene(std::vector<std::string>& problems) const override;
+    Result<void> CheckScene() const override;
 
   private:
     void SelectQuestion();

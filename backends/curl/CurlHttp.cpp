@@ -54,7 +54,7 @@ CurlHttp::Finished Received(Transfer& transfer, int status) {
     if (status < 200 || status > 299)
         return {transfer.id, status, "the server answered HTTP " + std::to_string(status)};
     DecodedPicture decoded = DecodePicture(transfer.received);
-    if (!decoded) return {transfer.id, status, decoded.Errors().front()};
+    if (!decoded) return {transfer.id, status, decoded.Error()};
     return {transfer.id, status, {}, std::move(*decoded)};
 }
 

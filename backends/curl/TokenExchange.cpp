@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "backends/curl/CurlGlobal.h"
 #include "engine/base/WebAddress.h"
@@ -36,12 +37,13 @@ struct ListCleanup {
 
 }  // namespace
 
-std::optional<std::string> EndpointProblem(std::string_view what, const std::string& address) {
+Result<void> CheckEndpoint(std::string_view what, const std::string& address) {
     const std::optional<AddressParts> parts = ReadAddress(address);
-    if (!parts) return "the " + std::string(what) + " is not a web address: " + address;
-    if (IsSecureOrLoopback(*parts)) return std::nullopt;
-    return "the " + std::string(what) +
-           " must be an https address (plain http only on this machine's loopback): " + address;
+    if (!parts) return Failure("the " + std::string(what) + " is not a web address: " + address);
+    if (IsSecureOrLoopback(*parts)) return {};
+    return Failure(
+        "the " + std::string(what) +
+        " must be an https address (plain http only on this machine's loopback): " + address);
 }
 
 TokenExchange::TokenExchange(TransferLimits limits) : limits_(limits) {
@@ -59,8 +61,9 @@ void TokenExchange::Abort() {
     curl_multi_wakeup(multi_);
 }
 
-HttpAnswer TokenExchange::PostForm(const std::string& address, const std::string& body) {
-    if (auto problem = EndpointProblem("token endpoint", address)) return {0, {}, *problem};
+Result<HttpAnswer> TokenExchange::PostForm(const std::string& address, const std::string& body) {
+    if (auto endpoint = CheckEndpoint("token endpoint", address); !endpoint)
+        return Failure(endpoint.Errors());
     const std::unique_ptr<CURL, EasyCleanup> easy(curl_easy_init());
     // An empty Expect stops curl from adding "Expect: 100-continue" to the body.
     curl_slist* list = nullptr;
@@ -75,7 +78,7 @@ HttpAnswer TokenExchange::PostForm(const std::string& address, const std::string
         list = longer;
     }
     const std::unique_ptr<curl_slist, ListCleanup> headers(list);
-    if (easy == nullptr || headers == nullptr) return {0, {}, "out of memory"};
+    if (easy == nullptr || headers == nullptr) return Failure("out of memory");
 
     Received received;
     char error[CURL_ERROR_SIZE] = {};
@@ -86,7 +89,7 @@ HttpAnswer TokenExchange::PostForm(const std::string& address, const std::string
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
 
     if (const CURLMcode added = curl_multi_add_handle(multi_, handle); added != CURLM_OK)
-        return {0, {}, curl_multi_strerror(added)};
+        return Failure(curl_multi_strerror(added));
     CURLcode result = CURLE_OK;
     bool done = false;
     while (!done && !aborted_) {
@@ -94,7 +97,7 @@ HttpAnswer TokenExchange::PostForm(const std::string& address, const std::string
         if (const CURLMcode performed = curl_multi_perform(multi_, &running);
             performed != CURLM_OK) {
             curl_multi_remove_handle(multi_, handle);
-            return {0, {}, curl_multi_strerror(performed)};
+            return Failure(curl_multi_strerror(performed));
         }
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
@@ -106,12 +109,12 @@ HttpAnswer TokenExchange::PostForm(const std::string& address, const std::string
         if (!done) curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
     }
     curl_multi_remove_handle(multi_, handle);
-    if (!done) return {0, {}, "the exchange was stopped"};
-    if (received.tooLarge) return {0, {}, "the token endpoint's answer is larger than 1 MiB"};
-    if (result != CURLE_OK) return {0, {}, error[0] != '\0' ? error : curl_easy_strerror(result)};
+    if (!done) return Failure("the exchange was stopped");
+    if (received.tooLarge) return Failure("the token endpoint's answer is larger than 1 MiB");
+    if (result != CURLE_OK) return Failure(error[0] != '\0' ? error : curl_easy_strerror(result));
     long status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-    return {static_cast<int>(status), std::move(received.body), {}};
+    return HttpAnswer{static_cast<int>(status), std::move(received.body)};
 }
 
 }  // namespace arbook

@@ -194,16 +194,14 @@ LocalHttpServer::~LocalHttpServer() {
     if (wake_ >= 0) ::close(wake_);
 }
 
-int LocalHttpServer::Bind(const std::string& host, int port, bool reuseAddress) {
+Result<int> LocalHttpServer::Bind(const std::string& host, int port, bool reuseAddress) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
     addrinfo* found = nullptr;
-    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) {
-        bindError_ = "the address does not resolve";
-        return -1;
-    }
+    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
+        return Failure("the address does not resolve");
     const int sock = ::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     int yes = 1;
     const bool bound =
@@ -212,14 +210,13 @@ int LocalHttpServer::Bind(const std::string& host, int port, bool reuseAddress) 
         ::bind(sock, found->ai_addr, found->ai_addrlen) == 0 && ::listen(sock, SOMAXCONN) == 0;
     ::freeaddrinfo(found);
     if (!bound) {
-        bindError_ = std::strerror(errno);
+        Failure why(std::strerror(errno));
         if (sock >= 0) ::close(sock);
-        return -1;
+        return why;
     }
     sockaddr_storage local{};
     socklen_t length = sizeof(local);
     ::getsockname(sock, reinterpret_cast<sockaddr*>(&local), &length);
-    bindError_.clear();
     listener_ = sock;
     return ntohs(local.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(local).sin6_port
                                              : reinterpret_cast<sockaddr_in&>(local).sin_port);

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/Result.h"
+
 namespace arbook {
 
 using HeaderFields = std::vector<std::pair<std::string, std::string>>;
@@ -75,10 +77,9 @@ class LocalHttpServer {
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
     // Binds and listens at the first address `host` resolves to; port 0 takes a free one. Returns
-    // the port, or -1 with BindError() saying why ("Address already in use"). `reuseAddress`
+    // the port, or a line saying why there is none ("Address already in use"). `reuseAddress`
     // allows a restart right after a stop; no other socket may ever share the port.
-    int Bind(const std::string& host, int port, bool reuseAddress);
-    const std::string& BindError() const { return bindError_; }
+    Result<int> Bind(const std::string& host, int port, bool reuseAddress);
 
     // Answers requests until Stop(); returns at once when Stop() came first.
     void Serve();
@@ -99,7 +100,6 @@ class LocalHttpServer {
     int listener_ = -1;
     int wake_ = -1;  // an eventfd, readable once Stop() came
     std::atomic<bool> stopped_ = false;
-    std::string bindError_;
 };
 
 }  // namespace arbook

@@ -29,10 +29,12 @@ bool CarriesState(std::string_view query, std::string_view state) {
         const std::string_view pair = query.substr(0, end);
         query = end == std::string_view::npos ? std::string_view{} : query.substr(end + 1);
         const std::size_t equals = pair.find('=');
-        if (equals == std::string_view::npos || UnescapeFormText(pair.substr(0, equals)) != "state")
-            continue;
+        if (equals == std::string_view::npos) continue;
+        const auto key = UnescapeFormText(pair.substr(0, equals));
+        if (!key || *key != "state") continue;
         ++found;
-        same = UnescapeFormText(pair.substr(equals + 1)) == state;
+        const auto value = UnescapeFormText(pair.substr(equals + 1));
+        same = value && *value == state;
     }
     return found == 1 && same;
 }
@@ -123,9 +125,9 @@ LoopbackRedirect::LoopbackRedirect(std::string state, Answer answer, LocalServer
     : server_(std::make_unique<Server>(std::move(state), std::move(answer), limits)) {
     Server& server = *server_;
     // No SO_REUSEADDR: no other socket may share the port.
-    server.port = server.http.Bind("127.0.0.1", 0, false);
-    if (server.port <= 0)
-        throw std::runtime_error("cannot listen for the browser's answer on 127.0.0.1");
+    const Result<int> bound = server.http.Bind("127.0.0.1", 0, false);
+    if (!bound) throw std::runtime_error("cannot listen for the browser's answer on 127.0.0.1");
+    server.port = *bound;
     server.host = "127.0.0.1:" + std::to_string(server.port);
     server.thread = std::thread([&server] { server.http.Serve(); });
 }

@@ -38,17 +38,17 @@ RedirectPage PageFor(const Outcome& outcome) {
     }
 }
 
-// Why a sign-in cannot start under this configuration and these settings, or none.
-std::optional<std::string> StartProblem(const SignInConfiguration* configuration,
-                                        const OAuthSettings& settings) {
-    if (configuration == nullptr) return "no sign-in configuration is set";
+// Whether a sign-in can start under this configuration and these settings; else why not.
+Result<void> CheckStart(const SignInConfiguration* configuration, const OAuthSettings& settings) {
+    if (configuration == nullptr) return Failure("no sign-in configuration is set");
     if (configuration->useGameSignIn)
-        return "game sign-in (useGameSignIn) is not available in the browser sign-in";
+        return Failure("game sign-in (useGameSignIn) is not available in the browser sign-in");
     if (configuration->webClientId.empty())
-        return "no web client ID is set in the sign-in configuration";
-    if (auto problem = EndpointProblem("authorization endpoint", settings.authorizationEndpoint))
-        return problem;
-    return EndpointProblem("token endpoint", settings.tokenEndpoint);
+        return Failure("no web client ID is set in the sign-in configuration");
+    if (auto endpoint = CheckEndpoint("authorization endpoint", settings.authorizationEndpoint);
+        !endpoint)
+        return endpoint;
+    return CheckEndpoint("token endpoint", settings.tokenEndpoint);
 }
 
 }  // namespace
@@ -175,17 +175,16 @@ class OAuthClient::Flow {
                            "&code_verifier=" + PercentEncode(verifier_);
         if (!settings_.clientSecret.empty())
             body += "&client_secret=" + PercentEncode(settings_.clientSecret);
-        const HttpAnswer http = exchange_.PostForm(settings_.tokenEndpoint, body);
-        if (!http.failure.empty())
-            return failed("the token endpoint could not be reached: " + http.failure);
-        const TokenAnswer token = ReadTokenResponse(
-            http.status, http.body, {redirect.code, verifier_, settings_.clientSecret});
-        if (token.idToken.empty()) return failed(token.reason);
-        IdTokenAnswer read = ReadIdToken(
-            token.idToken,
+        const Result<HttpAnswer> http = exchange_.PostForm(settings_.tokenEndpoint, body);
+        if (!http) return failed("the token endpoint could not be reached: " + http.Error());
+        const Result<std::string> token = ReadTokenResponse(
+            http->status, http->body, {redirect.code, verifier_, settings_.clientSecret});
+        if (!token) return failed(token.Error());
+        Result<SignInUser> user = ReadIdToken(
+            *token,
             {.clientId = clientId_, .issuer = settings_.issuer, .nonce = nonce_, .now = clock_()});
-        if (!read.user) return failed(read.reason);
-        return {SignInTask::State::Completed, std::move(*read.user), {}};
+        if (!user) return failed(user.Error());
+        return {SignInTask::State::Completed, *std::move(user), {}};
     }
 
     const std::shared_ptr<SignInTask> task_;
@@ -227,8 +226,8 @@ std::shared_ptr<SignInTask> OAuthClient::SignIn() {
     flow_.reset();
     auto task = std::make_shared<SignInTask>();
     const SignInConfiguration* configuration = service_.Configuration();
-    if (auto problem = StartProblem(configuration, settings_)) {
-        task->Fail(std::move(*problem));
+    if (const auto start = CheckStart(configuration, settings_); !start) {
+        task->Fail(start.Error());
         return task;
     }
     try {

@@ -42,25 +42,18 @@ std::string FirstLine(const std::string& text) {
     return line;
 }
 
-bool ReadSmallFile(const fs::path& path, std::vector<unsigned char>& bytes, std::string& error) {
+Result<std::vector<unsigned char>> ReadSmallFile(const fs::path& path) {
     std::error_code code;
     const std::uintmax_t size = fs::file_size(path, code);
-    if (code) {
-        error = "cannot read " + path.filename().string() + ": " + code.message();
-        return false;
-    }
-    if (size > kMaxModelFileBytes) {
-        error = path.filename().string() + " is larger than " + std::to_string(kMaxModelFileBytes) +
-                " bytes";
-        return false;
-    }
+    if (code) return Failure("cannot read " + path.filename().string() + ": " + code.message());
+    if (size > kMaxModelFileBytes)
+        return Failure(path.filename().string() + " is larger than " +
+                       std::to_string(kMaxModelFileBytes) + " bytes");
     std::ifstream in(path, std::ios::binary);
-    bytes.resize(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-        error = "cannot read " + path.filename().string();
-        return false;
-    }
-    return true;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+        return Failure("cannot read " + path.filename().string());
+    return bytes;
 }
 
 // Buffers named by URI are read from the model's own folder and nowhere else.
@@ -86,7 +79,13 @@ struct FolderAccess {
             *error = "outside the model's folder";
             return false;
         }
-        return ReadSmallFile(path, *bytes, *error);
+        auto read = ReadSmallFile(path);
+        if (!read) {
+            *error = read.Error();
+            return false;
+        }
+        *bytes = *std::move(read);
+        return true;
     }
     static bool Write(std::string* error, const std::string&, const std::vector<unsigned char>&,
                       void*) {
@@ -383,18 +382,17 @@ const ModelPiece* OrganModel::Find(std::string_view name) const {
     return nullptr;
 }
 
-LoadedModel OrganModel::Parse(std::string_view text, const fs::path& folder,
-                              const std::string& name) {
+Result<OrganModel> OrganModel::Parse(std::string_view text, const fs::path& folder,
+                                     const std::string& name) {
     if (text.size() > kMaxModelFileBytes)
-        return {std::nullopt,
-                name + ": larger than " + std::to_string(kMaxModelFileBytes) + " bytes"};
+        return Failure(name + ": larger than " + std::to_string(kMaxModelFileBytes) + " bytes");
     std::error_code code;
     FolderAccess access{fs::weakly_canonical(folder, code)};
-    if (code) return {std::nullopt, name + ": cannot open its folder: " + code.message()};
+    if (code) return Failure(name + ": cannot open its folder: " + code.message());
 
     // The project's JSON reader first, for syntax errors with their line and column.
-    std::string problem;
-    if (!ParseJson(std::string(text), problem)) return {std::nullopt, name + ": " + problem};
+    if (const auto parsed = ParseJson(std::string(text)); !parsed)
+        return Failure(name + ": " + parsed.Error());
     try {
         tinygltf::TinyGLTF reader;
         reader.SetFsCallbacks({&FolderAccess::Exists, &FolderAccess::Expand, &FolderAccess::Read,
@@ -406,24 +404,23 @@ LoadedModel OrganModel::Parse(std::string_view text, const fs::path& folder,
         if (!reader.LoadASCIIFromString(&gltf, &error, &warning, text.data(),
                                         static_cast<unsigned int>(text.size()),
                                         access.folder.string()))
-            return {std::nullopt, name + ": " + FirstLine(error)};
+            return Failure(name + ": " + FirstLine(error));
         ModelBuilder builder{gltf, {}, {}, 0};
         builder.Build();
-        return {std::move(builder.model), {}};
+        return std::move(builder.model);
     } catch (const Refusal& refusal) {
-        return {std::nullopt, name + ": " + refusal.what};
+        return Failure(name + ": " + refusal.what);
     } catch (const std::exception& failure) {
         // Whatever else goes wrong inside tinygltf (an allocation, a JSON value of an unexpected
         // kind) refuses the file as well, rather than ending the app.
-        return {std::nullopt, name + ": unreadable glTF: " + FirstLine(failure.what())};
+        return Failure(name + ": unreadable glTF: " + FirstLine(failure.what()));
     }
 }
 
-LoadedModel OrganModel::Load(const fs::path& file) {
-    std::vector<unsigned char> bytes;
-    std::string error;
-    if (!ReadSmallFile(file, bytes, error)) return {std::nullopt, file.string() + ": " + error};
-    return Parse({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, file.parent_path(),
+Result<OrganModel> OrganModel::Load(const fs::path& file) {
+    const auto bytes = ReadSmallFile(file);
+    if (!bytes) return Failure(file.string() + ": " + bytes.Error());
+    return Parse({reinterpret_cast<const char*>(bytes->data()), bytes->size()}, file.parent_path(),
                  file.string());
 }
 

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +12,8 @@
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+
+#include "core/Result.h"
 
 namespace arbook {
 
@@ -37,15 +38,14 @@ struct ModelPiece {
     glm::vec3 boundsMax{0.0f};
 };
 
-struct LoadedModel;
-
 class OrganModel {
   public:
-    // Reads a .gltf file; buffers it names by relative URI must lie in the file's folder.
-    static LoadedModel Load(const std::filesystem::path& file);
+    // Reads a .gltf file; buffers it names by relative URI must lie in the file's folder. A
+    // refused file is one line naming the file and what is wrong.
+    static Result<OrganModel> Load(const std::filesystem::path& file);
     // The same from the file's text; `name` is what errors call the file.
-    static LoadedModel Parse(std::string_view text, const std::filesystem::path& folder,
-                             const std::string& name);
+    static Result<OrganModel> Parse(std::string_view text, const std::filesystem::path& folder,
+                                    const std::string& name);
 
     std::span<const ModelPiece> Pieces() const { return pieces_; }
     const ModelPiece* Find(std::string_view name) const;
@@ -57,11 +57,6 @@ class OrganModel {
     std::vector<ModelPiece> pieces_;  // in the order of the file's nodes
     glm::vec3 boundsMin_{0.0f};
     glm::vec3 boundsMax_{0.0f};
-};
-
-struct LoadedModel {
-    std::optional<OrganModel> model;  // none when the file was refused
-    std::string error;                // one line naming the file and what is wrong, when it was
 };
 
 // Files and buffers larger than this are refused before they are read: an organ is a few hundred

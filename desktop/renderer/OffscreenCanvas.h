@@ -9,14 +9,15 @@
 #include <QOpenGLFramebufferObject>
 
 #include <memory>
-#include <string>
+
+#include "core/Result.h"
 
 namespace arbook {
 
 class OffscreenCanvas {
   public:
-    // None, and why, when no context can be made.
-    static std::unique_ptr<OffscreenCanvas> Create(int width, int height, std::string& error);
+    // Refused with one line when no context can be made.
+    static Result<std::unique_ptr<OffscreenCanvas>> Create(int width, int height);
     ~OffscreenCanvas();
 
     int Width() const { return width_; }

@@ -139,7 +139,7 @@ struct PageRenderer::Program {
 
     GLint Uniform(const char* name) const { return gl.glGetUniformLocation(id, name); }
 
-    GLuint Stage(GLenum kind, const char* source, std::string& error) {
+    Result<GLuint> Stage(GLenum kind, const char* source) {
         const bool es = QOpenGLContext::currentContext()->isOpenGLES();
         const char* sources[] = {es ? kEsHeader : kDesktopHeader, source};
         const GLuint shader = gl.glCreateShader(kind);
@@ -151,52 +151,45 @@ struct PageRenderer::Program {
             std::array<char, 512> log{};
             gl.glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
             std::string text(log.data());
-            error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                    " shader does not compile: " + text.substr(0, text.find('\n'));
             gl.glDeleteShader(shader);
-            return 0;
+            return Failure(std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                           " shader does not compile: " + text.substr(0, text.find('\n')));
         }
         return shader;
     }
 
-    bool Link(const char* vertex, const char* fragment, std::string& error) {
-        const GLuint v = Stage(GL_VERTEX_SHADER, vertex, error);
-        if (v == 0) return false;
-        const GLuint f = Stage(GL_FRAGMENT_SHADER, fragment, error);
-        if (f == 0) {
-            gl.glDeleteShader(v);
-            return false;
+    Result<void> Link(const char* vertex, const char* fragment) {
+        const Result<GLuint> v = Stage(GL_VERTEX_SHADER, vertex);
+        if (!v) return Failure(v.Errors());
+        const Result<GLuint> f = Stage(GL_FRAGMENT_SHADER, fragment);
+        if (!f) {
+            gl.glDeleteShader(*v);
+            return Failure(f.Errors());
         }
         id = gl.glCreateProgram();
-        gl.glAttachShader(id, v);
-        gl.glAttachShader(id, f);
+        gl.glAttachShader(id, *v);
+        gl.glAttachShader(id, *f);
         gl.glLinkProgram(id);
-        gl.glDeleteShader(v);
-        gl.glDeleteShader(f);
+        gl.glDeleteShader(*v);
+        gl.glDeleteShader(*f);
         GLint linked = 0;
         gl.glGetProgramiv(id, GL_LINK_STATUS, &linked);
         if (linked == 0) {
             std::array<char, 512> log{};
             gl.glGetProgramInfoLog(id, static_cast<GLsizei>(log.size()), nullptr, log.data());
             const std::string text(log.data());
-            error = "shaders do not link: " + text.substr(0, text.find('\n'));
-            return false;
+            return Failure("shaders do not link: " + text.substr(0, text.find('\n')));
         }
-        return true;
+        return {};
     }
 };
 
-std::unique_ptr<PageRenderer> PageRenderer::Create(std::string& error) {
+Result<std::unique_ptr<PageRenderer>> PageRenderer::Create() {
     QOpenGLContext* context = QOpenGLContext::currentContext();
-    if (context == nullptr) {
-        error = "page renderer: no current OpenGL context";
-        return nullptr;
-    }
+    if (context == nullptr) return Failure("page renderer: no current OpenGL context");
     std::unique_ptr<PageRenderer> renderer(new PageRenderer(*context->extraFunctions()));
-    if (!renderer->Build(error)) {
-        error = "page renderer: " + error;
-        return nullptr;
-    }
+    if (const Result<void> built = renderer->Build(); !built)
+        return Failure("page renderer: " + built.Error());
     return renderer;
 }
 
@@ -212,14 +205,14 @@ PageRenderer::~PageRenderer() {
     gl_.glDeleteBuffers(3, buffers);
 }
 
-bool PageRenderer::Build(std::string& error) {
+Result<void> PageRenderer::Build() {
     lit_ = std::make_unique<Program>(gl_);
     page_ = std::make_unique<Program>(gl_);
     shadow_ = std::make_unique<Program>(gl_);
-    if (!lit_->Link(kLitVertex, kLitFragment, error) ||
-        !page_->Link(kQuadVertex, kPageFragment, error) ||
-        !shadow_->Link(kQuadVertex, kShadowFragment, error))
-        return false;
+    Result<void> linked = lit_->Link(kLitVertex, kLitFragment);
+    if (linked) linked = page_->Link(kQuadVertex, kPageFragment);
+    if (linked) linked = shadow_->Link(kQuadVertex, kShadowFragment);
+    if (!linked) return linked;
 
     // One unit square, stretched by each quad's uniforms onto the page or the shadow's area.
     const float corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
@@ -234,7 +227,7 @@ bool PageRenderer::Build(std::string& error) {
 
     // Until a picture comes, the page is plain paper of A4's shape (5 by 7 is close enough).
     SetPage(Texture{5, 7, std::vector<std::uint8_t>(5 * 7 * 4, 247)});
-    return true;
+    return {};
 }
 
 void PageRenderer::SetPage(const Texture& picture) {

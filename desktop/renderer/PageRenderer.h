@@ -17,6 +17,7 @@
 #include <glm/vec3.hpp>
 
 #include "core/Picture.h"
+#include "core/Result.h"
 #include "core/Values.h"
 #include "desktop/model/OrganModel.h"
 #include "desktop/renderer/PageCamera.h"
@@ -38,8 +39,8 @@ struct PageFrame {
 
 class PageRenderer {
   public:
-    // Compiles the shaders in the current context; none, and why, when they fail.
-    static std::unique_ptr<PageRenderer> Create(std::string& error);
+    // Compiles the shaders in the current context; refused with one line when they fail.
+    static Result<std::unique_ptr<PageRenderer>> Create();
     ~PageRenderer();
     PageRenderer(const PageRenderer&) = delete;
     PageRenderer& operator=(const PageRenderer&) = delete;
@@ -70,7 +71,7 @@ class PageRenderer {
     };
 
     explicit PageRenderer(QOpenGLExtraFunctions& gl);
-    bool Build(std::string& error);
+    Result<void> Build();
     bool CachePage(int width, int height, const glm::mat4& viewProjection);
     void ClearDepthAroundModel(const PageFrame& frame, const glm::mat4& viewProjection);
     void DrawPage(const glm::mat4& viewProjection);

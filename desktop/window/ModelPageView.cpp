@@ -78,27 +78,32 @@ bool ModelPageView::Ready(int width, int height) {
     if (failed_) return false;
     if (canvas_ && canvas_->Width() == width && canvas_->Height() == height) return true;
     Release();
-    std::string error;
-    canvas_ = OffscreenCanvas::Create(width, height, error);
-    if (canvas_) {
+    auto canvas = OffscreenCanvas::Create(width, height);
+    if (canvas) {
+        canvas_ = *std::move(canvas);
         canvas_->Bind();
-        renderer_ = PageRenderer::Create(error);
     }
-    if (!renderer_) {
-        log_.Error("virtual page: no 3D drawing (" + error + "); the page is drawn flat");
+    auto renderer = canvas_ ? PageRenderer::Create() : Failure(canvas.Errors());
+    if (!renderer) {
+        log_.Error("virtual page: no 3D drawing (" + renderer.Error() +
+                   "); the page is drawn flat");
         Release();
         failed_ = true;
         return false;
     }
+    renderer_ = *std::move(renderer);
     return true;
 }
 
 const OrganModel* ModelPageView::ModelAt(const std::string& path) {
     auto found = models_.find(path);
     if (found == models_.end()) {
-        LoadedModel loaded = OrganModel::Load(bundle_ / path);
-        if (!loaded.model) log_.Error(loaded.error);
-        found = models_.emplace(path, std::move(loaded.model)).first;
+        std::optional<OrganModel> model;
+        if (auto loaded = OrganModel::Load(bundle_ / path))
+            model = *std::move(loaded);
+        else
+            log_.Error(loaded.Error());
+        found = models_.emplace(path, std::move(model)).first;
     }
     return found->second ? &*found->second : nullptr;
 }

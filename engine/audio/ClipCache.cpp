@@ -80,7 +80,7 @@ std::unique_ptr<DecodedClip> ClipCache::Decode(std::string_view path) {
     const std::string name(path);
     Result<SoundSamples> read = decoder_.Decode(bundle_ / name, MaxSeconds);
     if (!read) {
-        log_.Error("audio: " + name + ": " + read.Errors().front());
+        log_.Error("audio: " + name + ": " + read.Error());
         return nullptr;
     }
     SoundSamples& file = *read;

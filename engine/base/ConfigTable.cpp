@@ -79,7 +79,7 @@ Result<void> ConfigTable::ReadFile(const std::filesystem::path& file, std::strin
     if (name.empty()) name = file.string();
     // The file may hold a secret next to the mistake: the error says where, never what was read.
     const auto document = ReadJsonFile(file, name, INT_MAX, Quoting::Never);
-    if (!document) return Failure("configuration: " + document.Errors().front());
+    if (!document) return Failure("configuration: " + document.Error());
     if (!document->is_object())
         return Failure("configuration: " + name + ": expected an object of settings");
     Result<void> read;
@@ -149,19 +149,19 @@ std::vector<ConfigTable::Line> ConfigTable::Describe() const {
     return lines;
 }
 
-std::vector<std::string> ConfigTable::Problems() const {
-    std::vector<std::string> problems;
+Result<void> ConfigTable::CheckKinds() const {
+    Result<void> checked;
     for (const ConfigDefault& setting : defaults_) {
         const std::string value = Get(setting.key);
         if (IsOfKind(value, setting.kind)) continue;
         const std::string where =
             "configuration: " + Source(setting.key) + ": " + Quoted(setting.key);
-        problems.push_back(setting.shown == Shown::Secret
-                               ? where + " is not " + DescribeKind(setting.kind)
-                               : where + " is " + Quoted(value) + ", expected " +
-                                     DescribeKind(setting.kind));
+        checked.AddError(setting.shown == Shown::Secret
+                             ? where + " is not " + DescribeKind(setting.kind)
+                             : where + " is " + Quoted(value) + ", expected " +
+                                   DescribeKind(setting.kind));
     }
-    return problems;
+    return checked;
 }
 
 }  // namespace arbook

@@ -84,9 +84,10 @@ class ConfigTable final : public Configuration {
         std::optional<std::string> problem;  // "not a whole number from 1 to 86400"
     };
     std::vector<Line> Describe() const;
-    // One line for each setting whose value is not of its kind, naming its source:
-    // `configuration: SOURCE: "KEY" is "VALUE", expected KIND` (a secret's value unquoted).
-    std::vector<std::string> Problems() const;
+    // Whether every setting's value is of its kind; else one line for each that is not, naming
+    // its source: `configuration: SOURCE: "KEY" is "VALUE", expected KIND` (a secret's value
+    // unquoted).
+    Result<void> CheckKinds() const;
 
   private:
     struct Value {

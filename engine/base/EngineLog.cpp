@@ -16,7 +16,7 @@ EngineLog::EngineLog(Transcript& transcript, const std::filesystem::path& file,
     if (opened)
         file_ = std::move(*opened);
     else
-        Error("log: cannot write " + file.string() + " (" + opened.Errors().front() +
+        Error("log: cannot write " + file.string() + " (" + opened.Error() +
               "); logging to standard error only");
 }
 

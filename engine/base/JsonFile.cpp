@@ -21,11 +21,11 @@ Result<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, const std
     std::ostringstream bytes;
     bytes << in.rdbuf();
     const std::string text = bytes.str();
-    std::string problem;
-    auto document = ParseJson(text, problem, quoting);
-    if (!document) return Failure(name + ": not valid JSON: " + problem);
-    if (auto deep = DepthProblem(text, maxDepth)) return Failure(name + ": " + *deep);
-    return *std::move(document);
+    auto document = ParseJson(text, quoting);
+    if (!document) return Failure(name + ": not valid JSON: " + document.Error());
+    if (const auto nested = CheckDepth(text, maxDepth); !nested)
+        return Failure(name + ": " + nested.Error());
+    return document;
 }
 
 std::string Describe(const nlohmann::json& value) {

@@ -1,6 +1,7 @@
 #include "engine/base/JsonText.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/Text.h"
 
@@ -117,23 +118,21 @@ std::optional<std::size_t> TooDeep(const std::string& bytes, int limit) {
 
 }  // namespace
 
-std::optional<nlohmann::json> ParseJson(const std::string& bytes, std::string& problem,
-                                        Quoting quoting) {
+Result<nlohmann::json> ParseJson(const std::string& bytes, Quoting quoting) {
     try {
         return nlohmann::json::parse(bytes);
     } catch (const nlohmann::json::parse_error& error) {
-        problem = Problem(bytes, error.byte, error.what(), quoting);
+        return Failure(Problem(bytes, error.byte, error.what(), quoting));
     } catch (const nlohmann::json::exception& error) {
-        problem = Problem(bytes, StopPosition(bytes), error.what(), quoting);
+        return Failure(Problem(bytes, StopPosition(bytes), error.what(), quoting));
     }
-    return std::nullopt;
 }
 
-std::optional<std::string> DepthProblem(const std::string& bytes, int maxDepth) {
+Result<void> CheckDepth(const std::string& bytes, int maxDepth) {
     const auto deep = TooDeep(bytes, maxDepth);
-    if (!deep) return std::nullopt;
-    return "nested deeper than " + std::to_string(maxDepth) + " levels at " +
-           Position(bytes, *deep);
+    if (!deep) return {};
+    return Failure("nested deeper than " + std::to_string(maxDepth) + " levels at " +
+                   Position(bytes, *deep));
 }
 
 }  // namespace arbook

@@ -2,8 +2,9 @@
 // JSON read from files, with parse errors as people look for them: line and column in characters.
 
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
+
+#include "core/Result.h"
 
 namespace arbook {
 
@@ -11,14 +12,13 @@ namespace arbook {
 // a secret.
 enum class Quoting { Input, Never };
 
-// The document, or none with `problem` set to "parse error at line L, column C: WHAT WENT WRONG"
-// in one line of well-formed UTF-8. Nothing the bytes hold makes it throw: a number too large for
-// a double is a parse error like any other.
-std::optional<nlohmann::json> ParseJson(const std::string& bytes, std::string& problem,
-                                        Quoting quoting = Quoting::Input);
+// The document, or the line "parse error at line L, column C: WHAT WENT WRONG" in well-formed
+// UTF-8. Nothing the bytes hold makes it throw: a number too large for a double is a parse error
+// like any other.
+Result<nlohmann::json> ParseJson(const std::string& bytes, Quoting quoting = Quoting::Input);
 
-// "nested deeper than N levels at line L, column C" when the lists and objects of a parsed
-// document nest deeper than `maxDepth`; none when they do not.
-std::optional<std::string> DepthProblem(const std::string& bytes, int maxDepth);
+// Refuses a parsed document whose lists and objects nest deeper than `maxDepth`, with the line
+// "nested deeper than N levels at line L, column C".
+Result<void> CheckDepth(const std::string& bytes, int maxDepth);
 
 }  // namespace arbook

@@ -2,6 +2,7 @@
 #include "engine/http/FormEncoding.h"
 
 #include "core/Http.h"
+#include "core/Text.h"
 
 namespace arbook {
 namespace {
@@ -42,7 +43,7 @@ int HexDigit(char c) {
 
 }  // namespace
 
-std::optional<std::string> UnescapeFormText(std::string_view escaped, std::size_t* brokenAt) {
+Result<std::string> UnescapeFormText(std::string_view escaped) {
     std::string out;
     out.reserve(escaped.size());
     for (std::size_t i = 0; i < escaped.size(); ++i) {
@@ -54,10 +55,8 @@ std::optional<std::string> UnescapeFormText(std::string_view escaped, std::size_
         } else {
             const int high = i + 1 < escaped.size() ? HexDigit(escaped[i + 1]) : -1;
             const int low = i + 2 < escaped.size() ? HexDigit(escaped[i + 2]) : -1;
-            if (high < 0 || low < 0) {
-                if (brokenAt != nullptr) *brokenAt = i;
-                return std::nullopt;
-            }
+            if (high < 0 || low < 0)
+                return Failure("broken escape " + Quoted(escaped.substr(i, 3)));
             out.push_back(static_cast<char>(high * 16 + low));
             i += 2;
         }

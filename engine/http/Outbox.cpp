@@ -24,8 +24,8 @@ using nlohmann::json;
 constexpr std::string_view kPost = ".post";
 constexpr std::string_view kUnfinished = ".post.tmp";
 
-std::string Problem(const durable::IoError& error) {
-    return "outbox: " + durable::Describe(error);
+Failure Problem(const durable::IoError& error) {
+    return Failure("outbox: " + durable::Describe(error));
 }
 
 // An address or a form body as they go out: printable ASCII without spaces (a form body escapes
@@ -79,9 +79,8 @@ Result<WaitingPost> ReadPost(const std::string& bytes) {
     if (bytes.empty()) return Failure("the file is empty");
     if (bytes.find_first_not_of('\0') == std::string::npos)
         return Failure("the file holds only zero bytes");
-    std::string problem;
-    const std::optional<json> parsed = ParseJson(bytes, problem, Quoting::Never);
-    if (!parsed) return Failure(problem);
+    const Result<json> parsed = ParseJson(bytes, Quoting::Never);
+    if (!parsed) return Failure(parsed.Errors());
     if (!parsed->is_object())
         return Failure(std::string("the top level is a JSON ") + parsed->type_name() +
                        ", not an object");
@@ -107,13 +106,14 @@ std::string WritePost(const WaitingPost& post) {
 Outbox::Outbox(std::filesystem::path folder, FileLayer& files)
     : folder_(std::move(folder)), files_(files) {}
 
-std::vector<WaitingPost> Outbox::Load(std::vector<std::string>& problems, bool looking) {
+Result<std::vector<WaitingPost>> Outbox::Load(bool looking) {
     std::vector<std::string> names;
     if (const int err = files_.ListFolder(folder_, names)) {
-        if (err != ENOENT) problems.push_back(Problem({"list", folder_, err}));
-        return {};
+        if (err != ENOENT) return Problem({"list", folder_, err});
+        return std::vector<WaitingPost>{};
     }
     std::vector<WaitingPost> posts;
+    std::vector<std::string> problems;
     for (const std::string& name : names) {
         const fs::path path = folder_ / name;
         if (name.ends_with(kUnfinished)) {
@@ -133,7 +133,7 @@ std::vector<WaitingPost> Outbox::Load(std::vector<std::string>& problems, bool l
             continue;
         }
         std::string line =
-            "outbox: " + path.string() + " is not a waiting post (" + post.Errors().front() + ")";
+            "outbox: " + path.string() + " is not a waiting post (" + post.Error() + ")";
         if (looking) {
             line += "; the next run sets it aside";
         } else {
@@ -149,10 +149,12 @@ std::vector<WaitingPost> Outbox::Load(std::vector<std::string>& problems, bool l
     std::sort(posts.begin(), posts.end(), [](const WaitingPost& a, const WaitingPost& b) {
         return std::tie(a.queued, a.file) < std::tie(b.queued, b.file);
     });
-    return posts;
+    Result<std::vector<WaitingPost>> loaded(std::move(posts));
+    for (std::string& problem : problems) loaded.AddError(std::move(problem));
+    return loaded;
 }
 
-std::string Outbox::Add(WaitingPost& post) {
+Result<void> Outbox::Add(WaitingPost& post) {
     durable::IoError error;
     if (!durable::MakeFolders(files_, folder_, error)) return Problem(error);
     // Two runs on one data folder may post in the same second: the process tells them apart.
@@ -167,14 +169,14 @@ std::string Outbox::Add(WaitingPost& post) {
     return {};
 }
 
-std::string Outbox::Update(const WaitingPost& post) {
+Result<void> Outbox::Update(const WaitingPost& post) {
     durable::IoError error;
     if (!durable::ReplaceDurably(files_, folder_ / post.file, WritePost(post), error))
         return Problem(error);
     return {};
 }
 
-std::string Outbox::Remove(const WaitingPost& post) {
+Result<void> Outbox::Remove(const WaitingPost& post) {
     durable::IoError error;
     const fs::path path = folder_ / post.file;
     if (const int err = files_.Remove(path); err != 0 && err != ENOENT)

@@ -33,7 +33,7 @@ Result<WaitingPost> ReadPost(const std::string& bytes);
 // A post file's bytes (the file name is not in them).
 std::string WritePost(const WaitingPost& post);
 
-// Every operation returns its problem as one line for the log, or empty when it went well.
+// Every operation that fails says why in one line for the log.
 class Outbox {
   public:
     // The file operations go through `files`; tests put a disk of their own there.
@@ -41,16 +41,18 @@ class Outbox {
 
     const std::filesystem::path& Folder() const { return folder_; }
 
-    // Every post waiting, oldest first; one problem line per file that holds no post. Unless only
-    // `looking`, such a file is set aside as NAME.broken-YYYYMMDD-HHMMSS, never deleted, and what
-    // an interrupted write left (NAME.post.tmp) is removed.
-    std::vector<WaitingPost> Load(std::vector<std::string>& problems, bool looking = false);
+    // Every post waiting, oldest first, with an error line for each file that holds no post (the
+    // others are read all the same); none when the folder cannot be listed, and none waits in a
+    // folder that is not there. Unless only `looking`, a file that holds no post is set aside as
+    // NAME.broken-YYYYMMDD-HHMMSS, never deleted, and what an interrupted write left
+    // (NAME.post.tmp) is removed.
+    Result<std::vector<WaitingPost>> Load(bool looking = false);
     // Keeps a new post under a name nothing has, which it sets in `post.file`.
-    std::string Add(WaitingPost& post);
+    Result<void> Add(WaitingPost& post);
     // Writes a kept post's file again, with its new count of attempts.
-    std::string Update(const WaitingPost& post);
+    Result<void> Update(const WaitingPost& post);
     // The post arrived: its file goes.
-    std::string Remove(const WaitingPost& post);
+    Result<void> Remove(const WaitingPost& post);
 
   private:
     std::filesystem::path folder_;

@@ -24,8 +24,10 @@ PostQueue::PostQueue(Outbox* outbox, PostTiming timing, Clock clock)
 
 void PostQueue::Load() {
     if (outbox_ == nullptr) return;
-    std::vector<WaitingPost> posts = outbox_->Load(problems_);
-    for (WaitingPost& post : posts) waiting_.push_back(std::move(post));
+    Result<std::vector<WaitingPost>> kept = outbox_->Load();
+    problems_.insert(problems_.end(), kept.Errors().begin(), kept.Errors().end());
+    if (kept)
+        for (WaitingPost& post : *kept) waiting_.push_back(std::move(post));
 }
 
 PostQueue::Attempt PostQueue::Post(std::string url, std::string body) {
@@ -114,10 +116,9 @@ PostQueue::Attempt PostQueue::Begin(WaitingPost post) {
     return attempt;
 }
 
-void PostQueue::Note(std::string problem, std::string_view consequence) {
-    if (problem.empty()) return;
-    problem += consequence;
-    problems_.push_back(std::move(problem));
+void PostQueue::Note(const Result<void>& done, std::string_view consequence) {
+    for (const std::string& problem : done.Errors())
+        problems_.push_back(problem + std::string(consequence));
 }
 
 }  // namespace arbook

@@ -120,7 +120,7 @@ class PostQueue {
     };
 
     Attempt Begin(WaitingPost post);
-    void Note(std::string problem, std::string_view consequence);
+    void Note(const Result<void>& done, std::string_view consequence);
 
     Outbox* outbox_;
     const PostTiming timing_;

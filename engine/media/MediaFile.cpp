@@ -50,7 +50,7 @@ Result<void> OpenPicture(const std::filesystem::path& file, PictureDecoder& pict
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                           std::istreambuf_iterator<char>()};
     const DecodedPicture picture = pictures.Decode(bytes);
-    if (!picture) return Failure("cannot be read as a picture (" + picture.Errors().front() + ")");
+    if (!picture) return Failure("cannot be read as a picture (" + picture.Error() + ")");
     return {};
 }
 
@@ -81,8 +81,7 @@ Result<void> OpenMedia(const std::filesystem::path& file, const MediaDecoders& d
     switch (*medium) {
         case Medium::Sound: {
             const Result<double> sound = decoders.sounds.Seconds(file);
-            if (!sound)
-                return Failure("cannot be read as a sound (" + sound.Errors().front() + ")");
+            if (!sound) return Failure("cannot be read as a sound (" + sound.Error() + ")");
             return {};
         }
         case Medium::Picture:
@@ -93,20 +92,20 @@ Result<void> OpenMedia(const std::filesystem::path& file, const MediaDecoders& d
     return {};
 }
 
-std::optional<std::string> BundleAssetProblem(const std::filesystem::path& bundle,
-                                              const std::string& path, AssetCheck check) {
+Result<void> CheckBundleAsset(const std::filesystem::path& bundle, const std::string& path,
+                              AssetCheck check) {
     const std::filesystem::path asset(path);
     bool inside = !asset.empty() && asset.is_relative();
     for (const auto& part : asset) inside = inside && part != "..";
-    if (!inside) return "asset path " + Quoted(path) + " must stay inside the bundle";
+    if (!inside) return Failure("asset path " + Quoted(path) + " must stay inside the bundle");
     // A name too long for the file system is as missing as any other.
     std::error_code error;
     if (!std::filesystem::is_regular_file(bundle / asset, error))
-        return "missing asset " + Quoted(path);
+        return Failure("missing asset " + Quoted(path));
     if (check.decoders != nullptr)
         if (const Result<void> opened = OpenMedia(bundle / asset, *check.decoders); !opened)
-            return Quoted(path) + " " + opened.Errors().front();
-    return std::nullopt;
+            return Failure(Quoted(path) + " " + opened.Error());
+    return {};
 }
 
 }  // namespace arbook

@@ -3,7 +3,6 @@
 // find a broken one before a user does. Which one a file is, its name says.
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "core/Result.h"
@@ -35,10 +34,9 @@ struct AssetCheck {
     const MediaDecoders* decoders = nullptr;
 };
 
-// Why `path` does not name a file of the bundle (it leaves the bundle, or is missing, or under
-// AssetCheck::Opens(DECODERS) does not open as what its name says), or none when it does.
-std::optional<std::string> BundleAssetProblem(const std::filesystem::path& bundle,
-                                              const std::string& path,
-                                              AssetCheck check = AssetCheck::Exists());
+// Whether `path` names a file of the bundle; else one line saying why: it leaves the bundle, or
+// is missing, or under AssetCheck::Opens(DECODERS) does not open as what its name says.
+Result<void> CheckBundleAsset(const std::filesystem::path& bundle, const std::string& path,
+                              AssetCheck check = AssetCheck::Exists());
 
 }  // namespace arbook

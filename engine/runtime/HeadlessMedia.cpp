@@ -35,8 +35,7 @@ void HeadlessMedia::Stop(const VideoPlayer& player) {
 double HeadlessMedia::ClipSeconds(const AssetPath& clip) {
     if (const auto known = lengths_.find(clip.path); known != lengths_.end()) return known->second;
     const Result<double> seconds = sounds_.Seconds(bundle_ / clip.path);
-    if (!seconds)
-        log_.Error("audio: " + clip.path + ": cannot be read (" + seconds.Errors().front() + ")");
+    if (!seconds) log_.Error("audio: " + clip.path + ": cannot be read (" + seconds.Error() + ")");
     const double length = seconds ? *seconds : 0;
     lengths_.emplace(clip.path, length);
     return length;

@@ -44,8 +44,8 @@ DataFile::DataFile(const std::filesystem::path& bundle, std::string path, AssetC
         outcome_ = Failure(document.Errors());
 }
 
-std::optional<std::string> DataFile::AssetProblem(std::string_view path) const {
-    return BundleAssetProblem(bundle_, std::string(path), check_);
+Result<void> DataFile::CheckAsset(std::string_view path) const {
+    return CheckBundleAsset(bundle_, std::string(path), check_);
 }
 
 }  // namespace arbook

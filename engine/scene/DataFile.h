@@ -25,7 +25,7 @@ class DataFile final : public DataReader {
     void Problem(std::string text) override {
         if (!unreadable_) outcome_.AddError(path_ + ": " + std::move(text));
     }
-    std::optional<std::string> AssetProblem(std::string_view path) const override;
+    Result<void> CheckAsset(std::string_view path) const override;
 
     // How the reading went: fine, or the file's problems and those its type found in it.
     const Result<void>& Outcome() const { return outcome_; }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <set>
 
 #include "core/ComponentRegistry.h"
@@ -16,7 +15,6 @@ namespace arbook {
 namespace {
 
 using nlohmann::json;
-using Problem = std::optional<std::string>;
 
 // Authored scenes nest a few levels; a deeper one is broken, not a reason to exhaust the stack
 // (reading, installing and destroying a tree all walk it by recursion).
@@ -38,110 +36,115 @@ struct Context {
     const SceneList* scenes;  // what scene fields may name; none: any name
 };
 
-Problem Expected(const char* what, const json& value) {
+std::string Expected(const char* what, const json& value) {
     return std::string("expected ") + what + ", got " + Describe(value);
 }
 
 // Numbers of scene data end up in floats: one beyond their range would turn infinite.
-Problem CheckNumber(const json& value, const char* what) {
-    if (!value.is_number()) return Expected(what, value);
+Result<void> CheckNumber(const json& value, const char* what) {
+    if (!value.is_number()) return Failure(Expected(what, value));
     if (std::fabs(value.get<double>()) > std::numeric_limits<float>::max())
-        return "the number " + value.dump() + " is out of range";
-    return std::nullopt;
+        return Failure("the number " + value.dump() + " is out of range");
+    return {};
 }
 
-Problem CheckNumbers(const json& value, std::size_t count, const char* what) {
-    if (!value.is_array() || value.size() != count) return Expected(what, value);
+Result<void> CheckNumbers(const json& value, std::size_t count, const char* what) {
+    if (!value.is_array() || value.size() != count) return Failure(Expected(what, value));
     for (const auto& item : value) {
-        if (!item.is_number()) return Expected(what, value);
-        if (auto problem = CheckNumber(item, what)) return problem;
+        if (!item.is_number()) return Failure(Expected(what, value));
+        if (auto number = CheckNumber(item, what); !number) return number;
     }
-    return std::nullopt;
+    return {};
 }
 
-Problem CheckPath(const json& value, const Context& context, bool nullable) {
-    if (value.is_null() && nullable) return std::nullopt;
-    if (!value.is_string()) return Expected("an object path", value);
+Result<void> CheckPath(const json& value, const Context& context, bool nullable) {
+    if (value.is_null() && nullable) return {};
+    if (!value.is_string()) return Failure(Expected("an object path", value));
     if (context.root.Find(value.get<std::string>()) == nullptr)
-        return "no object at " + Quoted(value.get<std::string>());
-    return std::nullopt;
+        return Failure("no object at " + Quoted(value.get<std::string>()));
+    return {};
 }
 
-Problem CheckValue(const FieldInfo& field, const json& value, const Context& context) {
+Result<void> CheckValue(const FieldInfo& field, const json& value, const Context& context) {
     switch (field.kind) {
         case FieldKind::Number:
             return CheckNumber(value, "a number");
         case FieldKind::Integer: {
-            if (!value.is_number()) return Expected("an integer", value);
+            if (!value.is_number()) return Failure(Expected("an integer", value));
             const double number = value.get<double>();
             if (number != std::floor(number) || number < std::numeric_limits<int>::min() ||
                 number > std::numeric_limits<int>::max())
-                return Expected("an integer", value);
-            return std::nullopt;
+                return Failure(Expected("an integer", value));
+            return {};
         }
         case FieldKind::Bool:
-            return value.is_boolean() ? Problem{} : Expected("true or false", value);
+            if (!value.is_boolean()) return Failure(Expected("true or false", value));
+            return {};
         case FieldKind::String:
-            return value.is_string() ? Problem{} : Expected("text", value);
+            if (!value.is_string()) return Failure(Expected("text", value));
+            return {};
         case FieldKind::Scene:
-            if (!value.is_string()) return Expected("a scene's name", value);
+            if (!value.is_string()) return Failure(Expected("a scene's name", value));
             if (context.scenes != nullptr && context.scenes->IndexOf(value.get<std::string>()) < 0)
-                return "no scene named " + Quoted(value.get<std::string>()) + " in the scene list";
-            return std::nullopt;
+                return Failure("no scene named " + Quoted(value.get<std::string>()) +
+                               " in the scene list");
+            return {};
         case FieldKind::Colour: {
-            if (auto problem = CheckNumbers(value, 4, "a colour [r, g, b, a]")) return problem;
+            if (auto numbers = CheckNumbers(value, 4, "a colour [r, g, b, a]"); !numbers)
+                return numbers;
             for (const auto& channel : value)
                 if (channel.get<double>() < 0 || channel.get<double>() > 1)
-                    return "colour channels go from 0 to 1, got " + value.dump();
-            return std::nullopt;
+                    return Failure("colour channels go from 0 to 1, got " + value.dump());
+            return {};
         }
         case FieldKind::Vector:
             return CheckNumbers(value, 3, "a vector [x, y, z]");
         case FieldKind::Asset:
         case FieldKind::DataAsset: {
-            if (!value.is_string()) return Expected("an asset path", value);
-            return BundleAssetProblem(context.bundle, value.get<std::string>(), context.check);
+            if (!value.is_string()) return Failure(Expected("an asset path", value));
+            return CheckBundleAsset(context.bundle, value.get<std::string>(), context.check);
         }
         case FieldKind::ObjectRef:
             return CheckPath(value, context, !field.required && !field.list);
         case FieldKind::ComponentRef: {
             const bool nullable = !field.required && !field.list;
-            if (auto problem = CheckPath(value, context, nullable)) return problem;
-            if (value.is_null()) return std::nullopt;
+            if (auto path = CheckPath(value, context, nullable); !path) return path;
+            if (value.is_null()) return {};
             const Object* target = context.root.Find(value.get<std::string>());
             if (FindComponentOfType(*target, field.componentType) == nullptr)
-                return Quoted(value.get<std::string>()) + " has no " + field.componentType +
-                       " component";
-            return std::nullopt;
+                return Failure(Quoted(value.get<std::string>()) + " has no " + field.componentType +
+                               " component");
+            return {};
         }
         case FieldKind::OpBinding: {
             if (!value.is_object() || value.size() != 3 || !value.contains("object") ||
                 !value.contains("component") || !value.contains("op") ||
                 !value["object"].is_string() || !value["component"].is_string() ||
                 !value["op"].is_string())
-                return Expected("a binding {\"object\", \"component\", \"op\"}", value);
-            if (auto problem = CheckPath(value["object"], context, false)) return problem;
+                return Failure(Expected("a binding {\"object\", \"component\", \"op\"}", value));
+            if (auto object = CheckPath(value["object"], context, false); !object) return object;
             const std::string path = value["object"].get<std::string>();
             const std::string type = value["component"].get<std::string>();
             if (context.registry.Find(type) == nullptr)
-                return "unknown component type " + Quoted(type);
+                return Failure("unknown component type " + Quoted(type));
             const Component* target = FindComponentOfType(*context.root.Find(path), type);
-            if (target == nullptr) return Quoted(path) + " has no " + type + " component";
+            if (target == nullptr) return Failure(Quoted(path) + " has no " + type + " component");
             if (target->Type().Op(value["op"].get<std::string>()) == nullptr)
-                return "no operation " + Quoted(value["op"].get<std::string>()) + " on " + type;
-            return std::nullopt;
+                return Failure("no operation " + Quoted(value["op"].get<std::string>()) + " on " +
+                               type);
+            return {};
         }
     }
-    return std::nullopt;
+    return {};
 }
 
-Problem CheckField(const FieldInfo& field, const json& value, const Context& context) {
+Result<void> CheckField(const FieldInfo& field, const json& value, const Context& context) {
     if (!field.list) return CheckValue(field, value, context);
-    if (!value.is_array()) return Expected("a list", value);
+    if (!value.is_array()) return Failure(Expected("a list", value));
     for (std::size_t i = 0; i < value.size(); ++i)
-        if (auto problem = CheckValue(field, value[i], context))
-            return "item " + std::to_string(i) + ": " + *problem;
-    return std::nullopt;
+        if (const auto item = CheckValue(field, value[i], context); !item)
+            return Failure("item " + std::to_string(i) + ": " + item.Error());
+    return {};
 }
 
 // A checked value, read into a field.
@@ -235,9 +238,8 @@ class Reading {
         // Checks across components need every field in place, and only make sense if they are.
         if (!failed_) {
             for (const auto& pending : components_) {
-                std::vector<std::string> problems;
-                pending.component->CheckScene(problems);
-                for (const auto& problem : problems)
+                const Result<void> checked = pending.component->CheckScene();
+                for (const auto& problem : checked.Errors())
                     Fail(ObjectWhere(pending.objectPath) + ", component " +
                              pending.component->Type().name,
                          problem);
@@ -289,12 +291,13 @@ class Reading {
                     if (value.is_boolean())
                         object.SetActive(value.get<bool>());
                     else
-                        Fail(ObjectWhere(path), "\"active\": " + *Expected("true or false", value));
+                        Fail(ObjectWhere(path), "\"active\": " + Expected("true or false", value));
                 } else if (key == "rect") {
                     ReadRect(object, value, path);
                 } else if (key == "rotation") {
-                    if (auto problem = CheckNumbers(value, 3, "Euler angles [x, y, z]"))
-                        Fail(ObjectWhere(path), "\"rotation\": " + *problem);
+                    if (const auto angles = CheckNumbers(value, 3, "Euler angles [x, y, z]");
+                        !angles)
+                        Fail(ObjectWhere(path), "\"rotation\": " + angles.Error());
                     else
                         object.SetLocalRotation(FromEuler(
                             {value[0].get<float>(), value[1].get<float>(), value[2].get<float>()}));
@@ -302,7 +305,7 @@ class Reading {
                     MakeComponents(object, value, path);
                 } else if (key == "children") {
                     if (!value.is_array())
-                        Fail(ObjectWhere(path), "\"children\": " + *Expected("a list", value));
+                        Fail(ObjectWhere(path), "\"children\": " + Expected("a list", value));
                     else if (depth == kMaxObjectDepth && !value.empty())
                         Fail(ObjectWhere(path), "\"children\": objects nest deeper than " +
                                                     std::to_string(kMaxObjectDepth) + " levels");
@@ -317,7 +320,7 @@ class Reading {
 
     void ReadRect(Object& object, const json& rect, const std::string& path) {
         if (!rect.is_object()) {
-            Fail(ObjectWhere(path), "\"rect\": " + *Expected("an object", rect));
+            Fail(ObjectWhere(path), "\"rect\": " + Expected("an object", rect));
             return;
         }
         RectLayout layout;
@@ -331,8 +334,8 @@ class Reading {
                 if (key == name) corner = target;
             if (corner == nullptr) {
                 Fail(ObjectWhere(path), "\"rect\": unknown key " + Quoted(key));
-            } else if (auto problem = CheckNumbers(value, 2, "a point [x, y]")) {
-                Fail(ObjectWhere(path), "\"rect\" \"" + key + "\": " + *problem);
+            } else if (const auto point = CheckNumbers(value, 2, "a point [x, y]"); !point) {
+                Fail(ObjectWhere(path), "\"rect\" \"" + key + "\": " + point.Error());
             } else {
                 *corner = {value[0].get<float>(), value[1].get<float>()};
             }
@@ -342,7 +345,7 @@ class Reading {
 
     void MakeComponents(Object& object, const json& list, const std::string& path) {
         if (!list.is_array()) {
-            Fail(ObjectWhere(path), "\"components\": " + *Expected("a list", list));
+            Fail(ObjectWhere(path), "\"components\": " + Expected("a list", list));
             return;
         }
         for (const auto& data : list) {
@@ -376,8 +379,8 @@ class Reading {
                 continue;
             }
             if (value.is_null() && field->required) continue;  // reported below as not set
-            if (auto problem = CheckField(*field, value, context)) {
-                Fail(where + ", field \"" + key + "\"", *problem);
+            if (const auto checked = CheckField(*field, value, context); !checked) {
+                Fail(where + ", field \"" + key + "\"", checked.Error());
                 continue;
             }
             JsonSource source(value, context);

@@ -73,50 +73,43 @@ bool KeepBackup(FileLayer& files, const fs::path& file, const fs::path& backup, 
     return true;
 }
 
-// Why a number cannot be a stored setting, or empty when it can.
-std::string NumberProblem(const json& value) {
+// Refuses a number that cannot be a stored setting, saying why ("is out of range").
+Result<void> CheckNumber(const json& value) {
     if (value.is_number_unsigned()) {
-        return value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT_MAX) ? "is out of range"
-                                                                                : "";
+        if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT_MAX))
+            return Failure("is out of range");
+        return {};
     }
     if (value.is_number_integer()) {
         const auto n = value.get<std::int64_t>();
-        return n < INT_MIN || n > INT_MAX ? "is out of range" : "";
+        if (n < INT_MIN || n > INT_MAX) return Failure("is out of range");
+        return {};
     }
     // Integers too long for 64 bits arrive as floating point.
     if (value.is_number_float()) {
         const double d = value.get<double>();
         if (std::isfinite(d) && d == std::trunc(d) && (d < INT_MIN || d > INT_MAX)) {
-            return "is out of range";
+            return Failure("is out of range");
         }
     }
-    return "is not an integer";
+    return Failure("is not an integer");
 }
 
-std::optional<SettingsMap> Parse(const std::string& bytes, std::string& problem) {
-    if (bytes.empty()) {
-        problem = "the file is empty";
-        return std::nullopt;
-    }
-    if (bytes.find_first_not_of('\0') == std::string::npos) {
-        problem = "the file holds only zero bytes";
-        return std::nullopt;
-    }
-    const std::optional<json> parsed = ParseJson(bytes, problem);
-    if (!parsed) return std::nullopt;
+Result<SettingsMap> ParseSettings(const std::string& bytes) {
+    if (bytes.empty()) return Failure("the file is empty");
+    if (bytes.find_first_not_of('\0') == std::string::npos)
+        return Failure("the file holds only zero bytes");
+    const Result<json> parsed = ParseJson(bytes);
+    if (!parsed) return Failure(parsed.Errors());
     const json& doc = *parsed;
-    if (!doc.is_object()) {
-        problem = std::string("the top level is a JSON ") + doc.type_name() + ", not an object";
-        return std::nullopt;
-    }
+    if (!doc.is_object())
+        return Failure(std::string("the top level is a JSON ") + doc.type_name() +
+                       ", not an object");
     SettingsMap values;
     for (const auto& [key, value] : doc.items()) {
-        const std::string why = NumberProblem(value);
-        if (!why.empty()) {
-            // Quoted with every control character escaped, so odd keys cannot break the log line.
-            problem = "value of " + Quoted(key) + ' ' + why;
-            return std::nullopt;
-        }
+        // Quoted with every control character escaped, so odd keys cannot break the log line.
+        if (const auto number = CheckNumber(value); !number)
+            return Failure("value of " + Quoted(key) + ' ' + number.Error());
         values[FromUtf8(key)] = value.get<int>();
     }
     return values;
@@ -142,7 +135,11 @@ Candidate Examine(FileLayer& files, const fs::path& path) {
     if (err == ENOENT) return candidate;
     candidate.present = true;
     if (err == 0) {
-        candidate.values = Parse(bytes, candidate.problem);
+        auto parsed = ParseSettings(bytes);
+        if (parsed)
+            candidate.values = *std::move(parsed);
+        else
+            candidate.problem = parsed.Error();
     } else {
         candidate.problem = KindProblem(err);
         if (candidate.problem.empty()) candidate.readError = err;

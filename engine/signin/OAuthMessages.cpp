@@ -171,8 +171,8 @@ RedirectAnswer ReadRedirect(std::string_view query, std::string_view expectedSta
     return {RedirectAnswer::Kind::Code, *code.value, {}};
 }
 
-TokenAnswer ReadTokenResponse(int status, std::string_view body, Secrets secrets) {
-    const auto failed = [](std::string reason) { return TokenAnswer{{}, std::move(reason)}; };
+Result<std::string> ReadTokenResponse(int status, std::string_view body, Secrets secrets) {
+    const auto failed = [](std::string reason) { return Failure(std::move(reason)); };
     const json answer = json::parse(body.begin(), body.end(), nullptr, false);
     const bool object = answer.is_object();
     const auto error = object ? answer.find("error") : answer.end();
@@ -192,11 +192,11 @@ TokenAnswer ReadTokenResponse(int status, std::string_view body, Secrets secrets
     const std::string* idToken = StringClaim(answer, "id_token");
     if (idToken == nullptr || idToken->empty())
         return failed("the token endpoint's answer has no ID token");
-    return {*idToken, {}};
+    return *idToken;
 }
 
-IdTokenAnswer ReadIdToken(std::string_view token, const IdTokenChecks& checks) {
-    const auto failed = [](std::string reason) { return IdTokenAnswer{{}, std::move(reason)}; };
+Result<SignInUser> ReadIdToken(std::string_view token, const IdTokenChecks& checks) {
+    const auto failed = [](std::string reason) { return Failure(std::move(reason)); };
     const std::size_t first = token.find('.');
     const std::size_t second = first == std::string_view::npos ? first : token.find('.', first + 1);
     if (second == std::string_view::npos || token.find('.', second + 1) != std::string_view::npos)
@@ -233,7 +233,7 @@ IdTokenAnswer ReadIdToken(std::string_view token, const IdTokenChecks& checks) {
     user.displayName = FromUtf8(DisplayName(claims));
     user.email = FromUtf8(ClaimOrEmpty(claims, "email"));
     user.imageUrl = ClaimOrEmpty(claims, "picture");
-    return {std::move(user), {}};
+    return user;
 }
 
 }  // namespace arbook

@@ -7,10 +7,10 @@
 
 #include <chrono>
 #include <initializer_list>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/Result.h"
 #include "core/SignIn.h"
 
 namespace arbook {
@@ -51,14 +51,10 @@ struct RedirectAnswer {
 RedirectAnswer ReadRedirect(std::string_view query, std::string_view expectedState,
                             Secrets secrets = {});
 
-struct TokenAnswer {
-    std::string idToken;  // a secret; empty when the exchange failed
-    std::string reason;   // why, when it did
-};
-
-// The token endpoint's answer to the code: its HTTP status and JSON body. An error description
-// that repeats the request loses the secrets before it is cut short.
-TokenAnswer ReadTokenResponse(int status, std::string_view body, Secrets secrets = {});
+// The ID token (a secret) in the token endpoint's answer to the code, given its HTTP status and
+// JSON body; else one line saying why there is none. An error description that repeats the
+// request loses the secrets before it is cut short.
+Result<std::string> ReadTokenResponse(int status, std::string_view body, Secrets secrets = {});
 
 struct IdTokenChecks {
     std::string clientId;
@@ -68,16 +64,11 @@ struct IdTokenChecks {
     std::chrono::seconds clockSkew{60};
 };
 
-struct IdTokenAnswer {
-    std::optional<SignInUser> user;
-    std::string reason;  // which check failed, when one did
-};
-
 // The user an ID token names, once its claims pass the checks: issuer, audience (the client ID
 // and nobody else), the authorized party (required when the audience is a list of several),
 // expiry and nonce. The signature is not looked at: the token
 // must come straight from the token endpoint over TLS, which OpenID Connect accepts in place of
-// the signature (Core 1.0, 3.1.3.7).
-IdTokenAnswer ReadIdToken(std::string_view token, const IdTokenChecks& checks);
+// the signature (Core 1.0, 3.1.3.7). A refused token is one line naming the check that failed.
+Result<SignInUser> ReadIdToken(std::string_view token, const IdTokenChecks& checks);
 
 }  // namespace arbook

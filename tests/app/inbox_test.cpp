@@ -33,7 +33,7 @@ TEST(DecodeFormTest, UndoesEncodeForm) {
         const std::string body = EncodeForm(fields);
         SCOPED_TRACE(body);
         const auto decoded = DecodeForm(body);
-        ASSERT_TRUE(decoded) << decoded.Errors().front();
+        ASSERT_TRUE(decoded) << decoded.Error();
         EXPECT_EQ(*decoded, fields);
         EXPECT_TRUE(decoded.Errors().empty());
     }
@@ -74,8 +74,9 @@ TEST(DecodeFormTest, ReadsWhatOtherEncodersWriteAndRefusesBrokenBodiesNamingTheP
 TEST(InboxTest, PrintsEachPostAndRefusesBrokenOnes) {
     std::ostringstream out;
     Inbox inbox(out);
-    const int port = inbox.Bind("127.0.0.1", 0);
-    ASSERT_GT(port, 0);
+    const Result<int> bound = inbox.Bind("127.0.0.1", 0);
+    ASSERT_TRUE(bound) << bound.Error();
+    const int port = *bound;
     std::thread serving([&] { inbox.Serve(); });
 
     Transcript transcript;
@@ -127,7 +128,9 @@ TEST(InboxTest, RunInboxSaysWhereItListensOrThatItCannot) {
 
     // A port another inbox holds is refused, never shared.
     Inbox first(out);
-    const int port = first.Bind("127.0.0.1", 0);
+    const Result<int> bound = first.Bind("127.0.0.1", 0);
+    ASSERT_TRUE(bound) << bound.Error();
+    const int port = *bound;
     std::ostringstream second;
     EXPECT_EQ(RunInbox("127.0.0.1", port, second, &stop), 1);
     EXPECT_EQ(second.str(), "inbox: cannot listen on 127.0.0.1:" + std::to_string(port) +
@@ -138,8 +141,9 @@ TEST(InboxTest, RunInboxSaysWhereItListensOrThatItCannot) {
 TEST(InboxTest, AStopEndsTheConnectionsStillOpenRatherThanWaitingForThem) {
     std::ostringstream out;
     Inbox inbox(out);
-    const int port = inbox.Bind("127.0.0.1", 0);
-    ASSERT_GT(port, 0);
+    const Result<int> bound = inbox.Bind("127.0.0.1", 0);
+    ASSERT_TRUE(bound) << bound.Error();
+    const int port = *bound;
     std::thread serving([&] { inbox.Serve(); });
     // A first post answered: the server is accepting.
     httplib::Client client("127.0.0.1", port);
@@ -170,8 +174,9 @@ TEST(InboxTest, AStopEndsTheConnectionsStillOpenRatherThanWaitingForThem) {
 // An inbox serving on a free port of 127.0.0.1 from a thread of its own, until the end of scope.
 struct ServingInbox {
     explicit ServingInbox(LocalServerLimits limits = {}) : inbox(out, limits) {
-        port = inbox.Bind("127.0.0.1", 0);
-        EXPECT_GT(port, 0);
+        const Result<int> bound = inbox.Bind("127.0.0.1", 0);
+        EXPECT_TRUE(bound) << bound.Error();
+        port = bound ? *bound : -1;
         serving = std::thread([this] { inbox.Serve(); });
     }
     ~ServingInbox() {

@@ -44,10 +44,9 @@ RunOptions Options(const fs::path& data, const std::string& endpoint, bool offli
 }
 
 std::vector<WaitingPost> Kept(const fs::path& data) {
-    std::vector<std::string> problems;
-    auto posts = Outbox(OutboxFolder(data), SystemFiles()).Load(problems, true);
-    EXPECT_TRUE(problems.empty()) << problems.front();
-    return posts;
+    auto posts = Outbox(OutboxFolder(data), SystemFiles()).Load(true);
+    EXPECT_TRUE(posts.Errors().empty()) << posts.Error();
+    return posts ? *std::move(posts) : std::vector<WaitingPost>{};
 }
 
 TEST(OutboxCommand, ListsEachPostOldestFirstWithItsAgeAttemptsAndSizeButNoBody) {
@@ -69,7 +68,7 @@ TEST(OutboxCommand, ListsEachPostOldestFirstWithItsAgeAttemptsAndSizeButNoBody) 
     };
     for (const Post& post : posts) {
         WaitingPost waiting{{}, kUrl, post.body, kNow - post.secondsAgo, post.attempts};
-        ASSERT_EQ(outbox.Add(waiting), "");
+        ASSERT_EQ(outbox.Add(waiting).Errors(), std::vector<std::string>{});
     }
     std::ostringstream out;
     std::ostringstream err;
@@ -93,7 +92,7 @@ TEST(OutboxCommand, SaysWhenNothingWaitsAndReportsABrokenFileWithoutMovingIt) {
     EXPECT_EQ(out.str(), "no post waits in " + folder.string() + "\n");
 
     WaitingPost post{{}, kUrl, "entry.1=a", kNow, 1};
-    ASSERT_EQ(Outbox(folder, SystemFiles()).Add(post), "");
+    ASSERT_EQ(Outbox(folder, SystemFiles()).Add(post).Errors(), std::vector<std::string>{});
     test::WriteFile(folder / "broken.post", "{\"url\": ");
     out.str("");
     EXPECT_EQ(ListOutbox(data.Path(), kNow, out, err), 1);

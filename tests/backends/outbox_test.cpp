@@ -34,10 +34,9 @@ constexpr PostTiming kQuick{1ms, 10ms, 2s};
 constexpr PostTiming kNever{1h, 1h, 1h};
 
 std::vector<WaitingPost> Kept(const fs::path& folder) {
-    std::vector<std::string> problems;
-    auto posts = Outbox(folder, SystemFiles()).Load(problems, true);
-    EXPECT_TRUE(problems.empty()) << problems.front();
-    return posts;
+    auto posts = Outbox(folder, SystemFiles()).Load(true);
+    EXPECT_TRUE(posts.Errors().empty()) << posts.Error();
+    return posts ? *std::move(posts) : std::vector<WaitingPost>{};
 }
 
 std::vector<std::string> Names(const fs::path& folder) {
@@ -210,7 +209,7 @@ TEST_F(OutboxTest, AClientGoneWithoutFinishKeepsEveryPostNotYetAnswered) {
 TEST_F(OutboxTest, ABrokenOutboxFileIsSetAsideWithOneLineAndTheOthersGoOut) {
     test::LoopbackServer server;
     WaitingPost good{{}, server.Url(), std::string(kBody), 1700000000, 1};
-    ASSERT_EQ(outbox.Add(good), "");
+    ASSERT_EQ(outbox.Add(good).Errors(), std::vector<std::string>{});
     const std::string broken = WritePost(good).substr(0, 30);
     const fs::path brokenFile = folder / "20200101-000000-1-1.post";
     std::ofstream(brokenFile, std::ios::binary) << broken;

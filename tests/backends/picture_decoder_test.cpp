@@ -81,13 +81,13 @@ TEST(PictureDecoder, APngsTextChunksCostNeitherMemoryNorWorkBesideItsPixels) {
 
 TEST(PictureDecoder, PngAndJpegDecodeToRgbaRowsFromTheTop) {
     const DecodedPicture png = Decode(test::EncodePng(5, 3));
-    ASSERT_TRUE(png) << png.Errors().front();
+    ASSERT_TRUE(png) << png.Error();
     EXPECT_EQ((*png)->width, 5);
     EXPECT_EQ((*png)->height, 3);
     EXPECT_EQ((*png)->rgba, test::Gradient(5, 3));
 
     const DecodedPicture jpeg = Decode(test::EncodeJpeg(16, 8));
-    ASSERT_TRUE(jpeg) << jpeg.Errors().front();
+    ASSERT_TRUE(jpeg) << jpeg.Error();
     EXPECT_EQ((*jpeg)->width, 16);
     EXPECT_EQ((*jpeg)->height, 8);
     ASSERT_EQ((*jpeg)->rgba.size(), 16u * 8 * 4);
@@ -119,7 +119,7 @@ TEST(PictureDecoder, RefusesWhatIsNoPictureItCanTrust) {
     for (const auto& each : cases) {
         const DecodedPicture decoded = Decode(each.bytes, each.maxPixels);
         ASSERT_FALSE(decoded) << each.what;
-        const std::string& error = decoded.Errors().front();
+        const std::string error = decoded.Error();
         EXPECT_EQ(error.rfind(each.error, 0), 0u) << each.what << ": " << error;
     }
     // Exactly at the limit is fine.
@@ -145,9 +145,8 @@ TEST(PictureDecoder, AHeaderClaimingHugeDimensionsIsRefusedBeforeDecoding) {
         png[static_cast<std::size_t>(29 + i)] = static_cast<char>((crc >> (24 - 8 * i)) & 0xff);
     const DecodedPicture decoded = Decode(png);
     ASSERT_FALSE(decoded);
-    EXPECT_EQ(decoded.Errors().front(),
-              "PNG picture of 65535x65535 pixels is larger than the limit of " +
-                  std::to_string(kMaxPicturePixels));
+    EXPECT_EQ(decoded.Error(), "PNG picture of 65535x65535 pixels is larger than the limit of " +
+                                   std::to_string(kMaxPicturePixels));
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(PostRoutineTest, EveryOutcomeEndsTheRoutineAndNothingIsLogged) {
     ComponentRegistry registry;
     registry.Add<Poster>();
     auto scenes = SceneList::Read(bundle.Path());
-    ASSERT_TRUE(scenes) << scenes.Errors().front();
+    ASSERT_TRUE(scenes) << scenes.Error();
 
     std::ostringstream lines;
     Transcript transcript(&lines);

@@ -103,13 +103,12 @@ TEST(RequestLimits, APostThatTimedOutStaysInTheOutboxAndGoesOutAgain) {
                                        [&] { return server.Accepted() >= 2; }),
                   0);
     }
-    std::vector<std::string> problems;
-    const std::vector<WaitingPost> kept =
-        Outbox(data.Path() / "outbox", SystemFiles()).Load(problems, true);
-    EXPECT_TRUE(problems.empty());
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept[0].body, "entry.849756448=Very+good");
-    EXPECT_GE(kept[0].attempts, 2);
+    const auto kept = Outbox(data.Path() / "outbox", SystemFiles()).Load(true);
+    EXPECT_EQ(kept.Errors(), std::vector<std::string>{});
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->size(), 1u);
+    EXPECT_EQ((*kept)[0].body, "entry.849756448=Very+good");
+    EXPECT_GE((*kept)[0].attempts, 2);
     EXPECT_TRUE(log.errors.empty());
 }
 
@@ -119,7 +118,7 @@ TEST(RequestLimits, ComeFromTheSettingsAndAValueOfAnotherKindKeepsTheDefault) {
          {"http-connect-timeout-seconds=3", "http-timeout-seconds=0", "http-low-speed-bytes=50",
           "http-low-speed-seconds=abc", "http-connections=2"}) {
         const auto set = config.Set(setting);
-        ASSERT_TRUE(set) << set.Errors().front();
+        ASSERT_TRUE(set) << set.Error();
     }
     test::RecordingLogger log;
     const TransferLimits limits = TransferLimits::From(config, log);

@@ -36,7 +36,7 @@ struct SceneFile {
 
 std::vector<SceneFile> SceneFiles() {
     const auto list = SceneList::Read(kBundle);
-    EXPECT_TRUE(list) << (list.Errors().empty() ? "" : list.Errors().front());
+    EXPECT_TRUE(list) << list.Error();
     std::vector<SceneFile> files;
     if (!list) return files;
     for (int i = 0; i < list->Count(); ++i) {
@@ -68,7 +68,7 @@ TEST(BundledBooks, EveryButtonAndTextIsBigEnough) {
     std::vector<std::string> small;
     for (int i = 0; i < list->Count(); ++i) {
         const auto scene = reader.Read(list->At(i).file);
-        ASSERT_TRUE(scene) << scene.Errors().front();
+        ASSERT_TRUE(scene) << scene.Error();
         const std::string where = list->At(i).file + ": ";
         (*scene)->ForEachDescendant([&](const Object& object) {
             const CanvasRect rect = CanvasRectOf(object);

@@ -35,8 +35,9 @@ const char* const kAnswers[16] = {"मुझे हृदय वाला पन
 TEST(FormInbox, TheRegistrationAndABooksSixteenAnswersArriveAsTyped) {
     std::ostringstream received;
     Inbox inbox(received);
-    const int port = inbox.Bind("127.0.0.1", 0);
-    ASSERT_GT(port, 0) << inbox.BindError();
+    const Result<int> bound = inbox.Bind("127.0.0.1", 0);
+    ASSERT_TRUE(bound) << bound.Error();
+    const int port = *bound;
     std::thread serving([&] { inbox.Serve(); });
 
     std::string script =

@@ -36,6 +36,7 @@ TEST(Result, HoldsAValueItsErrorLinesOrBoth) {
         EXPECT_EQ(bool(read), c.readable);
         EXPECT_EQ(read ? *read : 0, c.readable ? 7 : 0);
         EXPECT_EQ(read.Errors(), c.errors);
+        EXPECT_EQ(read.Error(), c.errors.empty() ? "" : c.errors.front());
     }
 }
 
@@ -52,9 +53,13 @@ TEST(Result, NothingToHandBackIsFineUntilAnErrorLineComes) {
     EXPECT_TRUE(checked);
     checked.AddError("config.json: unknown setting \"colour\"");
     EXPECT_FALSE(checked);
+    EXPECT_EQ(checked.Error(), "config.json: unknown setting \"colour\"");
+    checked.AddError("config.json: unknown setting \"size\"");
+    EXPECT_EQ(checked.Error(), "config.json: unknown setting \"colour\"");
     const Result<void> refused = Failure("expected key=value, got \"x\"");
     EXPECT_FALSE(refused);
     EXPECT_EQ(refused.Errors(), Lines{"expected key=value, got \"x\""});
+    EXPECT_EQ(Result<void>().Error(), "");
 }
 
 }  // namespace

@@ -45,12 +45,12 @@ TEST(ConfigTable, RefusesWhatItDoesNotKnowWithOneLineEach) {
     const auto broken = config.ReadFile(folder.Path() / "broken.json");
     EXPECT_FALSE(mistaken);
     ASSERT_EQ(mistaken.Errors().size(), 2u);
-    EXPECT_NE(mistaken.Errors()[0].find("unknown setting \"colour\""), std::string::npos);
+    EXPECT_NE(mistaken.Error().find("unknown setting \"colour\""), std::string::npos);
     EXPECT_NE(mistaken.Errors()[1].find("\"endpoint\" is the number 5, expected text"),
               std::string::npos);
     EXPECT_FALSE(broken);
     ASSERT_EQ(broken.Errors().size(), 1u);
-    EXPECT_NE(broken.Errors()[0].find("not valid JSON"), std::string::npos);
+    EXPECT_NE(broken.Error().find("not valid JSON"), std::string::npos);
     EXPECT_EQ(config.Get("link"), "kept");
     EXPECT_EQ(config.Get("endpoint"), "https://forms.invalid/formResponse");
 
@@ -66,7 +66,7 @@ TEST(ConfigTable, RefusesWhatItDoesNotKnowWithOneLineEach) {
         const auto set = config.Set(c.assignment);
         EXPECT_FALSE(set);
         ASSERT_EQ(set.Errors().size(), 1u);
-        EXPECT_NE(set.Errors()[0].find(c.reason), std::string::npos) << set.Errors()[0];
+        EXPECT_NE(set.Error().find(c.reason), std::string::npos) << set.Error();
     }
 }
 
@@ -167,7 +167,7 @@ TEST(ConfigTable, EveryBuiltInDefaultIsOfItsOwnKind) {
         EXPECT_EQ(line.source, "built-in default");
         EXPECT_FALSE(line.problem.has_value()) << *line.problem;
     }
-    EXPECT_TRUE(config.Problems().empty());
+    EXPECT_TRUE(config.CheckKinds());
 }
 
 TEST(ConfigTable, NamesWhereEachValueComesFromAndWhatIsWrongWithIt) {
@@ -208,7 +208,7 @@ TEST(ConfigTable, NamesWhereEachValueComesFromAndWhatIsWrongWithIt) {
         EXPECT_EQ(lines[i].problem, expected[i].problem);
     }
     EXPECT_EQ(config.GetWholeNumber("seconds"), std::nullopt);
-    EXPECT_EQ(config.Problems(),
+    EXPECT_EQ(config.CheckKinds().Errors(),
               (std::vector<std::string>{
                   "configuration: the bundle's: \"endpoint\" is \"forms.example/r\", expected an "
                   "http or https address",

@@ -26,7 +26,7 @@ TEST(OutboxFile, APostReadsBackAsItWasWritten) {
               {}, "https://a.example/", "entry.2=%E0%A4%95&entry.2=", INT64_MAX, INT_MAX}}) {
         SCOPED_TRACE(post.url);
         const auto read = ReadPost(WritePost(post));
-        ASSERT_TRUE(read) << read.Errors().front();
+        ASSERT_TRUE(read) << read.Error();
         EXPECT_TRUE(read.Errors().empty());
         EXPECT_EQ(read->url, post.url);
         EXPECT_EQ(read->body, post.body);
@@ -80,11 +80,46 @@ TEST(OutboxFile, BytesThatHoldNoPostSayWhyWithoutQuotingTheBody) {
         const auto read = ReadPost(c.bytes);
         EXPECT_FALSE(read);
         ASSERT_EQ(read.Errors().size(), 1u);
-        const std::string& problem = read.Errors()[0];
+        const std::string problem = read.Error();
         EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
         EXPECT_EQ(problem.find("Kamala"), std::string::npos) << problem;
         EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
     }
+}
+
+// A load reads every post past a file that holds none; only a folder it cannot list leaves it
+// without posts, and a folder that is not there holds none.
+TEST(OutboxFile, ALoadReadsPastABrokenFileButNotPastAFolderItCannotList) {
+    const fs::path root = "/disk";
+    const fs::path folder = root / "outbox";
+    test::PowerLossDisk disk(root);
+    Outbox outbox(folder, disk);
+    const auto missing = outbox.Load(true);
+    ASSERT_TRUE(missing);
+    EXPECT_TRUE(missing->empty());
+    EXPECT_EQ(missing.Errors(), std::vector<std::string>{});
+
+    WaitingPost post = kPost;
+    ASSERT_EQ(outbox.Add(post).Errors(), std::vector<std::string>{});
+    const fs::path broken = folder / "broken.post";
+    int handle = 0;
+    ASSERT_EQ(disk.Create(broken, handle), 0);
+    ASSERT_EQ(disk.Write(handle, "{\"url\": "), 0);
+    ASSERT_EQ(disk.Close(handle), 0);
+    const auto past = outbox.Load(true);
+    ASSERT_TRUE(past);
+    ASSERT_EQ(past->size(), 1u);
+    EXPECT_EQ(past->front().file, post.file);
+    ASSERT_EQ(past.Errors().size(), 1u);
+    EXPECT_EQ(past.Error().rfind("outbox: " + broken.string() + " is not a waiting post (parse", 0),
+              0u)
+        << past.Error();
+
+    const fs::path file = folder / post.file;
+    const auto unlisted = Outbox(file, disk).Load(true);
+    EXPECT_FALSE(unlisted);
+    EXPECT_EQ(unlisted.Errors(), std::vector<std::string>{"outbox: could not list " +
+                                                          file.string() + " (Not a directory)"});
 }
 
 // How a post came out of a power cut; anything but these fails its test.
@@ -96,10 +131,11 @@ struct Outcomes {
 // After the cut the outbox holds the post as it was before the operation or as the operation left
 // it, whole, and no file it cannot read; `finished` rules out the first.
 template <class Before, class After>
-void ExpectBeforeOrAfter(const std::vector<WaitingPost>& posts,
-                         const std::vector<std::string>& problems, bool finished, Before before,
-                         After after, Outcomes& outcomes) {
-    ASSERT_TRUE(problems.empty()) << "a broken file: " << problems.front();
+void ExpectBeforeOrAfter(const Result<std::vector<WaitingPost>>& loaded, bool finished,
+                         Before before, After after, Outcomes& outcomes) {
+    ASSERT_TRUE(loaded.Errors().empty()) << "a broken file: " << loaded.Error();
+    ASSERT_TRUE(loaded);
+    const std::vector<WaitingPost>& posts = *loaded;
     ASSERT_LE(posts.size(), 1u);
     if (after(posts)) {
         ++outcomes.after;
@@ -132,33 +168,30 @@ TEST(OutboxFile, APowerCutLeavesEachPostAsItWasOrAsItBecameNeverBroken) {
             Outbox outbox(folder, disk);
             WaitingPost post = kPost;
             if (step > 0) {
-                ASSERT_EQ(outbox.Add(post), "");
+                ASSERT_EQ(outbox.Add(post).Errors(), std::vector<std::string>{});
             }
             // Keeping the first post makes its folders too, about 17 file operations; the
             // others make 6 at most.
             disk.CutPowerAfter(std::uniform_int_distribution<int>(0, step == 0 ? 20 : 8)(random));
             bool finished = false;
             if (step == 0) {
-                finished = outbox.Add(post).empty();
+                finished = bool(outbox.Add(post));
             } else if (step == 1) {
                 ++post.attempts;
-                finished = outbox.Update(post).empty();
+                finished = bool(outbox.Update(post));
             } else {
-                finished = outbox.Remove(post).empty();
+                finished = bool(outbox.Remove(post));
             }
             disk.PowerLoss(random);
 
-            std::vector<std::string> problems;
-            const auto posts = Outbox(folder, disk).Load(problems);
+            const auto loaded = Outbox(folder, disk).Load();
             if (step == 0)
-                ExpectBeforeOrAfter(posts, problems, finished, none, whole(kPost.attempts),
-                                    outcomes);
+                ExpectBeforeOrAfter(loaded, finished, none, whole(kPost.attempts), outcomes);
             else if (step == 1)
-                ExpectBeforeOrAfter(posts, problems, finished, whole(kPost.attempts),
+                ExpectBeforeOrAfter(loaded, finished, whole(kPost.attempts),
                                     whole(kPost.attempts + 1), outcomes);
             else
-                ExpectBeforeOrAfter(posts, problems, finished, whole(kPost.attempts), none,
-                                    outcomes);
+                ExpectBeforeOrAfter(loaded, finished, whole(kPost.attempts), none, outcomes);
             if (HasFatalFailure()) return;
             // What an interrupted write left is gone after the load.
             for (const fs::path& name : disk.List(folder))

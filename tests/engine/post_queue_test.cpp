@@ -38,10 +38,9 @@ struct TestClock {
 
 // The posts in the outbox's folder, as a later run would find them.
 std::vector<WaitingPost> Kept(const fs::path& folder) {
-    std::vector<std::string> problems;
-    auto posts = Outbox(folder, SystemFiles()).Load(problems, true);
-    EXPECT_TRUE(problems.empty()) << problems.front();
-    return posts;
+    auto posts = Outbox(folder, SystemFiles()).Load(true);
+    EXPECT_TRUE(posts.Errors().empty()) << posts.Error();
+    return posts ? *std::move(posts) : std::vector<WaitingPost>{};
 }
 
 class PostQueueTest : public ::testing::Test {
@@ -230,8 +229,8 @@ TEST_F(PostQueueTest, APostStaysInTheOutboxUntilA2xxAnswerAndThenItsFileGoes) {
 TEST_F(PostQueueTest, ThePostsOfEarlierRunsAreDueAtOnceOldestFirst) {
     WaitingPost offline{{}, kFeedback, "entry.2=offline", 1700000100, 0};
     WaitingPost failed{{}, kForm, "entry.1=failed", 1700000000, 4};
-    ASSERT_EQ(outbox.Add(offline), "");
-    ASSERT_EQ(outbox.Add(failed), "");
+    ASSERT_EQ(outbox.Add(offline).Errors(), std::vector<std::string>{});
+    ASSERT_EQ(outbox.Add(failed).Errors(), std::vector<std::string>{});
 
     Outbox nextRun(folder, SystemFiles());
     PostQueue next(&nextRun, PostTiming{}, clock.Reader());

@@ -24,18 +24,19 @@ int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     const int width = argc == 5 ? std::atoi(argv[3]) : 540;
     const int height = argc == 5 ? std::atoi(argv[4]) : 960;
-    std::string error;
-    auto canvas = arbook::OffscreenCanvas::Create(width, height, error);
-    if (!canvas) {
-        std::cerr << "preview-models: " << error << "\n";
+    auto made = arbook::OffscreenCanvas::Create(width, height);
+    if (!made) {
+        std::cerr << "preview-models: " << made.Error() << "\n";
         return 1;
     }
+    const std::unique_ptr<arbook::OffscreenCanvas> canvas = *std::move(made);
     canvas->Bind();
-    auto renderer = arbook::PageRenderer::Create(error);
-    if (!renderer) {
-        std::cerr << "preview-models: " << error << "\n";
+    auto built = arbook::PageRenderer::Create();
+    if (!built) {
+        std::cerr << "preview-models: " << built.Error() << "\n";
         return 1;
     }
+    const std::unique_ptr<arbook::PageRenderer> renderer = *std::move(built);
     const std::filesystem::path output = argv[2];
     std::filesystem::create_directories(output);
     int failures = 0;
@@ -50,15 +51,15 @@ int main(int argc, char** argv) {
     QPainter painter(&sheet);
     for (std::size_t index = 0; index < files.size(); ++index) {
         const std::filesystem::path& file = files[index];
-        const arbook::LoadedModel loaded = arbook::OrganModel::Load(file);
-        if (!loaded.model) {
-            std::cerr << loaded.error << "\n";
+        const auto loaded = arbook::OrganModel::Load(file);
+        if (!loaded) {
+            std::cerr << loaded.Error() << "\n";
             ++failures;
             continue;
         }
         std::vector<std::string_view> pieces;
-        for (const arbook::ModelPiece& piece : loaded.model->Pieces()) pieces.push_back(piece.name);
-        renderer->SetModel(*loaded.model);
+        for (const arbook::ModelPiece& piece : loaded->Pieces()) pieces.push_back(piece.name);
+        renderer->SetModel(*loaded);
         canvas->Bind();
         renderer->Draw({width, height, renderer->VirtualCamera(width, height), {}, pieces, true});
         canvas->Finish();

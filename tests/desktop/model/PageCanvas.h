@@ -36,9 +36,9 @@ inline std::filesystem::path ModelFile(std::string_view organ) {
 }
 
 inline OrganModel LoadModel(std::string_view organ) {
-    LoadedModel loaded = OrganModel::Load(ModelFile(organ));
-    EXPECT_TRUE(loaded.model) << loaded.error;
-    return loaded.model ? std::move(*loaded.model) : OrganModel{};
+    Result<OrganModel> loaded = OrganModel::Load(ModelFile(organ));
+    EXPECT_TRUE(loaded) << loaded.Error();
+    return loaded ? *std::move(loaded) : OrganModel{};
 }
 
 inline std::vector<std::string_view> PieceNames(const OrganModel& model) {
@@ -55,13 +55,19 @@ class PageCanvas {
   public:
     PageCanvas(int width = 270, int height = 480) {
         NeedApplication();
-        std::string error;
-        canvas_ = OffscreenCanvas::Create(width, height, error);
-        if (!canvas_) ADD_FAILURE() << error;
-        if (!canvas_) return;
+        auto canvas = OffscreenCanvas::Create(width, height);
+        if (!canvas) {
+            ADD_FAILURE() << canvas.Error();
+            return;
+        }
+        canvas_ = *std::move(canvas);
         canvas_->Bind();
-        renderer_ = PageRenderer::Create(error);
-        if (!renderer_) ADD_FAILURE() << error;
+        auto renderer = PageRenderer::Create();
+        if (!renderer) {
+            ADD_FAILURE() << renderer.Error();
+            return;
+        }
+        renderer_ = *std::move(renderer);
     }
     ~PageCanvas() {
         if (canvas_) canvas_->Bind();

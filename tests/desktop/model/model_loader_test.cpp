@@ -33,7 +33,7 @@ void Write(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
-LoadedModel LoadText(const test::TempFolder& folder, const std::string& text) {
+Result<OrganModel> LoadText(const test::TempFolder& folder, const std::string& text) {
     const fs::path file = folder.Path() / "organ.gltf";
     Write(file, text);
     return OrganModel::Load(file);
@@ -67,13 +67,13 @@ TEST(OrganModel, ReadsEachNamedMeshNodeIntoModelSpace) {
                              {"translation", {0, 2, 0}},
                              {"rotation", {0, 0, std::sqrt(0.5), std::sqrt(0.5)}}});
     gltf["scenes"][0]["nodes"] = {1};
-    const LoadedModel loaded = LoadText(folder, gltf.dump());
-    ASSERT_TRUE(loaded.model) << loaded.error;
-    ASSERT_EQ(loaded.model->Pieces().size(), 1u);
-    const ModelPiece& piece = loaded.model->Pieces()[0];
+    const Result<OrganModel> loaded = LoadText(folder, gltf.dump());
+    ASSERT_TRUE(loaded) << loaded.Error();
+    ASSERT_EQ(loaded->Pieces().size(), 1u);
+    const ModelPiece& piece = loaded->Pieces()[0];
     EXPECT_EQ(piece.name, "Corner");
-    EXPECT_EQ(loaded.model->Find("Corner"), &piece);
-    EXPECT_EQ(loaded.model->Find("Holder"), nullptr);
+    EXPECT_EQ(loaded->Find("Corner"), &piece);
+    EXPECT_EQ(loaded->Find("Holder"), nullptr);
     ASSERT_EQ(piece.primitives.size(), 1u);
     const ModelPrimitive& triangle = piece.primitives[0];
     EXPECT_EQ(triangle.indices, (std::vector<std::uint32_t>{0, 1, 2}));
@@ -82,8 +82,8 @@ TEST(OrganModel, ReadsEachNamedMeshNodeIntoModelSpace) {
     EXPECT_NEAR(triangle.vertices[1].position.y, 3.0f, 1e-5f);
     EXPECT_NEAR(triangle.vertices[2].position.x, -1.0f, 1e-5f);
     EXPECT_NEAR(triangle.vertices[0].normal.z, 1.0f, 1e-3f);
-    EXPECT_NEAR(loaded.model->BoundsMin().x, -1.0f, 1e-5f);
-    EXPECT_NEAR(loaded.model->BoundsMax().y, 3.0f, 1e-5f);
+    EXPECT_NEAR(loaded->BoundsMin().x, -1.0f, 1e-5f);
+    EXPECT_NEAR(loaded->BoundsMax().y, 3.0f, 1e-5f);
     EXPECT_NEAR(triangle.baseColor.r, 1.0f, 1e-4f);
     EXPECT_NEAR(triangle.baseColor.g, 0.0f, 1e-4f);
     EXPECT_FLOAT_EQ(triangle.roughness, 0.5f);
@@ -93,9 +93,9 @@ TEST(OrganModel, ReadsABufferBesideTheFileAndIgnoresPictures) {
     const test::TempFolder folder;
     json gltf = WithBinary(folder, {0, 0, 0, 1, 0, 0, 0, 1, 0});
     gltf["images"] = json::array({{{"uri", "data:image/png;base64,iVBORw0KGgo="}}});
-    const LoadedModel loaded = LoadText(folder, gltf.dump());
-    ASSERT_TRUE(loaded.model) << loaded.error;
-    EXPECT_EQ(loaded.model->Pieces()[0].primitives[0].vertices.size(), 3u);
+    const Result<OrganModel> loaded = LoadText(folder, gltf.dump());
+    ASSERT_TRUE(loaded) << loaded.Error();
+    EXPECT_EQ(loaded->Pieces()[0].primitives[0].vertices.size(), 3u);
 }
 
 TEST(OrganModel, RefusesABrokenFileWithOneLineNamingIt) {
@@ -280,13 +280,14 @@ TEST(OrganModel, RefusesABrokenFileWithOneLineNamingIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const test::TempFolder folder;
-        const LoadedModel loaded = LoadText(folder, c.text(folder));
-        EXPECT_FALSE(loaded.model);
+        const Result<OrganModel> loaded = LoadText(folder, c.text(folder));
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(loaded.Errors().size(), 1u);
         const std::string name = (folder.Path() / "organ.gltf").string() + ": ";
-        EXPECT_EQ(loaded.error.rfind(name, 0), 0u) << loaded.error;
-        EXPECT_GT(loaded.error.size(), name.size());
-        EXPECT_EQ(loaded.error.find('\n'), std::string::npos) << loaded.error;
-        EXPECT_NE(loaded.error.find(c.error), std::string::npos) << loaded.error;
+        EXPECT_EQ(loaded.Error().rfind(name, 0), 0u) << loaded.Error();
+        EXPECT_GT(loaded.Error().size(), name.size());
+        EXPECT_EQ(loaded.Error().find('\n'), std::string::npos) << loaded.Error();
+        EXPECT_NE(loaded.Error().find(c.error), std::string::npos) << loaded.Error();
     }
 }
 
@@ -295,13 +296,13 @@ TEST(OrganModel, RefusesAFileTooLargeOrMissingBeforeReadingIt) {
     const fs::path large = folder.Path() / "large.gltf";
     Write(large, "{}");
     fs::resize_file(large, kMaxModelFileBytes + 1);
-    EXPECT_EQ(OrganModel::Load(large).error,
+    EXPECT_EQ(OrganModel::Load(large).Error(),
               large.string() + ": large.gltf is larger than 33554432 bytes");
     const fs::path missing = folder.Path() / "missing.gltf";
-    const LoadedModel none = OrganModel::Load(missing);
-    EXPECT_FALSE(none.model);
-    EXPECT_EQ(none.error.rfind(missing.string() + ": cannot read missing.gltf", 0), 0u)
-        << none.error;
+    const Result<OrganModel> none = OrganModel::Load(missing);
+    EXPECT_FALSE(none);
+    EXPECT_EQ(none.Error().rfind(missing.string() + ": cannot read missing.gltf", 0), 0u)
+        << none.Error();
 }
 
 }  // namespace

@@ -168,13 +168,14 @@ TEST(ReadTokenResponse, FindsTheIdTokenOrSaysWhyThereIsNone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TokenAnswer answer = ReadTokenResponse(c.status, c.body);
+        const Result<std::string> token = ReadTokenResponse(c.status, c.body);
+        ASSERT_EQ(bool(token), c.read) << token.Error();
         if (c.read) {
-            EXPECT_EQ(answer.idToken, c.tokenOrReason);
-            EXPECT_TRUE(answer.reason.empty()) << answer.reason;
+            EXPECT_EQ(*token, c.tokenOrReason);
+            EXPECT_TRUE(token.Errors().empty()) << token.Error();
         } else {
-            EXPECT_TRUE(answer.idToken.empty());
-            EXPECT_NE(answer.reason.find(c.tokenOrReason), std::string::npos) << answer.reason;
+            EXPECT_EQ(token.Errors().size(), 1u);
+            EXPECT_NE(token.Error().find(c.tokenOrReason), std::string::npos) << token.Error();
         }
     }
 }
@@ -198,15 +199,14 @@ TEST(ReadTokenResponse, AnErrorThatRepeatsASecretNeverQuotesAnyOfIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const nlohmann::json body{{"error", "invalid_grant"}, {"error_description", c.description}};
-        const TokenAnswer answer = ReadTokenResponse(400, body.dump(), {code, verifier});
-        EXPECT_TRUE(answer.idToken.empty());
-        EXPECT_NE(answer.reason.find("refused the code: invalid_grant"), std::string::npos)
-            << answer.reason;
+        const Result<std::string> token = ReadTokenResponse(400, body.dump(), {code, verifier});
+        EXPECT_FALSE(token);
+        const std::string reason = token.Error();
+        EXPECT_NE(reason.find("refused the code: invalid_grant"), std::string::npos) << reason;
         // Not even the first characters of a secret are left where a cut went through it.
         for (const std::string_view secret : {std::string_view(verifier), std::string_view(code)})
             for (const std::string_view part : {secret.substr(0, 6), secret.substr(2, 6)})
-                EXPECT_EQ(answer.reason.find(part), std::string::npos)
-                    << part << " in " << answer.reason;
+                EXPECT_EQ(reason.find(part), std::string::npos) << part << " in " << reason;
     }
     // The provider's own redirect error loses them the same way.
     const RedirectAnswer redirect = ReadRedirect(
@@ -290,11 +290,12 @@ TEST(ReadIdToken, ReadsTheUserOfClaimsThatPassEveryCheck) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const IdTokenAnswer answer = ReadIdToken(c.token, Checks());
-        ASSERT_TRUE(answer.user.has_value()) << answer.reason;
-        EXPECT_EQ(answer.user->displayName, c.displayName);
-        EXPECT_EQ(answer.user->email, c.email);
-        EXPECT_EQ(answer.user->imageUrl, c.picture);
+        const Result<SignInUser> user = ReadIdToken(c.token, Checks());
+        ASSERT_TRUE(user) << user.Error();
+        EXPECT_TRUE(user.Errors().empty()) << user.Error();
+        EXPECT_EQ(user->displayName, c.displayName);
+        EXPECT_EQ(user->email, c.email);
+        EXPECT_EQ(user->imageUrl, c.picture);
     }
 }
 
@@ -383,11 +384,12 @@ TEST(ReadIdToken, NamesTheCheckThatFailed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const IdTokenAnswer answer = ReadIdToken(c.token, Checks());
-        EXPECT_FALSE(answer.user.has_value());
-        EXPECT_NE(answer.reason.find(c.reason), std::string::npos) << answer.reason;
+        const Result<SignInUser> user = ReadIdToken(c.token, Checks());
+        EXPECT_FALSE(user);
+        EXPECT_EQ(user.Errors().size(), 1u);
+        EXPECT_NE(user.Error().find(c.reason), std::string::npos) << user.Error();
         if (c.token.size() > 8) {
-            EXPECT_EQ(answer.reason.find(c.token), std::string::npos);
+            EXPECT_EQ(user.Error().find(c.token), std::string::npos);
         }
     }
 }

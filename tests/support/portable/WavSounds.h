@@ -22,7 +22,7 @@ class WavSounds final : public SoundDecoder {
 
     Result<SoundSamples> Decode(const std::filesystem::path& file, double maxSeconds) override {
         Result<Wav> wav = Read(file);
-        if (!wav) return Failure("cannot be read (" + wav.Errors().front() + ")");
+        if (!wav) return Failure("cannot be read (" + wav.Error() + ")");
         if (static_cast<double>(wav->frames) > maxSeconds * wav->rate)
             return Failure("longer than " + std::to_string(static_cast<int>(maxSeconds)) +
                            " s, not played");
