@@ -36,6 +36,22 @@ inline bool Ended(int sock) {
     return ::poll(&ready, 1, 0) != 0;
 }
 
+// What the server at `port` writes back to `request`, sent whole, up to its close; empty when
+// it never answers within 20 s, so that a server that hangs fails a test rather than holding it.
+inline std::string Exchange(int port, const std::string& request) {
+    const int sock = ConnectLoopback(port);
+    if (sock < 0) return {};
+    ::send(sock, request.data(), request.size(), MSG_NOSIGNAL);
+    const timeval bound{20, 0};
+    ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof(bound));
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t got; (got = ::recv(sock, buffer, sizeof(buffer), 0)) > 0;)
+        answer.append(buffer, static_cast<std::size_t>(got));
+    ::close(sock);
+    return answer;
+}
+
 class Tricklers {
   public:
     // `count` connections to the port, each of which has sent `start` and then sends one byte
