@@ -4,8 +4,8 @@
 // every connection, so a client that stalls holds nobody else up, and every connection has a
 // total deadline from its accept to its answer's last byte, not a wait renewed by each byte. The
 // request line and headers, their count and the body are capped, and so are the bodies of all
-// connections together, so that no crowd of clients makes it hold more than a few MiB. One request
-// per connection, answered with "Connection: close".
+// connections together, so that no crowd of clients makes it hold more than some 20 MiB. One
+// request per connection, answered with "Connection: close".
 
 #include <atomic>
 #include <chrono>

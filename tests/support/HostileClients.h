@@ -1,7 +1,8 @@
 #pragma once
-// Clients on loopback that misuse a server: connections that send a request a byte at a time,
-// each byte long before a server's wait for the next would run out, and requests whose headers
-// do not end. Raw sockets, so that nothing in between is polite on their behalf.
+// Clients on loopback that misuse a server: requests sent as raw bytes, whatever they hold,
+// connections that send a request a byte at a time, each byte long before a server's wait for the
+// next would run out, and requests whose headers do not end. Raw sockets, so that nothing in
+// between is polite on their behalf.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
