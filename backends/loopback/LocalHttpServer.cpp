@@ -1,10 +1,12 @@
 #include "backends/loopback/LocalHttpServer.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <charconv>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace arbook {
 namespace {
@@ -35,6 +38,20 @@ std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     return text;
+}
+
+// RFC 9110's tchar: what a method and a header's name are made of.
+bool IsTokenChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+bool IsToken(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), IsTokenChar);
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
 int HexDigit(char c) {
@@ -84,6 +101,10 @@ const char* Reason(int status) {
             return "Internal Server Error";
         case 501:
             return "Not Implemented";
+        case 503:
+            return "Service Unavailable";
+        case 505:
+            return "HTTP Version Not Supported";
         default:
             return "";
     }
@@ -113,7 +134,78 @@ std::string PeerOf(const sockaddr_storage& address) {
     return text;
 }
 
+// Bytes in pages mapped for them alone, so that they go back to the system the moment they are
+// released: memory freed to the allocator mostly stays with the process (hundreds of MiB once a
+// crowd of large posts has gone), pages unmapped do not.
+class PageBuffer {
+  public:
+    PageBuffer() = default;
+    PageBuffer(PageBuffer&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)),
+          size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)) {}
+    PageBuffer& operator=(PageBuffer&& other) noexcept {
+        if (this != &other) {
+            Release();
+            data_ = std::exchange(other.data_, nullptr);
+            size_ = std::exchange(other.size_, 0);
+            capacity_ = std::exchange(other.capacity_, 0);
+        }
+        return *this;
+    }
+    PageBuffer(const PageBuffer&) = delete;
+    PageBuffer& operator=(const PageBuffer&) = delete;
+    ~PageBuffer() { Release(); }
+
+    // Room for `capacity` bytes, in place of what it held; false when no memory is left for it.
+    // Pages are only touched, and so only take memory, as bytes come.
+    bool Map(std::size_t capacity) {
+        Release();
+        if (capacity == 0) return true;
+        void* pages =
+            ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED) return false;
+        data_ = static_cast<char*>(pages);
+        capacity_ = capacity;
+        return true;
+    }
+    void Release() {
+        if (data_ != nullptr) ::munmap(data_, capacity_);
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+    }
+
+    std::string_view View() const { return {data_, size_}; }
+    std::size_t Capacity() const { return capacity_; }
+    std::size_t Room() const { return capacity_ - size_; }
+    // Where the next bytes go, Room() of them, and how many came there.
+    char* End() { return data_ + size_; }
+    void Took(std::size_t bytes) { size_ += bytes; }
+
+  private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// What a client hears when the process has no descriptor left and no connection to give up.
+const std::string& NoDescriptorAnswer() {
+    static const std::string answer =
+        Serialized(Plain(503, "the server has no descriptor left for another connection"));
+    return answer;
+}
+
 }  // namespace
+
+std::optional<HeadEnd> FindHeadEnd(std::string_view received, std::size_t from) {
+    for (std::size_t lf = received.find('\n', from); lf != std::string_view::npos;
+         lf = received.find('\n', lf + 1)) {
+        const std::string_view after = received.substr(lf + 1);
+        if (after.starts_with('\n')) return HeadEnd{lf, lf + 2};
+        if (after.starts_with("\r\n")) return HeadEnd{lf, lf + 3};
+    }
+    return std::nullopt;
+}
 
 std::optional<LocalResponse> ReadRequestHead(std::string_view text, std::size_t headerCount,
                                              RequestHead& head) {
@@ -124,25 +216,54 @@ std::optional<LocalResponse> ReadRequestHead(std::string_view text, std::size_t 
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         return line;
     };
+    // A CR anywhere but before a line's LF, or a NUL, is what RFC 9112 tells a recipient to
+    // reject or replace: it would be taken apart differently by another reader.
+    if (text.find('\0') != std::string_view::npos) return Plain(400, "a NUL in the request's head");
+    for (std::size_t cr = text.find('\r'); cr != std::string_view::npos;
+         cr = text.find('\r', cr + 1))
+        if (cr + 1 < text.size() && text[cr + 1] != '\n')
+            return Plain(400, "a CR that does not end a line");
+
+    // method SP request-target SP HTTP-version, nothing more.
     const std::string_view requestLine = nextLine();
     const std::size_t space = requestLine.find(' ');
-    const std::size_t last = requestLine.rfind(' ');
-    // A method, a target and a version, each of them there.
-    if (space == std::string_view::npos || space == 0 || last <= space + 1 ||
-        !requestLine.substr(last + 1).starts_with("HTTP/1."))
+    const std::size_t last =
+        requestLine.find(' ', space == std::string_view::npos ? space : space + 1);
+    if (last == std::string_view::npos || requestLine.find(' ', last + 1) != std::string_view::npos)
         return Plain(400, "malformed request line");
+    const std::string_view method = requestLine.substr(0, space);
+    const std::string_view target = requestLine.substr(space + 1, last - space - 1);
+    const std::string_view version = requestLine.substr(last + 1);
+    const bool targetIsVisible = std::all_of(target.begin(), target.end(), [](char c) {
+        return static_cast<unsigned char>(c) > ' ' && c != '\x7f';
+    });
+    if (!IsToken(method) || target.empty() || !targetIsVisible)
+        return Plain(400, "malformed request line");
+    if (version.size() != 8 || !version.starts_with("HTTP/") || !IsDigit(version[5]) ||
+        version[6] != '.' || !IsDigit(version[7]))
+        return Plain(400, "malformed HTTP version");
+    // HTTP/1.0 and HTTP/1.1 are all the 1.x there is; a later minor is a probe, not a client.
+    if (version[5] != '1') return Plain(505, "only HTTP/1.0 and HTTP/1.1 are served");
+    if (version[7] != '0' && version[7] != '1')
+        return Plain(400, std::string(version) + " is neither HTTP/1.0 nor HTTP/1.1");
+
     LocalRequest& request = head.request;
-    request.method = requestLine.substr(0, space);
-    request.target = requestLine.substr(space + 1, last - space - 1);
+    request.method = method;
+    request.target = target;
     request.path = DecodedPath(request.target.substr(0, request.target.find('?')));
     for (std::string_view line = nextLine(); !line.empty(); line = nextLine()) {
+        // A line that goes on the one before it (obsolete folding) starts with whitespace.
+        if (line.front() == ' ' || line.front() == '\t')
+            return Plain(400, "a header line starts with whitespace");
         const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos || colon == 0 || line.front() == ' ' ||
-            line.front() == '\t')
-            return Plain(400, "malformed header");
+        if (colon == std::string_view::npos) return Plain(400, "a header line without a colon");
+        const std::string_view name = line.substr(0, colon);
+        if (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
+            return Plain(400, "whitespace between a header's name and its colon");
+        if (!IsToken(name)) return Plain(400, "a header's name is not a token");
         if (request.headers.size() == headerCount)
             return Plain(431, "more than " + std::to_string(headerCount) + " headers");
-        request.headers.emplace_back(line.substr(0, colon), Trimmed(line.substr(colon + 1)));
+        request.headers.emplace_back(name, Trimmed(line.substr(colon + 1)));
     }
     if (!request.Header("Transfer-Encoding").empty())
         return Plain(501, "only a body with a Content-Length is taken");
@@ -174,24 +295,31 @@ std::string_view LocalRequest::Query() const {
 }
 
 struct LocalHttpServer::Connection {
-    enum class Phase { Head, Body, Writing, Draining };
+    // Dropped: closed without an answer at the end of the round (given up for another's body,
+    // or its client gone).
+    enum class Phase { Head, Body, Writing, Draining, Dropped };
     int socket = -1;
     std::string peer;
     Clock::time_point deadline;
     Phase phase = Phase::Head;
-    std::string received;
+    PageBuffer received;           // the head as it comes, mapped at its first byte
+    std::size_t headSearched = 0;  // how much of it has been searched for its end
     RequestHead head;
-    std::size_t bodyAt = 0;  // where the body starts in `received`
+    PageBuffer body;  // mapped at the length the request claims
     std::string answer;
     std::size_t written = 0;
 };
 
 LocalHttpServer::LocalHttpServer(LocalServerLimits limits, Handler handler)
-    : limits_(limits), handler_(std::move(handler)), wake_(::eventfd(0, EFD_CLOEXEC)) {}
+    : limits_(limits),
+      handler_(std::move(handler)),
+      wake_(::eventfd(0, EFD_CLOEXEC)),
+      reserve_(::open("/dev/null", O_RDONLY | O_CLOEXEC)) {}
 
 LocalHttpServer::~LocalHttpServer() {
     if (listener_ >= 0) ::close(listener_);
     if (wake_ >= 0) ::close(wake_);
+    if (reserve_ >= 0) ::close(reserve_);
 }
 
 Result<int> LocalHttpServer::Bind(const std::string& host, int port, bool reuseAddress) {
@@ -277,38 +405,58 @@ void LocalHttpServer::Serve() {
         for (std::size_t i = 0; i < count; ++i) {
             Connection& each = connections[i];
             const short events = polled[i + 2].revents;
-            if (events != 0 && each.phase == Connection::Phase::Writing)
+            // Dropped earlier in this round: closed below, never read.
+            if (each.phase == Connection::Phase::Dropped)
+                done[i] = true;
+            else if (events != 0 && each.phase == Connection::Phase::Writing)
                 done[i] = !Write(each);
             else if (events != 0)
-                done[i] = stopped_ || !Read(each);
+                done[i] = stopped_ || !Read(each, connections);
             if (now >= each.deadline) done[i] = true;
         }
         for (std::size_t i = count; i-- > 0;) {
-            if (!done[i]) continue;
+            if (!done[i] && connections[i].phase != Connection::Phase::Dropped) continue;
             ::close(connections[i].socket);
             connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(i));
         }
-        if (accepting && (polled[1].revents & POLLIN) != 0 && !stopped_) {
-            Accept(connections);
-            if (errno == EMFILE || errno == ENFILE) acceptPaused = now + kNoDescriptorPause;
-        }
+        if (accepting && (polled[1].revents & POLLIN) != 0 && !stopped_ && !Accept(connections))
+            acceptPaused = now + kNoDescriptorPause;
     }
     for (const Connection& each : connections) ::close(each.socket);
 }
 
-void LocalHttpServer::Accept(std::vector<Connection>& connections) {
+bool LocalHttpServer::Accept(std::vector<Connection>& connections) {
+    if (reserve_ < 0) reserve_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    // Those accepted in this pass have not been read yet, so none of them goes for the next.
+    std::size_t before = connections.size();
+    // Room for one more: the oldest from before this pass that is not being answered goes, or the
+    // oldest of all when every one is being answered. False when those of this pass should be
+    // read first, or there is nothing to close.
+    const auto makeRoom = [&connections, &before]() {
+        std::size_t oldest = 0;
+        while (oldest < before && connections[oldest].phase == Connection::Phase::Writing) ++oldest;
+        if (oldest == before && (connections.size() > before || connections.empty())) return false;
+        if (oldest == before) oldest = 0;
+        ::close(connections[oldest].socket);
+        connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(oldest));
+        --before;
+        return true;
+    };
     while (true) {
+        // Full: the oldest goes, so that the newest (a browser's, likely) is served.
+        if (connections.size() >= limits_.connections && !makeRoom()) return true;
         sockaddr_storage peer{};
         socklen_t length = sizeof(peer);
-        errno = 0;
         const int sock = ::accept4(listener_, reinterpret_cast<sockaddr*>(&peer), &length,
                                    SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (sock < 0) return;
-        // Full: the oldest goes, so that the newest (a browser's, likely) is served.
-        if (connections.size() >= limits_.connections) {
-            ::close(connections.front().socket);
-            connections.erase(connections.begin());
+        if (sock < 0 && (errno == EMFILE || errno == ENFILE)) {
+            // Out of descriptors: the same, so that real clients still get through.
+            if (makeRoom()) continue;
+            if (!connections.empty()) return true;
+            if (RefuseOne()) continue;
+            return false;
         }
+        if (sock < 0) return true;
         Connection& connection = connections.emplace_back();
         connection.socket = sock;
         connection.peer = PeerOf(peer);
@@ -316,55 +464,57 @@ void LocalHttpServer::Accept(std::vector<Connection>& connections) {
     }
 }
 
-bool LocalHttpServer::Read(Connection& connection) {
-    char buffer[16 * 1024];
-    const ssize_t got = ::recv(connection.socket, buffer, sizeof(buffer), 0);
+bool LocalHttpServer::RefuseOne() {
+    if (reserve_ < 0) return false;
+    ::close(reserve_);
+    const int sock = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (sock >= 0) {
+        // What the client sent is read first, so that the close is no reset that destroys the
+        // answer on its way; a client that sends on and on is not waited for.
+        char scratch[16 * 1024];
+        for (int round = 0; round < 4 && ::recv(sock, scratch, sizeof(scratch), 0) > 0; ++round) {
+        }
+        const std::string& answer = NoDescriptorAnswer();
+        if (::send(sock, answer.data(), answer.size(), MSG_NOSIGNAL) >= 0)
+            ::shutdown(sock, SHUT_WR);
+        ::close(sock);
+    }
+    reserve_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    return sock >= 0;
+}
+
+bool LocalHttpServer::Read(Connection& connection, std::vector<Connection>& connections) {
+    char scratch[16 * 1024];
+    char* into = scratch;
+    std::size_t room = sizeof(scratch);
+    if (connection.phase == Connection::Phase::Head) {
+        // Mapped at the first byte, so that a connection that sends nothing costs nothing.
+        if (connection.received.Capacity() == 0 && !connection.received.Map(limits_.headerBytes)) {
+            Answer(connection, Plain(503, "the server has no memory left for the request"));
+            return true;
+        }
+        into = connection.received.End();
+        room = connection.received.Room();
+    } else if (connection.phase == Connection::Phase::Body) {
+        into = connection.body.End();
+        room = connection.body.Room();
+    }
+    const ssize_t got = ::recv(connection.socket, into, room, 0);
     if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
     if (got == 0) return false;
     // Past its request, a client's bytes are read only to see its end.
     if (connection.phase == Connection::Phase::Draining) return true;
-    connection.received.append(buffer, static_cast<std::size_t>(got));
-
     if (connection.phase == Connection::Phase::Head) {
-        std::size_t end = connection.received.find("\r\n\r\n");
-        std::size_t separator = 4;
-        if (const std::size_t bare = connection.received.find("\n\n"); bare < end)
-            end = bare, separator = 2;
-        if (end == std::string::npos) {
-            if (connection.received.size() <= limits_.headerBytes) return true;
-            Answer(connection, Plain(431, "the request's headers are larger than " +
-                                              std::to_string(limits_.headerBytes) + " bytes"));
-            return true;
-        }
-        if (end > limits_.headerBytes) {
-            Answer(connection, Plain(431, "the request's headers are larger than " +
-                                              std::to_string(limits_.headerBytes) + " bytes"));
-            return true;
-        }
-        if (auto refusal = ReadRequestHead(std::string_view(connection.received).substr(0, end),
-                                           limits_.headerCount, connection.head)) {
-            Answer(connection, *refusal);
-            return true;
-        }
-        connection.head.request.peer = connection.peer;
-        connection.bodyAt = end + separator;
-        connection.phase = Connection::Phase::Body;
-        if (connection.head.contentLength > limits_.bodyBytes) {
-            connection.head.request.bodyTooLarge = true;
-            connection.head.contentLength = 0;
-        } else if (connection.head.expectsContinue && connection.head.contentLength > 0) {
-            // Tiny, on a fresh connection: it fits the socket's buffer or the client is gone.
-            static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-            if (::send(connection.socket, kContinue.data(), kContinue.size(), MSG_NOSIGNAL) !=
-                static_cast<ssize_t>(kContinue.size()))
-                return false;
-        }
+        connection.received.Took(static_cast<std::size_t>(got));
+        TakeHead(connection, connections);
+        if (connection.phase == Connection::Phase::Dropped) return false;
+        if (connection.phase != Connection::Phase::Body) return true;
+    } else {
+        connection.body.Took(static_cast<std::size_t>(got));
     }
-    const std::size_t wanted = connection.bodyAt + connection.head.contentLength;
-    if (connection.received.size() < wanted) return true;
+    if (connection.body.Room() > 0) return true;
     LocalRequest& request = connection.head.request;
-    request.body = connection.received.substr(connection.bodyAt, connection.head.contentLength);
-    connection.received.clear();
+    request.body = connection.body.View();
     LocalResponse response;
     try {
         response = handler_(request);
@@ -375,10 +525,69 @@ bool LocalHttpServer::Read(Connection& connection) {
     return true;
 }
 
+void LocalHttpServer::TakeHead(Connection& connection, std::vector<Connection>& connections) {
+    const std::string_view received = connection.received.View();
+    // A line's end may have come in the two bytes before this read's.
+    const std::size_t from =
+        connection.headSearched - std::min<std::size_t>(connection.headSearched, 2);
+    connection.headSearched = received.size();
+    const std::optional<HeadEnd> end = FindHeadEnd(received, from);
+    if (!end) {
+        if (connection.received.Room() == 0)
+            Answer(connection, Plain(431, "the request's headers are larger than " +
+                                              std::to_string(limits_.headerBytes) + " bytes"));
+        return;
+    }
+    if (auto refusal =
+            ReadRequestHead(received.substr(0, end->text), limits_.headerCount, connection.head)) {
+        Answer(connection, *refusal);
+        return;
+    }
+    RequestHead& head = connection.head;
+    head.request.peer = connection.peer;
+    connection.phase = Connection::Phase::Body;
+    if (head.contentLength > std::min(limits_.bodyBytes, limits_.allBodiesBytes)) {
+        head.request.bodyTooLarge = true;
+        head.contentLength = 0;
+    }
+    if (head.contentLength > 0) {
+        // Within what all bodies together may claim: the oldest connections still reading
+        // theirs go first, as past the cap of connections.
+        std::size_t claimed = 0;
+        for (const Connection& each : connections) claimed += each.body.Capacity();
+        for (Connection& each : connections) {
+            if (claimed + head.contentLength <= limits_.allBodiesBytes) break;
+            if (each.body.Capacity() == 0) continue;
+            claimed -= each.body.Capacity();
+            each.received.Release();
+            each.body.Release();
+            each.phase = Connection::Phase::Dropped;
+        }
+        if (!connection.body.Map(head.contentLength)) {
+            Answer(connection, Plain(503, "the server has no memory left for the request's body"));
+            return;
+        }
+        const std::string_view early = received.substr(end->bodyAt, head.contentLength);
+        std::memcpy(connection.body.End(), early.data(), early.size());
+        connection.body.Took(early.size());
+        if (head.expectsContinue) {
+            // Tiny, on a fresh connection: it fits the socket's buffer or the client is gone.
+            static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+            if (::send(connection.socket, kContinue.data(), kContinue.size(), MSG_NOSIGNAL) !=
+                static_cast<ssize_t>(kContinue.size())) {
+                connection.body.Release();
+                connection.phase = Connection::Phase::Dropped;
+            }
+        }
+    }
+    connection.received.Release();
+}
+
 void LocalHttpServer::Answer(Connection& connection, const LocalResponse& response) {
-    connection.received.clear();
-    connection.received.shrink_to_fit();
     connection.answer = Serialized(response);
+    connection.received.Release();
+    connection.body.Release();
+    connection.head = {};
     connection.phase = Connection::Phase::Writing;
     // The port closes before the client sees an answer given with a stop.
     if (stopped_ && listener_ >= 0) {
@@ -398,6 +607,7 @@ bool LocalHttpServer::Write(Connection& connection) {
     }
     // Answered: what the client still sends is read until it closes, so that closing with its
     // bytes unread (a reset) does not destroy the answer on its way.
+    std::string().swap(connection.answer);
     ::shutdown(connection.socket, SHUT_WR);
     connection.phase = Connection::Phase::Draining;
     return !stopped_;

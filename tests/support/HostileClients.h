@@ -1,7 +1,8 @@
 #pragma once
-// Clients on loopback that misuse a server: connections that send a request a byte at a time,
-// each byte long before a server's wait for the next would run out, and requests whose headers
-// do not end. Raw sockets, so that nothing in between is polite on their behalf.
+// Clients on loopback that misuse a server: requests sent as raw bytes, whatever they hold,
+// connections that send a request a byte at a time, each byte long before a server's wait for the
+// next would run out, and requests whose headers do not end. Raw sockets, so that nothing in
+// between is polite on their behalf.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -34,6 +35,22 @@ inline int ConnectLoopback(int port) {
 inline bool Ended(int sock) {
     pollfd ready{sock, POLLIN | POLLRDHUP, 0};
     return ::poll(&ready, 1, 0) != 0;
+}
+
+// What the server at `port` writes back to `request`, sent whole, up to its close; empty when
+// it never answers within 20 s, so that a server that hangs fails a test rather than holding it.
+inline std::string Exchange(int port, const std::string& request) {
+    const int sock = ConnectLoopback(port);
+    if (sock < 0) return {};
+    ::send(sock, request.data(), request.size(), MSG_NOSIGNAL);
+    const timeval bound{20, 0};
+    ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof(bound));
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t got; (got = ::recv(sock, buffer, sizeof(buffer), 0)) > 0;)
+        answer.append(buffer, static_cast<std::size_t>(got));
+    ::close(sock);
+    return answer;
 }
 
 class Tricklers {
