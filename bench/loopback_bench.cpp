@@ -64,7 +64,12 @@ void BM_InboxUnder256HeldMebibytePosts(benchmark::State& state) {
     // The posts it prints are not kept: only the server's own memory counts.
     std::ostream discarded(nullptr);
     Inbox inbox(discarded);
-    const int port = inbox.Bind("127.0.0.1", 0);
+    const Result<int> bound = inbox.Bind("127.0.0.1", 0);
+    if (!bound) {
+        state.SkipWithError(bound.Error().c_str());
+        return;
+    }
+    const int port = *bound;
     std::thread serving([&inbox] { inbox.Serve(); });
     const std::string head =
         "POST /f HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "

@@ -40,8 +40,9 @@ LocalServerLimits Patient() {
 // A server on a free port of 127.0.0.1, serving from a thread of its own until the end of scope.
 struct Serving {
     explicit Serving(LocalServerLimits limits) : server(limits, Echo) {
-        port = server.Bind("127.0.0.1", 0, false);
-        EXPECT_GT(port, 0) << server.BindError();
+        const Result<int> bound = server.Bind("127.0.0.1", 0, false);
+        EXPECT_TRUE(bound) << bound.Error();
+        port = bound ? *bound : 0;
         thread = std::thread([this] { server.Serve(); });
     }
     ~Serving() {
@@ -212,8 +213,9 @@ const std::string kPost = "POST /f HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length
 
 TEST(LocalHttpServerTest, OutOfDescriptorsTheOldestIdleConnectionsMakeWayForARealPost) {
     LocalHttpServer server(Patient(), Echo);
-    const int port = server.Bind("127.0.0.1", 0, false);
-    ASSERT_GT(port, 0);
+    const Result<int> bound = server.Bind("127.0.0.1", 0, false);
+    ASSERT_TRUE(bound) << bound.Error();
+    const int port = *bound;
     const pid_t child = ServeInChild(server, 32, false);
     ASSERT_GT(child, 0);
     // More idle connections than the child has descriptors; they never send a byte.
@@ -231,8 +233,9 @@ TEST(LocalHttpServerTest, OutOfDescriptorsTheOldestIdleConnectionsMakeWayForARea
 
 TEST(LocalHttpServerTest, OutOfDescriptorsWithNoConnectionToGiveUpAClientHearsSoAtOnce) {
     LocalHttpServer server(Patient(), Echo);
-    const int port = server.Bind("127.0.0.1", 0, false);
-    ASSERT_GT(port, 0);
+    const Result<int> bound = server.Bind("127.0.0.1", 0, false);
+    ASSERT_TRUE(bound) << bound.Error();
+    const int port = *bound;
     const pid_t child = ServeInChild(server, 64, true);
     ASSERT_GT(child, 0);
     // Each time, not only the first.
