@@ -6,10 +6,10 @@
 // A file plays at its own frame rate on the clock the window advances (the frames' own times),
 // once, from when the first pages are looked for (the first AR page opens): until then it shows
 // its first picture, as a camera not yet pointed at the book. At its end the last picture stays
-// in view, as a camera held still. Under a script its
-// frames wait for the tracker: each frame has the picture due at its time tracked, so a script
-// in the window sees the same pictures and the same reports at the same moments on every
-// machine, however fast the machine tracks. Played for a person, a file never holds a frame up.
+// in view, as a camera held still. Under a script its frames wait for the tracker: each frame
+// has the picture due at its time tracked, so a script in the window sees the same pictures and
+// the same reports at the same moments on every machine, however fast the machine tracks.
+// Played for a person, a file never holds a frame up.
 
 #include <QImage>
 
