@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
     std::string camera;
     const char* cameraHelp =
         "Window: the AR scenes' camera, N for the video device /dev/videoN or a video file "
-        "(played once at its own frame rate; its last picture stays); without it, a virtual page";
+        "(played once at its own frame rate from the first AR page on; its last picture stays); "
+        "without it, a virtual page";
     run->add_option("--camera", camera, cameraHelp)->excludes(run->get_option("--headless"));
     run->add_option("--content", options.content, "Content bundle folder (holds scenes.json)")
         ->check(CLI::ExistingDirectory);

@@ -121,6 +121,7 @@ std::uint64_t CameraFeed::LookFor(std::vector<PageToFind> pages) {
     std::uint64_t number = 0;
     {
         std::lock_guard lock(mutex_);
+        playing_ = playing_ || !pages.empty();
         pages_ = std::move(pages);
         number = ++pagesNumber_;
     }
@@ -131,7 +132,7 @@ std::uint64_t CameraFeed::LookFor(std::vector<PageToFind> pages) {
 void CameraFeed::Advance(double seconds) {
     if (!file_) return;
     std::unique_lock lock(mutex_);
-    clock_ += seconds;
+    if (playing_) clock_ += seconds;
     const auto due = static_cast<std::uint64_t>(std::floor(clock_ * rate_));
     wake_.notify_all();
     if (!scripted_) return;

@@ -4,10 +4,12 @@
 // only its latest: a picture the tracker had no time for is skipped, never queued.
 //
 // A file plays at its own frame rate on the clock the window advances (the frames' own times),
-// once: at its end the last picture stays in view, as a camera held still. Under a script its
-// frames wait for the tracker: each frame has the picture due at its time tracked, so a script
-// in the window sees the same pictures and the same reports at the same moments on every
-// machine, however fast the machine tracks. Played for a person, a file never holds a frame up.
+// once, from when the first pages are looked for (the first AR page opens): until then it shows
+// its first picture, as a camera not yet pointed at the book. At its end the last picture stays
+// in view, as a camera held still. Under a script its frames wait for the tracker: each frame
+// has the picture due at its time tracked, so a script in the window sees the same pictures and
+// the same reports at the same moments on every machine, however fast the machine tracks.
+// Played for a person, a file never holds a frame up.
 
 #include <QImage>
 
@@ -58,10 +60,11 @@ class CameraFeed {
     CameraFeed& operator=(const CameraFeed&) = delete;
 
     // The pages to track from now on (a scene's); returns the number the shots about them carry.
+    // The first pages start a file's clock.
     std::uint64_t LookFor(std::vector<PageToFind> pages);
-    // The window's frame: a file's clock moves on by its length; under a script, the call
-    // returns once the file's picture due then is tracked for the latest pages (or the file ended
-    // and its last picture is).
+    // The window's frame: a file's clock moves on by its length once it started; under a script,
+    // the call returns once the file's picture due then is tracked for the latest pages (or the
+    // file ended and its last picture is).
     void Advance(double seconds);
     // The latest tracked picture; none before the first.
     std::shared_ptr<const CameraShot> Latest() const;
@@ -89,8 +92,9 @@ class CameraFeed {
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
-    double clock_ = 0;  // seconds the window has played a file for
-    cv::Mat pending_;   // the latest picture not yet tracked
+    bool playing_ = false;  // a file's clock runs: pages were looked for
+    double clock_ = 0;      // seconds the window has played a file for
+    cv::Mat pending_;       // the latest picture not yet tracked
     std::uint64_t pendingNumber_ = 0;
     std::uint64_t pendingIndex_ = 0;  // a file's picture: its place in the file, from 0
     bool ended_ = false;              // no more pictures will come

@@ -2,7 +2,7 @@
 // The virtual page in 3D: the page picture with the organ's model standing on it, drawn by the
 // page renderer into an offscreen OpenGL canvas of the page's size and laid into the window's
 // picture, with the printed buttons over it. On a camera's picture the model alone is drawn, on
-// a clear canvas of the picture's size, and laid over the picture. Where no OpenGL context can be
+// a clear canvas of the part of the picture shown, and laid over it. Where no OpenGL context can be
 // had, the flat page view draws instead, after one line in the log.
 
 #include <filesystem>

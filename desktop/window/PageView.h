@@ -45,7 +45,7 @@ QRectF PrintRect(const ButtonArea& area);
 // Where a camera's picture shows the page: only the model is drawn then, over the picture, as
 // the camera sees it.
 struct PageOnCamera {
-    PageCamera camera;  // the page renderer's camera, for the whole picture
+    PageCamera camera;  // the page renderer's camera, for the part of the picture drawn into
     // From the page (in page widths, y down from its top-left corner) to window pixels.
     QTransform pageToWindow;
 };
@@ -62,7 +62,7 @@ struct PageDrawing {
 class PageView {
   public:
     virtual ~PageView() = default;
-    // Into `page`, the page's rectangle; on a camera's picture, the picture's rectangle.
+    // Into `page`, the page's rectangle; on a camera's picture, the part of the picture shown.
     virtual void Draw(QPainter& painter, const QRectF& page, const PageDrawing& drawing) = 0;
     // Where the virtual page last drawn into `page` lies in the window: from the page (in page
     // widths, y down from its top-left corner) to window pixels. A page seen in 3D is a

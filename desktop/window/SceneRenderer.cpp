@@ -4,6 +4,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <glm/mat4x4.hpp>
 
 #include "core/InputField.h"
 #include "core/Model.h"
@@ -88,6 +89,22 @@ std::vector<ShownPage> ShownPages(const std::vector<ScenePage>& pages) {
         shown.push_back(std::move(drawn));
     }
     return shown;
+}
+
+// The camera of a whole picture laid at `whole`, for only the part of it at `shown`: the same
+// view, its projection narrowed to that part, so that the model is drawn there alone.
+PageCamera Narrowed(PageCamera camera, const QRectF& whole, const QRectF& shown) {
+    const auto x = [&](double at) { return 2 * (at - whole.left()) / whole.width() - 1; };
+    const auto y = [&](double at) { return 1 - 2 * (at - whole.top()) / whole.height(); };
+    const double left = x(shown.left()), right = x(shown.right());
+    const double top = y(shown.top()), bottom = y(shown.bottom());
+    glm::mat4 narrow(1.0f);
+    narrow[0][0] = static_cast<float>(2 / (right - left));
+    narrow[3][0] = static_cast<float>(-(right + left) / (right - left));
+    narrow[1][1] = static_cast<float>(2 / (top - bottom));
+    narrow[3][1] = static_cast<float>(-(top + bottom) / (top - bottom));
+    camera.projection = narrow * camera.projection;
+    return camera;
 }
 
 }  // namespace
@@ -366,15 +383,21 @@ CanvasRect SceneRenderer::PageControlRect(int index) {
     return {left, kPageBottom - 140, left + kPageWidth / 2 - 20, kPageBottom - 20};
 }
 
+CanvasRect SceneRenderer::CameraBand() {
+    return {0, kPageBottom, kCanvasWidth, kPageTop};
+}
+
 CanvasRect SceneRenderer::CameraRect(QSize picture) {
     // A landscape webcam's 4:3 until the first picture says otherwise.
     const float aspect = picture.isEmpty() ? 0.75f
                                            : static_cast<float>(picture.height()) /
                                                  static_cast<float>(picture.width());
-    const float width = std::min(kCanvasWidth, (kPageTop - kPageBottom) / aspect);
+    // Filled as a phone's camera view is: a letterboxed webcam's picture would be a strip.
+    const CanvasRect band = CameraBand();
+    const float width = std::max(band.Width(), band.Height() / aspect);
     const float height = width * aspect;
     const float left = (kCanvasWidth - width) / 2;
-    const float bottom = (kPageTop + kPageBottom - height) / 2;
+    const float bottom = (band.yMin + band.yMax - height) / 2;
     return {left, bottom, left + width, bottom + height};
 }
 
@@ -389,9 +412,12 @@ void SceneRenderer::DrawCamera(QPainter& painter, const CanvasFit& fit,
                                std::vector<ShownPage>& pages) {
     if (pages.empty()) return;
     const QImage& picture = camera_->picture;
+    const QRectF band = ToQRect(ToWindow(CameraBand(), fit));
     const QRectF rect = ToQRect(ToWindow(CameraRect(picture.size()), fit));
+    painter.save();
+    painter.setClipRect(band);
     if (picture.isNull())
-        painter.fillRect(rect, QColor(40, 40, 44));
+        painter.fillRect(band, QColor(40, 40, 44));
     else
         painter.drawImage(rect, picture);
 
@@ -406,22 +432,24 @@ void SceneRenderer::DrawCamera(QPainter& painter, const CanvasFit& fit,
         if (!path.empty()) page.drawing.picture = Picture(path);
         const auto& h = sight->pose.homography;
         const double scale = rect.width() / picture.width();
-        page.drawing.camera = PageOnCamera{
-            sight->camera, QTransform(h[0], h[3], h[6], h[1], h[4], h[7], h[2], h[5], h[8]) *
-                               QTransform::fromScale(scale, scale) *
-                               QTransform::fromTranslate(rect.left(), rect.top())};
-        pageView_->Draw(painter, rect, page.drawing);
+        page.drawing.camera =
+            PageOnCamera{Narrowed(sight->camera, rect, band),
+                         QTransform(h[0], h[3], h[6], h[1], h[4], h[7], h[2], h[5], h[8]) *
+                             QTransform::fromScale(scale, scale) *
+                             QTransform::fromTranslate(rect.left(), rect.top())};
+        pageView_->Draw(painter, band, page.drawing);
     }
+    painter.restore();
     if (inView) return;
     painter.save();
     painter.setFont(WindowFont(static_cast<int>(std::lround(kControlText * fit.scale))));
-    const QRectF text = painter.boundingRect(rect.adjusted(20 * fit.scale, 0, -20 * fit.scale, 0),
+    const QRectF text = painter.boundingRect(band.adjusted(20 * fit.scale, 0, -20 * fit.scale, 0),
                                              Qt::AlignCenter | Qt::TextWordWrap, NoPageHint());
-    const QRectF band(rect.left(), text.top() - 24 * fit.scale, rect.width(),
+    const QRectF hint(band.left(), text.top() - 24 * fit.scale, band.width(),
                       text.height() + 48 * fit.scale);
-    painter.fillRect(band, QColor(0, 0, 0, 150));
+    painter.fillRect(hint, QColor(0, 0, 0, 150));
     painter.setPen(Qt::white);
-    painter.drawText(band, Qt::AlignCenter | Qt::TextWordWrap, NoPageHint());
+    painter.drawText(hint, Qt::AlignCenter | Qt::TextWordWrap, NoPageHint());
     painter.restore();
 }
 

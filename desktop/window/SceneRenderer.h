@@ -90,7 +90,10 @@ class SceneRenderer {
     // 1: next page).
     static CanvasRect PageRect(const QImage& picture);
     static CanvasRect PageControlRect(int index);
-    // Where a camera's picture of this size lies on the canvas: the virtual page's band, filled.
+    // The band a camera's picture fills on the canvas: the virtual page's, across the canvas.
+    static CanvasRect CameraBand();
+    // Where a camera's picture of this size lies on the canvas: over the whole band, centred, and
+    // cut off where it overflows it.
     static CanvasRect CameraRect(QSize picture);
     // Shown on the camera's picture while no page is in view, in both of the books' languages.
     static const QString& NoPageHint();

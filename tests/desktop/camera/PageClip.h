@@ -3,8 +3,10 @@
 // rendered as a reader's printer would give it, laid on a wooden desk and filmed into a clip by a
 // camera that looks at the desk first, then finds the sheet and moves about over it while a hand
 // comes in and rests a finger on one printed button. Each picture carries its number in a strip
-// of squares along its top edge, and the clip keeps each picture's homography, so that a test can
-// tell which picture a screenshot shows and where the page lies in it.
+// of squares down its left edge, and the clip keeps each picture's homography, so that a test can
+// tell which picture a screenshot shows and where the page lies in it. The window fills a square
+// band with the picture and cuts off its top and bottom; the squares lie in the part it shows,
+// above the hint across the middle.
 
 #include <algorithm>
 #include <cmath>
@@ -25,8 +27,13 @@ namespace arbook::test {
 constexpr int kClipWidth = 480, kClipHeight = 640;
 constexpr double kClipRate = 15;
 constexpr int kNumberBits = 7;
-constexpr double kNumberSquare = 20, kNumberPitch = 24, kNumberTop = 8;
-constexpr double kStripHeight = kNumberTop + kNumberSquare + 4;
+constexpr double kNumberSquare = 14, kNumberPitch = 18, kNumberTop = 100, kNumberLeft = 6;
+constexpr double kStripWidth = kNumberLeft + kNumberSquare + 6;
+
+// The middle of the square that shows bit `bit` of a picture's number, in the picture's pixels.
+inline cv::Point2d NumberSquareMiddle(int bit) {
+    return {kNumberLeft + kNumberSquare / 2, kNumberTop + bit * kNumberPitch + kNumberSquare / 2};
+}
 
 // A sheet of the PDF as a picture, and where the page lies on it (the rest is the paper's margin).
 struct Sheet {
@@ -201,7 +208,7 @@ inline PageClip MakeClip(const std::filesystem::path& file, const Sheet& sheet, 
         bool inView = true;
         for (const auto& c : corners)
             inView =
-                inView && c.x >= 0 && c.y >= kStripHeight && c.x < kClipWidth && c.y < kClipHeight;
+                inView && c.x >= kStripWidth && c.y >= 0 && c.x < kClipWidth && c.y < kClipHeight;
 
         // The hand slides in from the picture's right edge for half a second.
         const double middle = button.y + button.height / 2;
@@ -217,13 +224,15 @@ inline PageClip MakeClip(const std::filesystem::path& file, const Sheet& sheet, 
         AddNoise(picture, random, 3);
 
         // The picture's number, one square a bit, on a strip of its own.
-        cv::rectangle(picture, cv::Rect2d(0, 0, kClipWidth, kStripHeight),
+        cv::rectangle(picture, cv::Rect2d(0, 0, kStripWidth, kClipHeight),
                       cv::Scalar(128, 128, 128), cv::FILLED);
         for (int bit = 0; bit < kNumberBits; ++bit)
-            cv::rectangle(
-                picture,
-                cv::Rect2d(10 + bit * kNumberPitch, kNumberTop, kNumberSquare, kNumberSquare),
-                (n >> bit) & 1 ? cv::Scalar(255, 255, 255) : cv::Scalar(0, 0, 0), cv::FILLED);
+            cv::rectangle(picture,
+                          cv::Rect2d(NumberSquareMiddle(bit) -
+                                         cv::Point2d(kNumberSquare / 2, kNumberSquare / 2),
+                                     cv::Size2d(kNumberSquare, kNumberSquare)),
+                          (n >> bit) & 1 ? cv::Scalar(255, 255, 255) : cv::Scalar(0, 0, 0),
+                          cv::FILLED);
         writer.write(picture);
         clip.homographies.push_back(h);
         clip.pageInView.push_back(inView);

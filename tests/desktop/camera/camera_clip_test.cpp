@@ -123,7 +123,13 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-// Where the window lays the camera's pictures, and a picture's pixel there.
+// The band the camera's picture fills, and where the window lays the clip's pictures (cut off
+// above and below the band), and a picture's pixel there.
+QRectF BandRect() {
+    const WindowRect r =
+        ToWindow(SceneRenderer::CameraBand(), FitCanvas(kWindowWidth, kWindowHeight));
+    return {r.left, r.top, r.width, r.height};
+}
 QRectF PictureRect() {
     const CanvasFit fit = FitCanvas(kWindowWidth, kWindowHeight);
     const WindowRect r =
@@ -142,8 +148,7 @@ QPointF InWindow(cv::Point2d picture) {
 int PictureNumber(const QImage& shot) {
     int number = 0;
     for (int bit = 0; bit < test::kNumberBits; ++bit) {
-        const QPointF at = InWindow({10 + bit * test::kNumberPitch + test::kNumberSquare / 2,
-                                     test::kNumberTop + test::kNumberSquare / 2});
+        const QPointF at = InWindow(test::NumberSquareMiddle(bit));
         const int gray = qGray(shot.pixel(at.toPoint()));
         if (gray > 60 && gray < 196) return -1;  // no strip there
         if (gray >= 196) number |= 1 << bit;
@@ -160,8 +165,9 @@ std::vector<cv::Mat> ReadClip(const fs::path& file) {
 }
 
 // What the window drew over the camera's picture: the pixels of the screenshot unlike the
-// picture itself, laid where the window lays it. The page's print is as colourful as the model,
-// so only the difference tells them apart. Rows of the hint's band (`skipBand`) are left out.
+// picture itself, laid where the window lays it, in the band it shows. The page's print is as
+// colourful as the model, so only the difference tells them apart. Rows of the hint's band
+// (`skipBand`) are left out.
 struct Drawn {
     long count = 0;
     QPointF centre;
@@ -185,13 +191,14 @@ Drawn DrawnOver(const QImage& shot, const cv::Mat& picture, bool skipBand = fals
     cv::Mat unlike = cv::max(cv::max(channels[0], channels[1]), channels[2]) > 60;
     // Resampling differs a little at sharp edges of the print, never over a patch.
     cv::erode(unlike, unlike, cv::Mat::ones(3, 3, CV_8U));
+    const QRectF band = BandRect();
     const cv::Rect inside =
-        cv::Rect(static_cast<int>(rect.left()) + 3, static_cast<int>(rect.top()) + 3,
-                 static_cast<int>(rect.width()) - 6, static_cast<int>(rect.height()) - 6) &
+        cv::Rect(static_cast<int>(band.left()) + 3, static_cast<int>(band.top()) + 3,
+                 static_cast<int>(band.width()) - 6, static_cast<int>(band.height()) - 6) &
         cv::Rect(0, 0, shot.width(), shot.height());
     Drawn drawn;
     double x = 0, y = 0;
-    const int middle = static_cast<int>(rect.center().y());
+    const int middle = static_cast<int>(band.center().y());
     for (int row = inside.y; row < inside.y + inside.height; ++row) {
         if (skipBand && std::abs(row - middle) < 70) continue;
         for (int column = inside.x; column < inside.x + inside.width; ++column)
@@ -208,7 +215,7 @@ Drawn DrawnOver(const QImage& shot, const cv::Mat& picture, bool skipBand = fals
 
 // The darkened band of the hint across the middle of the picture.
 bool HintShown(const QImage& shot) {
-    const QRectF rect = PictureRect();
+    const QRectF rect = BandRect();
     long dark = 0, white = 0, all = 0;
     const int row = static_cast<int>(rect.center().y());
     for (int y = row - 30; y <= row + 30; ++y)
@@ -224,7 +231,7 @@ bool HintShown(const QImage& shot) {
 
 // The scene's help lies over everything, the camera's picture too, nearly white.
 bool HelpShown(const QImage& shot) {
-    const QRect rect = PictureRect().toAlignedRect().intersected(shot.rect());
+    const QRect rect = BandRect().toAlignedRect().intersected(shot.rect());
     long white = 0;
     for (int y = rect.top(); y <= rect.bottom(); y += 4)
         for (int x = rect.left(); x <= rect.right(); x += 4) white += qGray(shot.pixel(x, y)) > 235;
@@ -400,6 +407,156 @@ TEST(CameraClip, ACameraThatCannotOpenIsOneLineAndTheVirtualPageStandsIn) {
                             "audio/en/skull/MainAudio.wav"),
                   std::string::npos);
     }
+}
+
+}  // namespace
+}  // namespace arbook
+
+namespace arbook {
+namespace {
+
+// A webcam's 16:9 clip of one plain colour, each picture's number in a row of squares (white a
+// one, black a nought) above its middle: which picture a screenshot shows, and where and how
+// large the window lays it.
+constexpr int kWideWidth = 640, kWideHeight = 360;
+constexpr int kWidePictures = 180;  // 12 s at the clip's rate
+constexpr int kWideBits = 8;
+const cv::Vec3b kWideColour(150, 160, 40);  // blue, green, red
+
+cv::Rect WideSquare(int bit) {
+    return {164 + 40 * bit, 50, 32, 32};
+}
+
+int FromWideColour(QRgb pixel) {
+    return std::abs(qRed(pixel) - kWideColour[2]) + std::abs(qGreen(pixel) - kWideColour[1]) +
+           std::abs(qBlue(pixel) - kWideColour[0]);
+}
+bool IsWideColour(QRgb pixel) {
+    return FromWideColour(pixel) < 30;
+}
+
+TEST(CameraClip, AFileStartsWithTheFirstArPageAndFillsThePagesBand) {
+    test::TempFolder work;
+    const fs::path clipFile = work.Path() / "wide.avi";
+    {
+        cv::VideoWriter writer(clipFile.string(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'),
+                               test::kClipRate, cv::Size(kWideWidth, kWideHeight));
+        ASSERT_TRUE(writer.isOpened());
+        for (int n = 0; n < kWidePictures; ++n) {
+            cv::Mat picture(kWideHeight, kWideWidth, CV_8UC3, cv::Scalar(kWideColour));
+            for (int bit = 0; bit < kWideBits; ++bit)
+                cv::rectangle(picture, WideSquare(bit),
+                              (n >> bit) & 1 ? cv::Scalar(255, 255, 255) : cv::Scalar(0, 0, 0),
+                              cv::FILLED);
+            writer.write(picture);
+        }
+    }
+
+    // The band is the virtual page's, from the top of a page to its bottom, across the canvas.
+    const CanvasRect band = SceneRenderer::CameraBand();
+    const CanvasRect page = SceneRenderer::PageRect(
+        QImage(QString::fromStdString(std::string(ARBOOK_CONTENT_DIR) + "/pages/Skull.png")));
+    EXPECT_EQ(band.yMin, page.yMin);
+    EXPECT_EQ(band.yMax, page.yMax);
+    EXPECT_EQ(band.xMin, 0);
+    EXPECT_EQ(band.xMax, kCanvasWidth);
+
+    // A family past the onboarding waits on the home screen for 8 s, then opens the skull's book
+    // and its AR page, closes its help and looks for a second.
+    fs::create_directories(work.Path() / "data");
+    std::ofstream(work.Path() / "data/settings.json")
+        << R"({"ConsentShown": 0, "FirstTimeUser": 0, "LoginComplete": 1, "captions": 0})";
+    const fs::path script = work.Path() / "look.script";
+    std::ofstream(script) << "frames 1\nwait 8\nclick Canvas/DefaultBook\nframes 2\n"
+                             "click Canvas/ARSceneEnglishButton\nframes 2\n"
+                             "click Canvas/Help/GotItButton\nframes 2\nwait 1\n";
+    const fs::path shots = work.Path() / "shots";
+    const std::string command = Program() + " run --camera " + clipFile.string() + " --script " +
+                                script.string() + " --screenshot " + shots.string() + " --data " +
+                                (work.Path() / "data").string() + " --offline --seed 1 --size " +
+                                std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight) +
+                                " >" + (work.Path() / "out").string() + " 2>" +
+                                (work.Path() / "err").string();
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(work.Path() / "err");
+
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(shots)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    const QRect shown = BandRect().toAlignedRect();
+    ASSERT_EQ(QRectF(shown), BandRect()) << "the band lies on whole pixels at this size";
+    // Where a picture's pixel lands if the picture's height fills the band, its middle the band's.
+    const double scale = static_cast<double>(shown.height()) / kWideHeight;
+    const QPointF middle = QRectF(shown).center();
+    const auto inWindow = [&](cv::Point2d at) {
+        return QPointF(middle.x() + (at.x - kWideWidth / 2.0) * scale,
+                       middle.y() + (at.y - kWideHeight / 2.0) * scale);
+    };
+    // The number a screenshot shows there; -1 for none.
+    const auto numberOf = [&](const QImage& shot) {
+        int number = 0;
+        for (int bit = 0; bit < kWideBits; ++bit) {
+            const cv::Rect square = WideSquare(bit);
+            const QPoint at =
+                inWindow({square.x + square.width / 2.0, square.y + square.height / 2.0}).toPoint();
+            if (!shown.contains(at) || !IsWideColour(shot.pixel(at.x(), shown.top() + 2)))
+                return -1;
+            const int gray = qGray(shot.pixel(at));
+            if (gray > 60 && gray < 196) return -1;
+            if (gray >= 196) number |= 1 << bit;
+        }
+        return number;
+    };
+    const auto first = std::find_if(files.begin(), files.end(), [&](const fs::path& file) {
+        return numberOf(QImage(QString::fromStdString(file.string()))) >= 0;
+    });
+    ASSERT_NE(first, files.end()) << "the camera's picture is shown";
+    const QImage shot(QString::fromStdString(first->string()));
+    SCOPED_TRACE(first->filename().string());
+    EXPECT_EQ(numberOf(shot), 0) << "the clip starts with the AR page, not at the launch";
+
+    // Every row of the band is the picture's colour, edge to edge (its squares aside), but for
+    // the hint's rows across the middle; the rows just outside the band are not.
+    const QRectF squares(inWindow(WideSquare(0).tl()), inWindow(WideSquare(kWideBits - 1).br()));
+    int pictureRows = 0, firstHint = -1, lastHint = -1;
+    // What is far from the colour about the squares' place: the squares, their edges' pixels
+    // counted when they are more square than colour.
+    QRect drawn;
+    for (int y = shown.top(); y <= shown.bottom(); ++y) {
+        bool picture = true;
+        for (int x = shown.left(); x <= shown.right(); ++x) {
+            const QRgb pixel = shot.pixel(x, y);
+            if (squares.adjusted(-20, -20, 20, 20).contains(x, y)) {
+                if (FromWideColour(pixel) > 175) drawn |= QRect(x, y, 1, 1);
+            } else {
+                picture = picture && IsWideColour(pixel);
+            }
+        }
+        if (picture) {
+            ++pictureRows;
+        } else {
+            if (firstHint < 0) firstHint = y;
+            lastHint = y;
+        }
+    }
+    EXPECT_GT(pictureRows, shown.height() * 3 / 4);
+    EXPECT_EQ(pictureRows, shown.height() - (lastHint - firstHint + 1))
+        << "the rows that are not the picture lie together, from " << firstHint << " to "
+        << lastHint;
+    EXPECT_NEAR(firstHint + lastHint, 2 * middle.y(), 4) << "the hint lies across the middle";
+    for (const int y : {shown.top() - 3, shown.bottom() + 3})
+        for (int x = shown.left(); x <= shown.right(); ++x)
+            ASSERT_FALSE(IsWideColour(shot.pixel(x, y))) << x << "," << y;
+    // The picture is laid undistorted, its height filling the band, its middle the band's.
+    EXPECT_NEAR(drawn.left(), squares.left(), 2);
+    EXPECT_NEAR(drawn.right() + 1, squares.right(), 2);
+    EXPECT_NEAR(drawn.top(), squares.top(), 2);
+    EXPECT_NEAR(drawn.bottom() + 1, squares.bottom(), 2);
+
+    // From there the clip plays on at its own rate: a second and a few frames later, about its
+    // fifteenth picture.
+    const int last = numberOf(QImage(QString::fromStdString(files.back().string())));
+    EXPECT_GE(last, 15);
+    EXPECT_LE(last, 18);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A video file through the camera feed, as the window plays it: each frame's Advance returns with
 // the picture due at the frame's time tracked, so that what a script sees does not hang on how
-// fast the machine tracks. The clip films the bundle's skull page on a desk with a hand coming to
-// rest on its lower jaw's button; the tracker's reports are checked against the clip's truth.
+// fast the machine tracks. Its clock starts with the first pages looked for. The clip films the
+// bundle's skull page on a desk with a hand coming to rest on its lower jaw's button; the tracker's
+// reports are checked against the clip's truth.
 
 #include "desktop/camera/CameraFeed.h"
 
@@ -27,9 +28,9 @@ using nlohmann::json;
 int NumberOf(const QImage& picture) {
     int number = 0;
     for (int bit = 0; bit < test::kNumberBits; ++bit) {
-        const int gray = qGray(
-            picture.pixel(static_cast<int>(10 + bit * test::kNumberPitch + test::kNumberSquare / 2),
-                          static_cast<int>(test::kNumberTop + test::kNumberSquare / 2)));
+        const cv::Point2d middle = test::NumberSquareMiddle(bit);
+        const int gray =
+            qGray(picture.pixel(static_cast<int>(middle.x), static_cast<int>(middle.y)));
         if (gray > 60 && gray < 196) return -1;
         if (gray >= 196) number |= 1 << bit;
     }
@@ -68,6 +69,12 @@ TEST(CameraFeed, AFileTracksThePictureDueAtEachFrameAndSeesThePageAndTheFingerOn
     std::string error;
     const std::unique_ptr<CameraFeed> feed = CameraFeed::Open(file.string(), error, true);
     ASSERT_NE(feed, nullptr) << error;
+    // Frames with no page to look for (the home screen) leave the file at its first picture.
+    for (int frame = 1; frame <= 120; ++frame) {
+        feed->Advance(1.0 / 60);
+        ASSERT_NE(feed->Latest(), nullptr);
+        ASSERT_EQ(NumberOf(feed->Latest()->picture), 0) << "frame " << frame;
+    }
     const std::uint64_t pages = feed->LookFor({skull});
 
     // Frames of a script, 1/60 s each, past the clip's end.
