@@ -80,11 +80,10 @@ int RunWindow(const RunOptions& options, const WindowOptions& window, int argc, 
     BookWindow shown(app.Window(), window.screenshots);
     if (!window.camera.empty()) {
         // Without the camera the virtual page stands in for it.
-        std::string error;
-        std::unique_ptr<CameraFeed> camera =
-            CameraFeed::Open(window.camera, error, !window.script.empty());
-        if (camera == nullptr) app.Log().Error(error + "; the virtual page shows instead");
-        shown.UseCamera(std::move(camera));
+        Result<std::unique_ptr<CameraFeed>> camera =
+            CameraFeed::Open(window.camera, !window.script.empty());
+        if (!camera) app.Log().Error(camera.Error() + "; the virtual page shows instead");
+        shown.UseCamera(camera ? std::move(*camera) : nullptr);
     }
     shown.resize(window.size.width, window.size.height);
     shown.show();

@@ -71,27 +71,20 @@ PagesTracker MakeTracker(const std::vector<PageToFind>& pages, double focal,
 
 }  // namespace
 
-std::unique_ptr<CameraFeed> CameraFeed::Open(const std::string& camera, std::string& error,
-                                             bool scripted) {
+Result<std::unique_ptr<CameraFeed>> CameraFeed::Open(const std::string& camera, bool scripted) {
     cv::VideoCapture capture;
     const bool file = !IsDeviceNumber(camera);
     if (file) {
         std::error_code missing;
-        if (!std::filesystem::is_regular_file(camera, missing)) {
-            error = "camera: " + camera + " is neither a device number nor a video file";
-            return nullptr;
-        }
+        if (!std::filesystem::is_regular_file(camera, missing))
+            return Failure("camera: " + camera + " is neither a device number nor a video file");
         capture.open(camera, cv::CAP_FFMPEG);
-        if (!capture.isOpened()) {
-            error = "camera: the video file " + camera + " cannot be played";
-            return nullptr;
-        }
+        if (!capture.isOpened())
+            return Failure("camera: the video file " + camera + " cannot be played");
     } else {
         capture.open(std::stoi(camera), cv::CAP_V4L2);
-        if (!capture.isOpened()) {
-            error = "camera: the video device /dev/video" + camera + " cannot be opened";
-            return nullptr;
-        }
+        if (!capture.isOpened())
+            return Failure("camera: the video device /dev/video" + camera + " cannot be opened");
         // Without a queue of old pictures in the driver, what is tracked is what is there now.
         capture.set(cv::CAP_PROP_BUFFERSIZE, 1);
     }

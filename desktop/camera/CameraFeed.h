@@ -24,6 +24,7 @@
 
 #include <opencv2/videoio.hpp>
 
+#include "core/Result.h"
 #include "tracking/PageTracker.h"
 
 namespace arbook {
@@ -50,11 +51,11 @@ struct CameraShot {
 
 class CameraFeed {
   public:
-    // `camera` is N for the video device /dev/videoN, anything else a video file. None, and
-    // why in one line, when it cannot be opened. A file under a `scripted` window waits for the
-    // tracker at each frame.
-    static std::unique_ptr<CameraFeed> Open(const std::string& camera, std::string& error,
-                                            bool scripted = false);
+    // `camera` is N for the video device /dev/videoN, anything else a video file; why in one
+    // line when it cannot be opened. A file under a `scripted` window waits for the tracker at
+    // each frame.
+    static Result<std::unique_ptr<CameraFeed>> Open(const std::string& camera,
+                                                    bool scripted = false);
     ~CameraFeed();
     CameraFeed(const CameraFeed&) = delete;
     CameraFeed& operator=(const CameraFeed&) = delete;

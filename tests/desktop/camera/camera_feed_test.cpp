@@ -66,9 +66,9 @@ TEST(CameraFeed, AFileTracksThePictureDueAtEachFrameAndSeesThePageAndTheFingerOn
     const test::PageClip clip = test::MakeClip(file, sheet, mandible, 4.6, 2.6, focal);
     ASSERT_EQ(clip.homographies.size(), 69u);
 
-    std::string error;
-    const std::unique_ptr<CameraFeed> feed = CameraFeed::Open(file.string(), error, true);
-    ASSERT_NE(feed, nullptr) << error;
+    Result<std::unique_ptr<CameraFeed>> opened = CameraFeed::Open(file.string(), true);
+    ASSERT_TRUE(opened) << opened.Error();
+    const std::unique_ptr<CameraFeed> feed = std::move(*opened);
     // Frames with no page to look for (the home screen) leave the file at its first picture.
     for (int frame = 1; frame <= 120; ++frame) {
         feed->Advance(1.0 / 60);
