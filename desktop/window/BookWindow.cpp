@@ -519,6 +519,7 @@ void BookWindow::keyPressEvent(QKeyEvent* event) {
         const int caret = length - view_.caretFromEnd;
         if (event->matches(QKeySequence::SelectAll)) {
             view_.selectAll = true;
+            view_.caretFromEnd = 0;
         } else if (event->matches(QKeySequence::Paste)) {
             TypeText(QGuiApplication::clipboard()->text());
         } else if (key == Qt::Key_Backspace) {
@@ -600,8 +601,12 @@ QVariant BookWindow::inputMethodQuery(Qt::InputMethodQuery query) const {
                                     : QString::fromUtf16(fieldText_.data(),
                                                          static_cast<qsizetype>(fieldText_.size()));
         case Qt::ImCursorPosition:
-        case Qt::ImAnchorPosition:
             return field == nullptr ? 0 : static_cast<int>(fieldText_.size()) - view_.caretFromEnd;
+        case Qt::ImAnchorPosition:
+            // The whole text selected runs from its start to the caret at its end.
+            return field == nullptr || view_.selectAll
+                       ? 0
+                       : static_cast<int>(fieldText_.size()) - view_.caretFromEnd;
         default:
             return QWidget::inputMethodQuery(query);
     }
