@@ -26,6 +26,8 @@ namespace {
 constexpr double kDragDistance = 12;
 // One notch of the wheel, in reference pixels.
 constexpr float kWheelStep = 120;
+// What a list's item brought into view keeps between it and the list's edge: its focus ring.
+constexpr float kRingRoom = 24;
 
 Text ToText(const QString& text) {
     return Text(reinterpret_cast<const char16_t*>(text.utf16()),
@@ -84,6 +86,13 @@ void BookWindow::RunFrame(float seconds) {
         close();
         return;
     }
+    // What was typed has been delivered: the field holds what its filter and handlers made of it.
+    if (const InputField* field = FocusedField();
+        field != nullptr && field->GetText() != fieldText_) {
+        fieldText_ = field->GetText();
+        view_.caretFromEnd = std::min(view_.caretFromEnd, static_cast<int>(fieldText_.size()));
+        TellInputMethod();
+    }
     scenePages_ = GatherPages(engine_.Graph());
     Redraw();
     if (!camera_) AnnounceNewPages();
@@ -132,18 +141,114 @@ float BookWindow::Scale() const {
     return Fit().scale;
 }
 
-void BookWindow::Redraw() {
+void BookWindow::Paint() {
     view_.hovered = hovered_.Get();
     view_.pressed = pressed_.Get();
-    view_.focused = focusField_.Get() != nullptr ? static_cast<const Component*>(focusField_.Get())
-                                                 : focusButton_.Get();
-    if (shown_.size() != size()) shown_ = QImage(size(), QImage::Format_RGB32);
-    {
-        QPainter painter(&shown_);
-        drawn_ = renderer_.Draw(painter, QSizeF(size()), engine_.Graph(), scenePages_, view_);
-        // A scene with pages is an AR page: its captions stay clear of the page controls.
-        sound_.Draw(painter, Fit(), !drawn_.targets.empty());
+    view_.focused = nullptr;
+    view_.focusedPageControl = -1;
+    std::optional<SoundControls::Control> focusedSound;
+    if (focus_) {
+        switch (focus_->kind) {
+            case FocusTarget::Kind::Button:
+                view_.focused = focus_->button.Get();
+                break;
+            case FocusTarget::Kind::Field:
+                view_.focused = focus_->field.Get();
+                break;
+            case FocusTarget::Kind::Print:
+                view_.focused = focus_->print.Get();
+                break;
+            case FocusTarget::Kind::PageControl:
+                view_.focusedPageControl = 0;
+                break;
+            case FocusTarget::Kind::NextPage:
+                view_.focusedPageControl = 1;
+                break;
+            case FocusTarget::Kind::Sound:
+                focusedSound = focus_->sound;
+                break;
+        }
     }
+    if (shown_.size() != size()) shown_ = QImage(size(), QImage::Format_RGB32);
+    QPainter painter(&shown_);
+    drawn_ = renderer_.Draw(painter, QSizeF(size()), engine_.Graph(), scenePages_, view_);
+    // A scene with pages is an AR page: its captions stay clear of the page controls.
+    sound_.Draw(painter, Fit(), !drawn_.targets.empty(), focusedSound);
+}
+
+bool BookWindow::FollowScreen() {
+    reach_ = ReadingOrder(drawn_, sound_, Fit());
+    const auto inReach = [this](const std::optional<FocusTarget>& target) {
+        return target && std::any_of(reach_.begin(), reach_.end(),
+                                     [&](const FocusTarget& t) { return t.Same(*target); });
+    };
+    // The buttons, fields and sound controls shown now that were not before: a new screen, or a
+    // panel opened over one. A page's printed buttons change with its page, which is no new screen.
+    std::vector<FocusTarget> shown;
+    for (const Hit& hit : drawn_.hits) {
+        FocusTarget target;
+        if (hit.kind == Hit::Kind::Button) {
+            target.button = hit.button;
+        } else if (hit.kind == Hit::Kind::Field) {
+            target.kind = FocusTarget::Kind::Field;
+            target.field = hit.field;
+        } else {
+            continue;
+        }
+        shown.push_back(target);
+    }
+    for (const FocusTarget& target : reach_)
+        if (target.kind == FocusTarget::Kind::Sound) shown.push_back(target);
+    const FocusTarget* opened = nullptr;
+    for (const FocusTarget& target : reach_) {
+        const bool known = std::any_of(shownControls_.begin(), shownControls_.end(),
+                                       [&](const FocusTarget& seen) { return seen.Same(target); });
+        if (!known && target.kind != FocusTarget::Kind::Print &&
+            target.kind != FocusTarget::Kind::PageControl &&
+            target.kind != FocusTarget::Kind::NextPage) {
+            opened = &target;
+            break;
+        }
+    }
+    shownControls_ = std::move(shown);
+
+    std::optional<FocusTarget> next = focus_;
+    if (byKeys_ && opened != nullptr) {
+        // What the focus was on is where it goes back to when the panel goes.
+        returnTo_.reset();
+        if (inReach(focus_)) returnTo_ = focus_;
+        next = *opened;
+    } else if (!inReach(focus_)) {
+        next.reset();
+        if (byKeys_) {
+            if (inReach(returnTo_)) {
+                next = returnTo_;
+            } else {
+                for (const FocusTarget& target : reach_)
+                    if (target.InScene()) {
+                        next = target;
+                        break;
+                    }
+                if (!next && !reach_.empty()) next = reach_.front();
+            }
+            returnTo_.reset();
+        }
+    }
+    // Its place as drawn now.
+    if (next)
+        for (const FocusTarget& target : reach_)
+            if (target.Same(*next)) next = target;
+    const bool moved = next.has_value() != focus_.has_value() || (next && !next->Same(*focus_));
+    if (moved)
+        Focus(next);
+    else
+        focus_ = next;
+    return moved;
+}
+
+void BookWindow::Redraw() {
+    Paint();
+    if (FollowScreen()) Paint();
     // Lists that are gone lose their offsets; the others stay inside what they hold.
     std::erase_if(view_.scroll,
                   [this](const auto& entry) { return !drawn_.maxScroll.contains(entry.first); });
@@ -176,29 +281,63 @@ void BookWindow::resizeEvent(QResizeEvent*) {
 }
 
 const Hit* BookWindow::HitAt(QPointF point) const {
-    // The sound controls lie over the scene.
-    if (sound_.Covers(point, Fit())) return nullptr;
-    for (auto hit = drawn_.hits.rbegin(); hit != drawn_.hits.rend(); ++hit)
-        if (hit->shape.isEmpty() ? hit->rect.contains(point)
-                                 : hit->shape.containsPoint(point, Qt::OddEvenFill))
-            return &*hit;
-    return nullptr;
+    return arbook::HitAt(drawn_, sound_, Fit(), point);
 }
 
-void BookWindow::Focus(const Hit* hit) {
-    focusButton_ = nullptr;
-    focusField_ = nullptr;
-    view_.caretFromEnd = 0;
-    view_.selectAll = false;
-    view_.preedit.clear();
-    if (hit != nullptr && hit->kind == Hit::Kind::Button) focusButton_ = hit->button;
-    if (hit != nullptr && hit->kind == Hit::Kind::Field) focusField_ = hit->field;
+InputField* BookWindow::FocusedField() const {
+    return focus_ && focus_->kind == FocusTarget::Kind::Field ? focus_->field.Get() : nullptr;
+}
+
+void BookWindow::Focus(std::optional<FocusTarget> target) {
+    EndKeyCover();
+    const bool sameField =
+        target && focus_ && target->kind == FocusTarget::Kind::Field && target->Same(*focus_);
+    focus_ = std::move(target);
+    if (!sameField) {
+        view_.caretFromEnd = 0;
+        view_.selectAll = false;
+        view_.preedit.clear();
+        const InputField* field = FocusedField();
+        fieldText_ = field != nullptr ? field->GetText() : Text();
+    }
+    // An item of a list comes into view, with room for its ring inside the list's edge.
+    if (focus_ && focus_->list != nullptr) {
+        const double room = kRingRoom * Scale();
+        const QRectF& list = focus_->listRect;
+        const QRectF item = focus_->whole.adjusted(-room, -room, room, room);
+        if (item.bottom() > list.bottom())
+            ScrollBy(focus_->list, static_cast<float>((item.bottom() - list.bottom()) / Scale()));
+        else if (item.top() < list.top())
+            ScrollBy(focus_->list, -static_cast<float>((list.top() - item.top()) / Scale()));
+    }
     QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
+}
+
+void BookWindow::EndKeyCover() {
+    if (VirtualButton* print = keyCovered_.Get()) driver_.Uncover(*print);
+    keyCovered_ = nullptr;
+    coverKey_ = 0;
+}
+
+void BookWindow::WorkPage(Hit::Kind control, ImageTarget& page) {
+    if (control == Hit::Kind::PageControl) {
+        driver_.Report(page, Found(page.Status()) ? TargetStatus::NoPose : TargetStatus::Tracked);
+        return;
+    }
+    // One page lies under the camera at a time.
+    for (const auto& shown : drawn_.targets)
+        if (ImageTarget* live = shown.Get(); live != nullptr && Found(live->Status()))
+            driver_.Report(*live, TargetStatus::NoPose);
+    driver_.Report(page, TargetStatus::Tracked);
 }
 
 void BookWindow::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    // A reader at the mouse gets no focus ring they did not ask for.
+    byKeys_ = false;
+    returnTo_.reset();
     if (sound_.Press(event->position(), Fit())) {
+        Focus(std::nullopt);
         Redraw();
         return;
     }
@@ -207,26 +346,21 @@ void BookWindow::mousePressEvent(QMouseEvent* event) {
     dragStart_ = event->position();
     dragStartScroll_ = dragList_ != nullptr ? view_.scroll[dragList_] : 0;
     dragging_ = false;
-    if (hit == nullptr) {
-        Focus(nullptr);
-    } else if (hit->kind == Hit::Kind::Button) {
-        Focus(nullptr);
-        if (hit->button.Get()->IsInteractable()) pressed_ = hit->button;
-    } else if (hit->kind == Hit::Kind::Field) {
-        Focus(hit);
-    } else if (hit->kind == Hit::Kind::Print) {
+    // A field keeps the focus it is clicked into; a press anywhere else leaves none.
+    std::optional<FocusTarget> field;
+    if (hit != nullptr && hit->kind == Hit::Kind::Field)
+        for (const FocusTarget& target : reach_)
+            if (target.kind == FocusTarget::Kind::Field && target.field == hit->field)
+                field = target;
+    Focus(field);
+    const Hit::Kind kind = hit != nullptr ? hit->kind : Hit::Kind::Cover;
+    if (kind == Hit::Kind::Button && hit->button.Get()->IsInteractable()) {
+        pressed_ = hit->button;
+    } else if (kind == Hit::Kind::Print) {
         covered_ = hit->print;
         driver_.Cover(*hit->print.Get());
-    } else if (hit->kind == Hit::Kind::PageControl) {
-        ImageTarget& target = *hit->target.Get();
-        driver_.Report(target,
-                       Found(target.Status()) ? TargetStatus::NoPose : TargetStatus::Tracked);
-    } else if (hit->kind == Hit::Kind::NextPage) {
-        // One page lies under the camera at a time.
-        for (const auto& page : drawn_.targets)
-            if (ImageTarget* live = page.Get(); live != nullptr && Found(live->Status()))
-                driver_.Report(*live, TargetStatus::NoPose);
-        driver_.Report(*hit->target.Get(), TargetStatus::Tracked);
+    } else if (kind == Hit::Kind::PageControl || kind == Hit::Kind::NextPage) {
+        WorkPage(kind, *hit->target.Get());
     }
     Redraw();
 }
@@ -286,67 +420,110 @@ bool BookWindow::focusNextPrevChild(bool next) {
 }
 
 void BookWindow::MoveFocus(bool forward) {
-    std::vector<const Hit*> order;
-    for (const Hit& hit : drawn_.hits)
-        if ((hit.kind == Hit::Kind::Button && hit.button.Get()->IsInteractable()) ||
-            hit.kind == Hit::Kind::Field)
-            order.push_back(&hit);
-    if (order.empty()) return;
-    const Component* now = focusField_.Get() != nullptr
-                               ? static_cast<const Component*>(focusField_.Get())
-                               : focusButton_.Get();
+    byKeys_ = true;
+    if (reach_.empty()) return;
     std::ptrdiff_t at = -1;
-    for (std::size_t i = 0; i < order.size(); ++i)
-        if (order[i]->button.Get() == now || order[i]->field.Get() == now)
-            at = static_cast<std::ptrdiff_t>(i);
-    const auto count = static_cast<std::ptrdiff_t>(order.size());
+    for (std::size_t i = 0; i < reach_.size(); ++i)
+        if (focus_ && reach_[i].Same(*focus_)) at = static_cast<std::ptrdiff_t>(i);
+    const auto count = static_cast<std::ptrdiff_t>(reach_.size());
     const std::ptrdiff_t next =
         at < 0 ? (forward ? 0 : count - 1) : ((at + (forward ? 1 : -1)) % count + count) % count;
-    Focus(order[static_cast<std::size_t>(next)]);
+    Focus(reach_[static_cast<std::size_t>(next)]);
     Redraw();
 }
 
+void BookWindow::TellInputMethod() {
+    QGuiApplication::inputMethod()->update(Qt::ImSurroundingText | Qt::ImCursorPosition |
+                                           Qt::ImCursorRectangle);
+}
+
 void BookWindow::TypeText(const QString& text) {
-    InputField* field = focusField_.Get();
+    InputField* field = FocusedField();
     if (field == nullptr || text.isEmpty()) return;
+    const Text units = ToText(text);
     if (view_.selectAll) {
-        const int length = static_cast<int>(field->GetText().size());
-        // Typing over the whole text replaces it.
-        driver_.Backspace(*field, length);
-        driver_.Type(*field, ToText(text), 0);
+        // Typing over the whole text replaces it, also what is typed but not yet delivered.
+        driver_.Backspace(*field, static_cast<int>(fieldText_.size()));
+        driver_.Type(*field, units, 0);
+        fieldText_ = units;
         view_.selectAll = false;
         view_.caretFromEnd = 0;
-        return;
+    } else {
+        // Keys pressed within one frame all wait for its input step: the caret is counted from
+        // the end, which the earlier ones move along.
+        driver_.TypeBeforeEnd(*field, units, view_.caretFromEnd);
+        fieldText_.insert(fieldText_.size() - static_cast<std::size_t>(view_.caretFromEnd), units);
     }
-    // Keys pressed within one frame all wait for its input step: the caret is counted from the
-    // end, which the earlier ones move along.
-    driver_.TypeBeforeEnd(*field, ToText(text), view_.caretFromEnd);
+    TellInputMethod();
+}
+
+void BookWindow::DeleteBack(int count) {
+    InputField* field = FocusedField();
+    if (field == nullptr) return;
+    count = std::min(count, static_cast<int>(fieldText_.size()));
+    // The engine deletes at the end of the text, so the caret goes there first.
+    if (count > 0) driver_.Backspace(*field, count);
+    fieldText_.erase(fieldText_.size() - static_cast<std::size_t>(count));
+    view_.selectAll = false;
+    view_.caretFromEnd = 0;
+    TellInputMethod();
+}
+
+void BookWindow::Press(const FocusTarget& target, int key) {
+    switch (target.kind) {
+        case FocusTarget::Kind::Button:
+            if (Button* button = target.button.Get()) driver_.Click(*button);
+            break;
+        case FocusTarget::Kind::Print:
+            // Covered while the key is held, as while the mouse is.
+            if (VirtualButton* print = target.print.Get()) {
+                EndKeyCover();
+                driver_.Cover(*print);
+                keyCovered_ = print;
+                coverKey_ = key;
+            }
+            break;
+        case FocusTarget::Kind::PageControl:
+        case FocusTarget::Kind::NextPage:
+            if (ImageTarget* page = target.page.Get())
+                WorkPage(target.kind == FocusTarget::Kind::PageControl ? Hit::Kind::PageControl
+                                                                       : Hit::Kind::NextPage,
+                         *page);
+            break;
+        case FocusTarget::Kind::Sound:
+            sound_.Press(target.sound);
+            Redraw();
+            break;
+        case FocusTarget::Kind::Field:
+            break;
+    }
 }
 
 void BookWindow::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
+    // Holding a key down presses once: its repeats press nothing. In a field they type and
+    // delete as they do everywhere.
+    const bool repeat = event->isAutoRepeat();
     if (key == Qt::Key_F11) {
-        setWindowState(windowState() ^ Qt::WindowFullScreen);
+        if (!repeat) setWindowState(windowState() ^ Qt::WindowFullScreen);
         return;
     }
     if (key == Qt::Key_Escape) {
-        driver_.KeyDown(Key::Escape);
+        if (!repeat) driver_.KeyDown(Key::Escape);
         return;
     }
-    if (InputField* field = focusField_.Get()) {
-        const auto length = static_cast<int>(field->GetText().size());
-        const QString text = QString::fromUtf16(field->GetText().data(), length);
+    if (FocusedField() != nullptr) {
+        const auto length = static_cast<int>(fieldText_.size());
+        const QString text = QString::fromUtf16(fieldText_.data(), length);
         QTextLayout layout(text);
         const int caret = length - view_.caretFromEnd;
         if (event->matches(QKeySequence::SelectAll)) {
             view_.selectAll = true;
+            view_.caretFromEnd = 0;
         } else if (event->matches(QKeySequence::Paste)) {
             TypeText(QGuiApplication::clipboard()->text());
         } else if (key == Qt::Key_Backspace) {
-            // The engine deletes at the end of the text, so the caret goes there first.
-            driver_.Backspace(*field, view_.selectAll ? length : 1);
-            view_.selectAll = false;
-            view_.caretFromEnd = 0;
+            DeleteBack(view_.selectAll ? length : 1);
         } else if (key == Qt::Key_Left) {
             view_.caretFromEnd = length - layout.previousCursorPosition(caret);
             view_.selectAll = false;
@@ -362,27 +539,54 @@ void BookWindow::keyPressEvent(QKeyEvent* event) {
         } else {
             return;
         }
+        TellInputMethod();
         Redraw();
         return;
     }
-    if (Button* button = focusButton_.Get();
-        button != nullptr &&
-        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-        driver_.Click(*button);
+    if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter) return;
+    if (repeat) return;
+    if (!focus_) {
+        // With nothing focused, the space bar is the app's own key.
+        if (key == Qt::Key_Space) driver_.KeyDown(Key::Space);
         return;
     }
-    if (key == Qt::Key_Space) driver_.KeyDown(Key::Space);
+    byKeys_ = true;
+    if (driver_.TakesKeys()) Press(*focus_, key);
+}
+
+void BookWindow::keyReleaseEvent(QKeyEvent* event) {
+    if (!event->isAutoRepeat() && event->key() == coverKey_) EndKeyCover();
+}
+
+void BookWindow::focusOutEvent(QFocusEvent* event) {
+    // A key let go in another window never comes back here.
+    EndKeyCover();
+    QWidget::focusOutEvent(event);
 }
 
 void BookWindow::inputMethodEvent(QInputMethodEvent* event) {
     view_.preedit = event->preeditString();
-    TypeText(event->commitString());
+    if (event->replacementLength() > 0 && FocusedField() != nullptr) {
+        // The input method rewrites what it committed before: the engine deletes at the end, so
+        // what follows the rewritten units goes with them and comes back after the commit.
+        const int length = static_cast<int>(fieldText_.size());
+        const int caret = length - view_.caretFromEnd;
+        const int from = std::clamp(caret + event->replacementStart(), 0, length);
+        const int to = std::clamp(from + event->replacementLength(), from, length);
+        const QString tail = QString::fromUtf16(fieldText_.data() + to, length - to);
+        view_.selectAll = false;
+        DeleteBack(length - from);
+        TypeText(event->commitString() + tail);
+        view_.caretFromEnd = static_cast<int>(tail.size());
+    } else {
+        TypeText(event->commitString());
+    }
     Redraw();
     event->accept();
 }
 
 QVariant BookWindow::inputMethodQuery(Qt::InputMethodQuery query) const {
-    const InputField* field = focusField_.Get();
+    const InputField* field = FocusedField();
     switch (query) {
         case Qt::ImEnabled:
             return field != nullptr;
@@ -391,18 +595,18 @@ QVariant BookWindow::inputMethodQuery(Qt::InputMethodQuery query) const {
                        ? QVariant(static_cast<int>(Qt::ImhDigitsOnly))
                        : QVariant(static_cast<int>(Qt::ImhNone));
         case Qt::ImCursorRectangle:
-            for (const Hit& hit : drawn_.hits)
-                if (hit.kind == Hit::Kind::Field && hit.field.Get() == field) return hit.rect;
-            return QRectF();
+            return field != nullptr ? focus_->rect : QRectF();
         case Qt::ImSurroundingText:
-            return field == nullptr
-                       ? QString()
-                       : QString::fromUtf16(field->GetText().data(),
-                                            static_cast<qsizetype>(field->GetText().size()));
+            return field == nullptr ? QString()
+                                    : QString::fromUtf16(fieldText_.data(),
+                                                         static_cast<qsizetype>(fieldText_.size()));
         case Qt::ImCursorPosition:
-            return field == nullptr
+            return field == nullptr ? 0 : static_cast<int>(fieldText_.size()) - view_.caretFromEnd;
+        case Qt::ImAnchorPosition:
+            // The whole text selected runs from its start to the caret at its end.
+            return field == nullptr || view_.selectAll
                        ? 0
-                       : static_cast<int>(field->GetText().size()) - view_.caretFromEnd;
+                       : static_cast<int>(fieldText_.size()) - view_.caretFromEnd;
         default:
             return QWidget::inputMethodQuery(query);
     }

@@ -1,6 +1,15 @@
 #pragma once
 // The desktop window: runs the engine's frames on its own clock, draws each frame, and turns the
 // mouse, touch and keyboard into the input driver's calls. It keeps view state only.
+//
+// The keyboard: Tab and Shift+Tab go round every control in reach in reading order (KeyFocus.h),
+// and Space or Enter presses the focused one; a printed button stays covered while the key is
+// held. Only a key going down presses (auto-repeat presses nothing), and only once the screen has
+// shown for the input driver's KeyPause. Whatever has the focus shows its ring. While the reader
+// goes by keys, a new screen, or a panel that opens over one, takes the focus to its first
+// control; when the focused control goes, the focus goes back to where it was before the panel
+// took it, or to the screen's first control. A reader who goes by the mouse gets no focus they
+// did not ask for.
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -8,11 +17,13 @@
 #include <QWidget>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "desktop/camera/CameraFeed.h"
 #include "desktop/camera/ScenePages.h"
 #include "desktop/camera/TrackerAdapter.h"
+#include "desktop/window/KeyFocus.h"
 #include "desktop/window/ModelPageView.h"
 #include "desktop/window/SceneRenderer.h"
 #include "desktop/window/SoundControls.h"
@@ -40,6 +51,9 @@ class BookWindow final : public QWidget {
     const QImage& Shown() const { return shown_; }
     // What the last frame drew that takes input, top last.
     const DrawnFrame& Drawn() const { return drawn_; }
+    // The controls the keyboard reaches now, in reading order, and the one it is on.
+    const std::vector<FocusTarget>& InReach() const { return reach_; }
+    const std::optional<FocusTarget>& Focused() const { return focus_; }
     int ScreenshotsWritten() const { return screenshots_; }
 
   protected:
@@ -50,18 +64,29 @@ class BookWindow final : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     bool focusNextPrevChild(bool next) override;
 
   private:
+    // Draws the frame; the focus follows what it shows, and the ring is drawn where it went.
     void Redraw();
+    void Paint();
+    bool FollowScreen();
     void AnnounceNewPages();
     void FeedCamera(float seconds);
     const Hit* HitAt(QPointF point) const;
     void MoveFocus(bool forward);
-    void Focus(const Hit* hit);
+    void Focus(std::optional<FocusTarget> target);
+    void Press(const FocusTarget& target, int key);
+    void WorkPage(Hit::Kind control, ImageTarget& page);
+    void EndKeyCover();
+    InputField* FocusedField() const;
     void TypeText(const QString& text);
+    void DeleteBack(int count);
+    void TellInputMethod();
     void ScrollBy(const Object* list, float referencePixels);
     CanvasFit Fit() const;
     float Scale() const;
@@ -79,9 +104,19 @@ class BookWindow final : public QWidget {
     QImage shown_;
     DrawnFrame drawn_;
     ViewState view_;
-    Ref<Button> hovered_, pressed_, focusButton_;
-    Ref<InputField> focusField_;
+    Ref<Button> hovered_, pressed_;
     Ref<VirtualButton> covered_;
+    // The keyboard's focus, what it reaches, and the buttons, fields and sound controls the last
+    // frame showed (to tell a panel that opens).
+    std::optional<FocusTarget> focus_, returnTo_;
+    std::vector<FocusTarget> reach_, shownControls_;
+    bool byKeys_ = false;
+    Ref<VirtualButton> keyCovered_;
+    int coverKey_ = 0;
+    // The focused field's text as the window's input leaves it: the engine's at the last frame,
+    // with what was typed since, which the next frame delivers. The input method reads this, so
+    // that it sees what it committed however late the frames run.
+    Text fieldText_;
     std::vector<Ref<ImageTarget>> announced_;
     // The scene's pages as the last frame left them: drawn then, and looked for by the camera at
     // the start of the next frame, before which nothing changes them.

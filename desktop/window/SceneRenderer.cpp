@@ -1,6 +1,7 @@
 #include "desktop/window/SceneRenderer.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "core/Widgets.h"
 #include "desktop/camera/ScenePages.h"
 #include "desktop/camera/TrackerAdapter.h"
+#include "desktop/window/FocusRing.h"
 #include "desktop/window/Fonts.h"
 #include "desktop/window/PageView.h"
 #include "desktop/window/QtVideoOutput.h"
@@ -131,6 +133,9 @@ class UiPainter final : public UiVisitor {
         }
         level.clip = levels_.empty() ? QRectF() : levels_.back().clip;
         level.list = levels_.empty() ? nullptr : levels_.back().list;
+        level.inControl = (!levels_.empty() && levels_.back().inControl) ||
+                          object.GetComponent<Button>() != nullptr ||
+                          object.GetComponent<InputField>() != nullptr;
         levels_.push_back(level);
     }
 
@@ -149,6 +154,9 @@ class UiPainter final : public UiVisitor {
 
     void VisitImage(const Object&, const Image& image) override {
         const QRectF rect = Rect();
+        // A control's own pictures are the control; any other picture lies over what was drawn
+        // before it, as the reader sees.
+        if (!levels_.back().inControl) AddHit(Hit::Kind::Cover, rect);
         if (const auto& sprite = image.GetSprite()) {
             const Texture& pixels = sprite->Pixels();
             // The texture's bytes are only borrowed for this draw.
@@ -189,6 +197,7 @@ class UiPainter final : public UiVisitor {
         Hit hit;
         hit.kind = kind;
         hit.rect = Clipped(rect);
+        hit.whole = rect;
         hit.list = levels_.back().list;
         frame_.hits.push_back(hit);
         return frame_.hits.back();
@@ -205,7 +214,7 @@ class UiPainter final : public UiVisitor {
             painter_.fillRect(rect, QColor(0, 0, 0, 70));
         else if (view_.hovered == &button)
             painter_.fillRect(rect, QColor(255, 255, 255, 60));
-        if (view_.focused == &button) FocusRing(rect);
+        if (view_.focused == &button) DrawFocusRing(painter_, hit.rect, fit_.scale);
     }
 
     void VisitInputField(const Object& object, const InputField& field) override {
@@ -252,7 +261,7 @@ class UiPainter final : public UiVisitor {
             }
         }
         painter_.restore();
-        if (focused) FocusRing(rect);
+        if (focused) DrawFocusRing(painter_, Clipped(rect), fit_.scale);
     }
 
     void VisitScrollList(const Object& object, const ScrollList& list) override {
@@ -265,6 +274,7 @@ class UiPainter final : public UiVisitor {
         Hit hit;
         hit.kind = Hit::Kind::List;
         hit.rect = level.clip;
+        hit.whole = level.clip;
         hit.list = &object;
         frame_.hits.push_back(hit);
         painter_.save();
@@ -291,6 +301,7 @@ class UiPainter final : public UiVisitor {
         QRectF clip;  // null: nothing clips
         const Object* list = nullptr;
         bool listed = false;
+        bool inControl = false;  // a button's or a field's object, or inside one
         float spacing = 0;
         float cursor = 0;
     };
@@ -321,13 +332,6 @@ class UiPainter final : public UiVisitor {
     float Scroll(const Object& list) const {
         const auto found = view_.scroll.find(&list);
         return found == view_.scroll.end() ? 0.f : found->second;
-    }
-    void FocusRing(const QRectF& rect) {
-        painter_.save();
-        painter_.setPen(QPen(QColor(20, 90, 220), std::max(2.f, 6 * fit_.scale)));
-        painter_.setBrush(Qt::NoBrush);
-        painter_.drawRect(rect);
-        painter_.restore();
     }
 
     SceneRenderer& renderer_;
@@ -454,7 +458,8 @@ void SceneRenderer::DrawCamera(QPainter& painter, const CanvasFit& fit,
 }
 
 void SceneRenderer::PageControl(QPainter& painter, const CanvasFit& fit, int index,
-                                const QString& text, DrawnFrame& frame, Ref<ImageTarget> target) {
+                                const QString& text, const ViewState& view, DrawnFrame& frame,
+                                Ref<ImageTarget> target) {
     const QRectF rect = ToQRect(ToWindow(PageControlRect(index), fit));
     painter.save();
     painter.setPen(Qt::NoPen);
@@ -464,9 +469,11 @@ void SceneRenderer::PageControl(QPainter& painter, const CanvasFit& fit, int ind
     painter.setFont(WindowFont(static_cast<int>(std::lround(kControlLabel * fit.scale))));
     painter.drawText(rect, Qt::AlignCenter, text);
     painter.restore();
+    if (view.focusedPageControl == index) DrawFocusRing(painter, rect, fit.scale);
     Hit hit;
     hit.kind = Hit::Kind::PageControl;
     hit.rect = rect;
+    hit.whole = rect;
     hit.target = std::move(target);
     frame.hits.push_back(hit);
 }
@@ -502,10 +509,20 @@ DrawnFrame SceneRenderer::Draw(QPainter& painter, QSizeF window, const SceneGrap
         for (std::size_t i = 0; i < page.prints.size(); ++i) {
             Hit hit;
             hit.kind = Hit::Kind::Print;
-            hit.shape = onWindow.map(QPolygonF(PrintRect(page.drawing.prints[i].area)));
+            hit.onPage = PrintRect(page.drawing.prints[i].area);
+            hit.shape = onWindow.map(QPolygonF(hit.onPage));
             hit.rect = hit.shape.boundingRect();
+            hit.whole = hit.rect;
             hit.print = page.prints[i];
+            hit.target = page.target;
             frame.hits.push_back(hit);
+            if (view.focused == page.prints[i]) {
+                // The ring follows the printed one, a little outside it, in perspective.
+                const double out = hit.onPage.width() * 0.12;
+                QPainterPath ring;
+                ring.addEllipse(hit.onPage.adjusted(-out, -out, out, out));
+                DrawFocusRing(painter, onWindow.map(ring), fit.scale);
+            }
         }
     }
 
@@ -517,13 +534,13 @@ DrawnFrame SceneRenderer::Draw(QPainter& painter, QSizeF window, const SceneGrap
     if (!pages.empty()) {
         PageControl(painter, fit, 0,
                     shown != nullptr ? "Take page away\nपन्ना हटाओ" : "Put page back\nपन्ना वापस रखो",
-                    frame, shown != nullptr ? shown : pages.front().target);
+                    view, frame, shown != nullptr ? shown : pages.front().target);
     }
     if (pages.size() > 1) {
         std::size_t next = 0;
         for (std::size_t i = 0; i < pages.size(); ++i)
             if (pages[i].target == shown) next = (i + 1) % pages.size();
-        PageControl(painter, fit, 1, "Next page\nअगला पन्ना", frame, pages[next].target);
+        PageControl(painter, fit, 1, "Next page\nअगला पन्ना", view, frame, pages[next].target);
         frame.hits.back().kind = Hit::Kind::NextPage;
     }
 

@@ -34,7 +34,8 @@ class VirtualButton;
 struct ViewState {
     const Button* hovered = nullptr;
     const Button* pressed = nullptr;
-    const Component* focused = nullptr;  // a button or an input field
+    const Component* focused = nullptr;  // a button, an input field or a printed button
+    int focusedPageControl = -1;         // SceneRenderer::PageControlRect's index, when focused
     int caretFromEnd = 0;                // units between the caret and the field's end
     bool selectAll = false;
     QString preedit;                        // what the input method composes, not yet committed
@@ -44,15 +45,18 @@ struct ViewState {
 // Something drawn that takes input, in window pixels.
 struct Hit {
     // The page control takes its page away or brings it back; the next-page control shows its
-    // page in place of the one shown.
-    enum class Kind { Button, Field, Print, PageControl, NextPage, List };
+    // page in place of the one shown. A cover is a picture of the scene that is no part of a
+    // control (an overlay, a panel's backing): it takes the presses meant for what lies under it.
+    enum class Kind { Button, Field, Print, PageControl, NextPage, List, Cover };
     Kind kind = Kind::Button;
-    QRectF rect;
+    QRectF rect;      // what shows, inside the list it is in
+    QRectF whole;     // all of it, scrolled out of its list or not
     QPolygonF shape;  // where the hit is no rectangle (a printed button seen in perspective)
+    QRectF onPage;    // a printed button's place on its page, in page widths
     Ref<Button> button;
     Ref<InputField> field;
     Ref<VirtualButton> print;
-    Ref<ImageTarget> target;       // a page control's page
+    Ref<ImageTarget> target;       // a page control's page, or the page a printed button is on
     const Object* list = nullptr;  // the scroll list it was drawn in, if any
 };
 
@@ -105,7 +109,7 @@ class SceneRenderer {
     // The picture multiplied by an image's colour (its alpha aside), made once per colour.
     const QImage& Tinted(const std::string& path, Color color);
     void PageControl(QPainter& painter, const CanvasFit& fit, int index, const QString& text,
-                     DrawnFrame& frame, Ref<ImageTarget> target);
+                     const ViewState& view, DrawnFrame& frame, Ref<ImageTarget> target);
     void DrawCamera(QPainter& painter, const CanvasFit& fit, std::vector<ShownPage>& pages);
     std::filesystem::path bundle_;
     QtVideoOutput* video_;

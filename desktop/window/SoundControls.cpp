@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "desktop/window/FocusRing.h"
 #include "desktop/window/Fonts.h"
 #include "engine/audio/MixerAudioOutput.h"
 #include "engine/audio/NarrationTexts.h"
@@ -161,6 +162,10 @@ bool SoundControls::Covers(QPointF point, const CanvasFit& fit) const {
            (open_ && InWindow(PanelRect(), fit).contains(point));
 }
 
+void SoundControls::Press(Control control) {
+    if (Shows(control)) Apply(control);
+}
+
 bool SoundControls::Press(QPointF point, const CanvasFit& fit) {
     if (InWindow(Rect(Control::Speaker), fit).contains(point)) {
         Apply(Control::Speaker);
@@ -173,7 +178,8 @@ bool SoundControls::Press(QPointF point, const CanvasFit& fit) {
     return true;
 }
 
-void SoundControls::Draw(QPainter& painter, const CanvasFit& fit, bool arPage) {
+void SoundControls::Draw(QPainter& painter, const CanvasFit& fit, bool arPage,
+                         std::optional<Control> focused) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     DrawCaption(painter, fit, arPage);
@@ -211,6 +217,8 @@ void SoundControls::Draw(QPainter& painter, const CanvasFit& fit, bool arPage) {
             painter.drawText(InWindow(LevelRect(bus), fit), Qt::AlignCenter,
                              QString::number(preferences_.Volume(bus)) + "%");
     }
+    if (focused && Shows(*focused))
+        DrawFocusRing(painter, InWindow(Rect(*focused), fit), fit.scale);
     painter.restore();
 }
 

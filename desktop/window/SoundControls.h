@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 #include <array>
+#include <optional>
 
 #include "core/CanvasLayout.h"
 
@@ -41,11 +42,17 @@ class SoundControls {
                   const NarrationTexts& narrations);
 
     // Over what is drawn: the caption band (while a narration plays and captions are on), then
-    // the button and the open panel. An AR page keeps its page controls clear of the band.
-    void Draw(QPainter& painter, const CanvasFit& fit, bool arPage);
+    // the button and the open panel, with the keyboard's focus ring on `focused`. An AR page
+    // keeps its page controls clear of the band.
+    void Draw(QPainter& painter, const CanvasFit& fit, bool arPage,
+              std::optional<Control> focused = std::nullopt);
     // A press at a window point: true when it fell on the button or the open panel, which
     // takes it from the scene below.
     bool Press(QPointF point, const CanvasFit& fit);
+    // A press of one control, as the keyboard makes it; one of the closed panel's does nothing.
+    void Press(Control control);
+    // Whether a control is there to press: the speaker always, the panel's while it is open.
+    bool Shows(Control control) const { return control == Control::Speaker || open_; }
     // Whether the button or the open panel lies over a window point.
     bool Covers(QPointF point, const CanvasFit& fit) const;
 

@@ -48,7 +48,12 @@ void InputDriver::Backspace(InputField& field, int count) {
 }
 
 void InputDriver::KeyDown(Key key) {
-    engine_.PressKey(key);
+    if (TakesKeys()) engine_.PressKey(key);
+}
+
+bool InputDriver::TakesKeys() const {
+    // The tolerance of waits: frame times in floats add up to a hair under round figures.
+    return engine_.SceneTime() + 1e-6 >= KeyPause;
 }
 
 void InputDriver::Cover(VirtualButton& button) {

@@ -31,6 +31,7 @@ void Engine::RunFrame() {
     scheduler_.BeginFrame(frame_);
     deltaTime_ = nextDeltaTime_;
     time_ += deltaTime_;
+    sceneTime_ += deltaTime_;
 
     // 2. Start steps, so that no input reaches a component before its own start step.
     graph_.RunStartSteps();
@@ -111,6 +112,8 @@ bool Engine::ApplyLoad(int buildIndex) {
         return false;
     }
     activeIndex_ = buildIndex;
+    sceneTime_ = 0;
+    sceneFrame_ = frame_;
     services_.transcript.Emit("scene", entry.name + " " + std::to_string(buildIndex));
     graph_.ReplaceScene(*std::move(root));
     services_.settings.Flush();

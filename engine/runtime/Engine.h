@@ -61,6 +61,10 @@ class Engine final : public Runtime, private SceneManager, private KeyInput, pri
 
     SceneGraph& Graph() { return graph_; }
     std::uint64_t Frame() const { return frame_; }
+    // Seconds of frame time the active scene has run since its load took effect, and the frame
+    // of that load: a front end tells a new screen by them.
+    double SceneTime() const { return sceneTime_; }
+    std::uint64_t SceneFrame() const { return sceneFrame_; }
     const SceneList& SceneEntries() const { return scenes_; }
 
     SceneManager& Scenes() override { return *this; }
@@ -100,6 +104,8 @@ class Engine final : public Runtime, private SceneManager, private KeyInput, pri
     std::uint64_t frame_ = 0;
     float deltaTime_ = 1.0f / 60;
     double time_ = 0;
+    double sceneTime_ = 0;
+    std::uint64_t sceneFrame_ = 0;
     float nextDeltaTime_ = 1.0f / 60;
     int activeIndex_ = -1;
     std::optional<int> requestedLoad_;

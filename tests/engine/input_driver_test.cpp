@@ -106,6 +106,7 @@ TEST(InputDriver, EachOperationReachesItsWidget) {
     EXPECT_FALSE(print->IsPressed());
     EXPECT_EQ(clicks, 1) << "a disabled button takes no click";
 
+    app.Frames(30);  // a new screen takes no key in its first half second
     driver.KeyDown(Key::Space);
     app.Frames(1);
     EXPECT_TRUE(app.engine->Input().KeyDown(Key::Space));
@@ -122,6 +123,59 @@ TEST(InputDriver, EachOperationReachesItsWidget) {
     // A report without a pose (the script's) keeps the last pose seen.
     page->Report(TargetStatus::Limited);
     EXPECT_EQ(page->Pose(), seen);
+}
+
+TEST(InputDriver, ANewScreenTakesNoKeyInItsFirstHalfSecondOfFrameTimeButTakesTheMouse) {
+    test::TestBundle bundle = Bundle();
+    bundle.Scene("Next", json::array({{{"name", "Go"}, {"components", {{{"type", "Button"}}}}}}));
+    struct Case {
+        const char* name;
+        float frameTime;
+        int frames;  // run after the screen's load, before the key
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the frame of the load", 1.0f / 60, 0, false},
+        {"29 frames at 60 a second", 1.0f / 60, 29, false},
+        {"30 frames at 60 a second", 1.0f / 60, 30, true},
+        {"a long frame", 0.6f, 1, true},
+        // 0.02 as a float is a hair under 0.02: 25 of them are as good as half a second.
+        {"24 fiftieths", 0.02f, 24, false},
+        {"25 fiftieths", 0.02f, 25, true},
+    };
+    for (const bool afterLoad : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (afterLoad ? ", after a load" : ""));
+            test::TestApp app(bundle.Path());
+            InputDriver driver(*app.engine);
+            if (afterLoad) {
+                app.Frames(40);
+                app.engine->Scenes().LoadScene(u"Next");
+                app.Frames(1);
+                ASSERT_EQ(app.ActiveScene(), "Next");
+                EXPECT_EQ(app.engine->SceneFrame(), app.engine->Frame());
+            }
+            app.engine->SetFrameTime(c.frameTime);
+            app.Frames(c.frames);
+            EXPECT_EQ(driver.TakesKeys(), c.taken);
+            driver.KeyDown(Key::Space);
+            driver.KeyDown(Key::Escape);
+            app.Frames(1);
+            EXPECT_EQ(app.engine->Input().KeyDown(Key::Space), c.taken);
+            EXPECT_EQ(app.engine->Input().KeyDown(Key::Escape), c.taken);
+
+            // A load starts the pause again; the mouse is never held back.
+            app.engine->Scenes().LoadScene(afterLoad ? u"Main" : u"Next");
+            app.Frames(1);
+            EXPECT_FALSE(driver.TakesKeys());
+            int clicks = 0;
+            auto* go = app.Find("Go")->GetComponent<Button>();
+            go->AddClickHandler([&clicks] { ++clicks; });
+            driver.Click(*go);
+            app.Frames(1);
+            EXPECT_EQ(clicks, 1);
+        }
+    }
 }
 
 TEST(InputDriver, InputForAWidgetDestroyedBeforeTheInputStepGoesWithIt) {
