@@ -18,11 +18,20 @@ namespace {
 
 using nlohmann::json;
 
-const std::vector<std::string> kOneAnswerFields = {"feedback", "URL"};
+const std::vector<std::string> kOneAnswerFields = {"feedback", "URL", "clearBoxes", "onSent"};
 const std::vector<std::string> kSixteenAnswerFields = {
-    "feedback1",  "feedback2",  "feedback3",  "feedback4",  "feedback5",  "feedback6",
-    "feedback7",  "feedback8",  "feedback9",  "feedback10", "feedback11", "feedback12",
-    "feedback13", "feedback14", "feedback15", "feedback16", "URL"};
+    "feedback1",  "feedback2",  "feedback3",  "feedback4",  "feedback5",
+    "feedback6",  "feedback7",  "feedback8",  "feedback9",  "feedback10",
+    "feedback11", "feedback12", "feedback13", "feedback14", "feedback15",
+    "feedback16", "URL",        "clearBoxes", "onSent"};
+
+// What scene data writes into each field: the boxes are input fields.
+std::string KindOf(const std::string& field) {
+    if (field == "URL") return "text";
+    if (field == "clearBoxes") return "bool";
+    if (field == "onSent") return "list<binding>";
+    return "ref<InputField>";
+}
 
 struct Member {
     const char* name;
@@ -36,7 +45,7 @@ const Member kMembers[] = {
     {"DinoLangSel", 1},      {"DinoBookC", 16},
 };
 
-TEST(FeedbackForms, AllEighteenDeclareTheirBoxesThenURLAndSend) {
+TEST(FeedbackForms, AllEighteenDeclareTheirBoxesThenURLWhatFollowsASendAndSend) {
     ComponentRegistry registry;
     RegisterAppTypes(registry);
     for (const Member& member : kMembers) {
@@ -46,8 +55,7 @@ TEST(FeedbackForms, AllEighteenDeclareTheirBoxesThenURLAndSend) {
         std::vector<std::string> names;
         for (const FieldInfo& field : type->fields) {
             names.push_back(field.name);
-            EXPECT_EQ(KindName(field), field.name == "URL" ? "text" : "ref<InputField>")
-                << field.name;
+            EXPECT_EQ(KindName(field), KindOf(field.name)) << field.name;
         }
         EXPECT_EQ(names, member.answers == 1 ? kOneAnswerFields : kSixteenAnswerFields);
         ASSERT_EQ(type->ops.size(), 1u);
@@ -57,8 +65,10 @@ TEST(FeedbackForms, AllEighteenDeclareTheirBoxesThenURLAndSend) {
 }
 
 // A scene "Feedback": Panel/Box1..BoxN with input fields, Panel/SendButton bound to the form's
-// Send, and the form on "Form" (with its URL when one is given).
-test::TestBundle FormBundle(const std::string& type, int boxes, const std::string& url = {}) {
+// Send, the form on "Form" (with its URL when one is given, and the fields of `more`) beside a
+// SceneExit that can end it, and a notice "Notice", hidden, that a Panel shows.
+test::TestBundle FormBundle(const std::string& type, int boxes, const std::string& url = {},
+                            const json& more = json::object()) {
     json panel = {{"name", "Panel"}, {"children", json::array()}};
     json form = {{"type", type}};
     for (int i = 1; i <= boxes; ++i) {
@@ -67,13 +77,19 @@ test::TestBundle FormBundle(const std::string& type, int boxes, const std::strin
         form[boxes == 1 ? "feedback" : "feedback" + std::to_string(i)] = "Panel/" + box;
     }
     if (!url.empty()) form["URL"] = url;
+    form.update(more);
     panel["children"].push_back(
         {{"name", "SendButton"},
          {"components",
           {{{"type", "Button"},
             {"onClick", {{{"object", "Form"}, {"component", type}, {"op", "Send"}}}}}}}});
     test::TestBundle bundle;
-    bundle.Scene("Feedback", json::array({panel, {{"name", "Form"}, {"components", {form}}}}));
+    const json notice = {
+        {"name", "Notice"}, {"active", false}, {"components", {{{"type", "Panel"}}}}};
+    bundle.Scene(
+        "Feedback",
+        json::array(
+            {panel, {{"name", "Form"}, {"components", {form, {{"type", "SceneExit"}}}}}, notice}));
     bundle.Scene("Elsewhere", json::array({{{"name", "Nothing"}}}));
     return bundle;
 }
@@ -89,8 +105,9 @@ std::vector<std::string> PostLines(const test::TestApp& app) {
 
 class FormScene {
   public:
-    FormScene(const std::string& type, int boxes, const std::string& url = kUrl)
-        : bundle_(FormBundle(type, boxes, url)), app_(bundle_.Path()) {
+    FormScene(const std::string& type, int boxes, const std::string& url = kUrl,
+              const json& more = json::object())
+        : bundle_(FormBundle(type, boxes, url, more)), app_(bundle_.Path()) {
         app_.Frames();
     }
 
@@ -173,6 +190,48 @@ TEST(FeedbackForm, EveryPressPostsAgainWithTheTextsOfThatMoment) {
     EXPECT_EQ(scene.Posts(), (std::vector<std::string>{"1" + post + "first", "1" + post + "first",
                                                        "2" + post + "second"}));
     EXPECT_EQ(scene.Box(1).GetText(), u"second");  // the form never clears its boxes
+}
+
+TEST(FeedbackForm, WhatFollowsASendIsTheScenesToChooseAndComesAfterThePost) {
+    const json showNotice = {{"object", "Notice"}, {"component", "Panel"}, {"op", "Show"}};
+    const json endForm = {{"object", "Form"}, {"component", "SceneExit"}, {"op", "ExitScene"}};
+    struct Case {
+        const char* name;
+        json more;
+        bool cleared;
+        bool thanked;
+        bool formEnds;
+    };
+    const Case cases[] = {
+        {"neither: the boxes keep their text", json::object(), false, false, false},
+        {"clearBoxes", {{"clearBoxes", true}}, true, false, false},
+        {"onSent shows a notice", {{"onSent", {showNotice}}}, false, true, false},
+        {"both", {{"clearBoxes", true}, {"onSent", {showNotice}}}, true, true, false},
+        // A binding that ends the form leaves the rest to run, and the post on its way.
+        {"a binding ends the form", {{"onSent", {endForm, showNotice}}}, false, true, true},
+    };
+    for (const Case& c : cases) {
+        for (const int boxes : {1, 16}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << boxes << " boxes");
+            FormScene scene(boxes == 1 ? "RealDEng" : "DinoBookC", boxes, FormScene::kUrl, c.more);
+            std::vector<std::string> typed;
+            for (int i = 1; i <= boxes; ++i) {
+                scene.Box(i).SetText(FromUtf8("answer " + std::to_string(i)));
+                typed.push_back("answer+" + std::to_string(i));
+            }
+            scene.Press();
+            // The post carries what the boxes held before they were emptied.
+            EXPECT_EQ(scene.Posts(),
+                      std::vector<std::string>{"1 http post https://feedback.test/formResponse " +
+                                               Body(typed)});
+            for (int i = 1; i <= boxes; ++i)
+                EXPECT_EQ(scene.Box(i).GetText().empty(), c.cleared) << "box " << i;
+            EXPECT_EQ(scene.App().Shown("Notice"), c.thanked);
+            EXPECT_EQ(scene.App().Find("Form") == nullptr, c.formEnds);
+            scene.App().Frames(2);
+            EXPECT_EQ(scene.App().http.InFlight(), 0u);
+        }
+    }
 }
 
 TEST(FeedbackForm, AFailedRequestEndsTheSubmissionUnnoticed) {
