@@ -293,5 +293,108 @@ TEST(FeedbackPanels, TheBundledLanguageSelectionsSendWhatIsTyped) {
     }
 }
 
+TEST(FeedbackPanels, TheBundledFormsThankTheSenderInTheScreensLanguageAndEmptyTheirBoxes) {
+    struct Case {
+        const char* scene;
+        std::string at;      // the object holding the form's panel and its notice
+        const char* opener;  // the button that opens the overlay, if the form lies in one
+        const char* thanks;
+    };
+    const Case cases[] = {
+        {"LanguageSelection", "Canvas", nullptr, "Thank you! · धन्यवाद!"},
+        {"DinoLanguageSelection", "Canvas", nullptr, "Thank you! · धन्यवाद!"},
+        {"GameSceneEnglish", "Canvas/MainMenu", nullptr, "Thank you!"},
+        {"AnaGameSceneHindi", "Canvas/MainMenu", nullptr, "धन्यवाद!"},
+        {"RealDilemmaHindi", "Canvas", nullptr, "धन्यवाद!"},
+        {"AnaRealDilemmaEnglish", "Canvas", nullptr, "Thank you!"},
+        {"ARSceneHindi", "Canvas/FeedbackOverlay", "Canvas/TellUsButton", "धन्यवाद!"},
+        {"AnaARSceneEnglish", "Canvas/FeedbackOverlay", "Canvas/TellUsButton", "Thank you!"},
+    };
+    const auto click = [](test::TestApp& app, const std::string& path) {
+        app.Find(path)->GetComponent<Button>()->Click();
+        app.Frames();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        test::TestApp app(ARBOOK_CONTENT_DIR);
+        app.engine->Scenes().LoadScene(FromUtf8(c.scene));
+        app.Frames();
+        ASSERT_EQ(app.ActiveScene(), c.scene);
+        if (c.opener != nullptr) click(app, c.opener);
+        const std::string panel = c.at + "/FeedbackPanel";
+        const std::string notice = c.at + "/ThankYou";
+        ASSERT_TRUE(app.Shown(panel));
+        ASSERT_FALSE(app.Shown(notice));
+        auto* box = app.Find(panel + "/FeedbackBox")->GetComponent<InputField>();
+        for (const char16_t unit : std::u16string_view(u"Fun!")) box->TypeUnit(unit);
+        click(app, panel + "/SendButton");
+
+        const auto posts = PostLines(app);
+        ASSERT_EQ(posts.size(), 1u);
+        EXPECT_NE(posts[0].find(" entry.849756448=Fun%21"), std::string::npos);
+        EXPECT_EQ(box->GetText(), u"");
+        EXPECT_FALSE(app.Shown(panel));
+        ASSERT_TRUE(app.Shown(notice));
+        EXPECT_EQ(ToUtf8(app.Find(notice + "/Thanks")->GetComponent<Label>()->GetText()), c.thanks);
+
+        // OK brings the emptied form back; over an AR page it closes the overlay.
+        click(app, notice + "/OkButton");
+        EXPECT_FALSE(app.Shown(notice));
+        if (c.opener != nullptr) {
+            EXPECT_FALSE(app.Shown(c.at));
+            click(app, c.opener);
+        }
+        EXPECT_TRUE(app.Shown(panel));
+        EXPECT_EQ(PostLines(app).size(), 1u);
+    }
+}
+
+TEST(FeedbackPanels, TheOverlaysCloseButtonOpensItAgainOnTheForm) {
+    test::TestApp app(ARBOOK_CONTENT_DIR);
+    app.engine->Scenes().LoadScene(u"ARSceneEnglish");
+    app.Frames();
+    const auto click = [&app](const std::string& path) {
+        app.Find(path)->GetComponent<Button>()->Click();
+        app.Frames();
+    };
+    click("Canvas/TellUsButton");
+    click("Canvas/FeedbackOverlay/FeedbackPanel/SendButton");
+    ASSERT_TRUE(app.Shown("Canvas/FeedbackOverlay/ThankYou"));
+    click("Canvas/FeedbackOverlay/CloseButton");
+    EXPECT_FALSE(app.Shown("Canvas/FeedbackOverlay"));
+    click("Canvas/TellUsButton");
+    EXPECT_TRUE(app.Shown("Canvas/FeedbackOverlay/FeedbackPanel"));
+    EXPECT_FALSE(app.Shown("Canvas/FeedbackOverlay/ThankYou"));
+}
+
+TEST(FeedbackPanels, TheBookQuestionsGiveWayToTheThankYouUntilOk) {
+    for (const char* scene : {"BookC", "AnaBookC", "DinoBookC"}) {
+        SCOPED_TRACE(scene);
+        test::TestApp app(ARBOOK_CONTENT_DIR);
+        app.engine->Scenes().LoadScene(FromUtf8(scene));
+        app.Frames();
+        const auto answer = [&app](int k) {
+            return app.Find("Canvas/Questions/Question" + std::to_string(k) + "/Answer")
+                ->GetComponent<InputField>();
+        };
+        answer(5)->SetText(u"the heart");
+        app.Find("Canvas/SendButton")->GetComponent<Button>()->Click();
+        app.Frames();
+        ASSERT_EQ(PostLines(app).size(), 1u);
+        EXPECT_NE(PostLines(app)[0].find("entry.849756448=the+heart"), std::string::npos);
+        for (int k = 1; k <= 16; ++k) EXPECT_EQ(answer(k)->GetText(), u"") << k;
+        EXPECT_FALSE(app.Shown("Canvas/Questions"));
+        EXPECT_FALSE(app.Shown("Canvas/SendButton"));
+        ASSERT_TRUE(app.Shown("Canvas/ThankYou"));
+        EXPECT_EQ(ToUtf8(app.Find("Canvas/ThankYou/Thanks")->GetComponent<Label>()->GetText()),
+                  "Thank you!\nधन्यवाद!");
+        app.Find("Canvas/ThankYou/OkButton")->GetComponent<Button>()->Click();
+        app.Frames();
+        EXPECT_FALSE(app.Shown("Canvas/ThankYou"));
+        EXPECT_TRUE(app.Shown("Canvas/Questions"));
+        EXPECT_TRUE(app.Shown("Canvas/SendButton"));
+    }
+}
+
 }  // namespace
 }  // namespace arbook

@@ -181,9 +181,13 @@ TEST_P(BrowserThatFails, IsSaidOnTheSignedOutFaceAndTheNextPressStartsAfresh) {
     EXPECT_TRUE(provider.Authorizations().empty()) << "no browser reached the provider";
 }
 
-INSTANTIATE_TEST_SUITE_P(CannotStartOrFailsLater, BrowserThatFails,
+INSTANTIATE_TEST_SUITE_P(Browser, BrowserThatFails,
                          ::testing::Values(TestBrowser::Mode::CannotStart,
-                                           TestBrowser::Mode::FailsLater));
+                                           TestBrowser::Mode::FailsLater),
+                         [](const ::testing::TestParamInfo<TestBrowser::Mode>& param) {
+                             return param.param == TestBrowser::Mode::CannotStart ? "CannotStart"
+                                                                                  : "FailsLater";
+                         });
 
 TEST_F(BrowserSignIn, TwoPressesAttachTwoContinuations) {
     Account("Asha Rao", "/asha.png");

@@ -74,6 +74,38 @@ TEST_F(SignInPanel, FailuresAreLoggedAndLeaveTheSignedOutFace) {
     }
 }
 
+TEST(SignInPanelMessage, TheBundledPanelsSayItInBothLanguages) {
+    struct Case {
+        const char* scene;
+        const char* before;  // a click that leads to the panel
+        std::string at;
+    };
+    const Case cases[] = {
+        {"Onboarding", "Canvas/ConsentPanel/ExploreButton", "Canvas/LoginPanel/SignIn"},
+        {"GoogleLogin", nullptr, "Canvas/SignIn"},
+        {"AnaGoogleLoginTest", nullptr, "Canvas/SignIn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        test::TestApp app(ARBOOK_CONTENT_DIR);
+        app.engine->Scenes().LoadScene(FromUtf8(c.scene));
+        app.Frames(2);
+        if (c.before != nullptr) {
+            app.Find(c.before)->GetComponent<Button>()->Click();
+            app.Frames();
+        }
+        const std::string line = c.at + "/SignedOut/CannotOpen";
+        ASSERT_FALSE(app.Shown(line));
+        app.Find(c.at + "/SignedOut/SignInButton")->GetComponent<Button>()->Click();
+        auto& client = dynamic_cast<ScriptedSignIn&>(app.signin.DefaultInstance());
+        client.TakePending()->Fail("no browser here", SignInTask::Fault::NoBrowser);
+        app.Frames();
+        ASSERT_TRUE(app.Shown(line));
+        EXPECT_EQ(test::LabelText(app, line),
+                  "The web browser could not be opened.\nवेब ब्राउज़र नहीं खुल सका।");
+    }
+}
+
 TEST(SignInPanelMessage, TheSceneSaysItInItsOwnWordsAndASuccessHidesIt) {
     nlohmann::json component = test::SignInPanelComponent();
     component["cannotOpenMessage"] = "वेब ब्राउज़र नहीं खुल सका।";

@@ -245,6 +245,20 @@ TEST(ExitAndLink, ABrowserThatCannotBeOpenedIsSaidOnTheScreenUntilTheNextPress) 
     }
 }
 
+TEST(ExitAndLink, TheBundledWebsiteButtonSaysItInBothLanguages) {
+    test::TempFolder folder;
+    test::TestAppOptions options;
+    options.opener = (folder.Path() / "no-such-opener").string();
+    test::TestApp app(ARBOOK_CONTENT_DIR, std::move(options));
+    app.engine->Scenes().LoadScene(u"HomePage");
+    app.Frames();
+    ASSERT_FALSE(app.Shown("Canvas/CannotOpen"));
+    app.Find("Canvas/WebsiteButton")->GetComponent<Button>()->Click();
+    ASSERT_TRUE(app.Shown("Canvas/CannotOpen"));
+    EXPECT_EQ(ToUtf8(app.Find("Canvas/CannotOpen")->GetComponent<Label>()->GetText()),
+              "The web browser could not be opened.\nवेब ब्राउज़र नहीं खुल सका।");
+}
+
 TEST(ExitAndLink, ALinkWithoutALineOrWhoseLineIsGoneStillOpensAndSaysNothing) {
     test::TempFolder folder;
     const std::string failing = OpenerEnding(folder, 4);

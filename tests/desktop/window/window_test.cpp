@@ -22,6 +22,7 @@
 #include "desktop/window/Fonts.h"
 #include "desktop/window/PageView.h"
 #include "desktop/window/SoundControls.h"
+#include "tests/desktop/window/WindowTests.h"
 #include "tests/support/TempFolder.h"
 
 namespace arbook {
@@ -30,13 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-QApplication& Qt() {
-    static int argc = 1;
-    static char name[] = "window_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+using test::Qt;
 
 json ReadJson(const fs::path& file) {
     return json::parse(std::ifstream(file));
@@ -161,9 +156,11 @@ float Loudest(Mixer& mixer, std::size_t frames) {
 class WindowTest : public ::testing::Test {
   protected:
     // The default device unless told; a null device runs the mixer on the silent clock, which
-    // renders only when the test lets the event loop run.
+    // renders only when the test lets the event loop run. `asIfHeard` has the window take it that
+    // a device plays, so that its sound panel sets what it sets with one.
     void Open(const fs::path& content,
-              const QAudioDevice& device = QMediaDevices::defaultAudioOutput()) {
+              const QAudioDevice& device = QMediaDevices::defaultAudioOutput(),
+              bool asIfHeard = false) {
         Qt();
         RunOptions options;
         options.content = content;
@@ -173,7 +170,9 @@ class WindowTest : public ::testing::Test {
         app_ = std::make_unique<DesktopApp>(options, device);
         ASSERT_TRUE(app_->Ready());
         LoadWindowFonts(app_->Log());
-        window_ = std::make_unique<BookWindow>(app_->Window());
+        WindowServices services = app_->Window();
+        if (asIfHeard) services.soundDevice = [] { return true; };
+        window_ = std::make_unique<BookWindow>(services);
         window_->resize(540, 960);
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -484,7 +483,7 @@ TEST_F(WindowTest, APressOnAPrintedButtonLeavesOnlyItsPieceAndTheReleaseBringsTh
 
 TEST_F(WindowTest, TheSoundPanelSetsMutesVolumesAndCaptionsAndTheDataFolderKeepsThem) {
     using Control = SoundControls::Control;
-    Open(ARBOOK_CONTENT_DIR, QAudioDevice());
+    Open(ARBOOK_CONTENT_DIR, QAudioDevice(), true);
     // Home plays the theme, on the music bus.
     app_->GetEngine().Scenes().LoadScene(u"HomePage");
     Frames(2);
@@ -552,7 +551,7 @@ TEST_F(WindowTest, TheSoundPanelSetsMutesVolumesAndCaptionsAndTheDataFolderKeeps
     // A new start on the same data folder keeps all of it, and the theme starts muted.
     window_.reset();
     app_.reset();
-    Open(ARBOOK_CONTENT_DIR, QAudioDevice());
+    Open(ARBOOK_CONTENT_DIR, QAudioDevice(), true);
     EXPECT_TRUE(app_->Sound().Muted(AudioBus::Music));
     EXPECT_FALSE(app_->Sound().Muted(AudioBus::Narration));
     EXPECT_EQ(app_->Sound().Volume(AudioBus::Music), 90);
