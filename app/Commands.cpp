@@ -156,10 +156,12 @@ int RunSignIn(const RunOptions& options, std::ostream& out, std::atomic<bool>* s
             << ": set the client ID you registered (--set oauth-web-client-id=ID, or config.json "
                "in the data folder)\n";
     SystemOpener opener(config.Get("url-opener"), silent, log);
-    // The address is no secret, and the way in when no browser opens.
-    const Browser browser = [&out, &opener](const std::string& address) {
+    // The address is no secret, and the way in when no browser opens: whatever becomes of the
+    // opener, the sign-in waits for a browser that a person points there.
+    const Browser browser = [&out, &opener](const std::string& address, OpenFailed /*failed*/) {
         out << "signing in at " << address << '\n' << std::flush;
-        opener.Open(address);
+        opener.Open(address, {});
+        return true;
     };
     SignInPlatform signin(OAuthClients(OAuthSettings::From(config, log), browser));
     signin.SetConfiguration(

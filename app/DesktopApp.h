@@ -40,7 +40,8 @@ class DesktopApp {
     Logger& Log() { return services_.log; }
     // What a window over this composition needs: only when Ready().
     WindowServices Window() {
-        return {GetEngine(), bundle_, Log(), Video(), Sound(), Audio(), Narrations()};
+        return {GetEngine(), bundle_, Log(),        Video(),
+                Sound(),     Audio(), Narrations(), [this] { return sink_->Audible(); }};
     }
 
   private:

@@ -1,5 +1,7 @@
 #include "app/NativeBackends.h"
 
+#include <utility>
+
 #include "backends/curl/CurlHttp.h"
 #include "backends/native-signin/OAuthClient.h"
 #include "backends/pictures/PngJpegPictures.h"
@@ -31,7 +33,9 @@ std::unique_ptr<AddressOpener> Opener(const std::string& program, Transcript& tr
 SignInPlatform::ClientFactory BrowserSignIn(const ConfigTable& config, Logger& log,
                                             AddressOpener& opener) {
     return OAuthClients(OAuthSettings::From(config, log),
-                        [&opener](const std::string& address) { opener.Open(address); });
+                        [&opener](const std::string& address, OpenFailed failed) {
+                            return opener.Open(address, std::move(failed));
+                        });
 }
 
 }  // namespace

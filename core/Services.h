@@ -2,6 +2,7 @@
 // The services a component reaches through its runtime. Each is an interface: a scripted run or a
 // test swaps the backend, never the app.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -47,13 +48,21 @@ class RandomSource {
     virtual int Range(int n) = 0;
 };
 
+// Runs on the main thread when an address handed to the system's browser did not open after all:
+// its opener ended with a failure. Nothing tells that a page really showed, so an opener that
+// ends well, or runs on, is taken for an opened address.
+using OpenFailed = std::function<void()>;
+
 // Leaving the app and handing an address to the system's browser.
 class AppControl {
   public:
     virtual ~AppControl() = default;
     // The app closes after the current frame; stored settings are saved.
     virtual void Quit() = 0;
-    virtual void OpenUrl(const std::string& url) = 0;
+    // Starts the system's opener with the address and returns at once: false when it could not
+    // start. An opener that started and later ends with a failure runs `failed` in step 3 of the
+    // first frame after it ended.
+    virtual bool OpenUrl(const std::string& url, OpenFailed failed) = 0;
 };
 
 enum class Key { Space, Escape };

@@ -12,6 +12,11 @@ std::string SignInTask::Exception() const {
     return exception_;
 }
 
+SignInTask::Fault SignInTask::FaultKind() const {
+    const std::lock_guard lock(mutex_);
+    return fault_;
+}
+
 SignInUser SignInTask::Result() const {
     const std::lock_guard lock(mutex_);
     return user_;
@@ -37,21 +42,22 @@ void SignInTask::Complete(SignInUser user) {
     Finish(State::Completed, std::move(user), {});
 }
 
-void SignInTask::Fail(std::string exception) {
-    Finish(State::Faulted, {}, std::move(exception));
+void SignInTask::Fail(std::string exception, Fault fault) {
+    Finish(State::Faulted, {}, std::move(exception), fault);
 }
 
 void SignInTask::Cancel(std::string reason) {
     Finish(State::Canceled, {}, std::move(reason));
 }
 
-void SignInTask::Finish(State state, SignInUser user, std::string text) {
+void SignInTask::Finish(State state, SignInUser user, std::string text, Fault fault) {
     std::vector<Waiting> waiting;
     {
         const std::lock_guard lock(mutex_);
         if (state_ != State::Pending) return;
         state_ = state;
         user_ = std::move(user);
+        fault_ = fault;
         if (state == State::Canceled)
             cancelReason_ = std::move(text);
         else

@@ -44,6 +44,9 @@ struct SignInUser {
 class SignInTask : public std::enable_shared_from_this<SignInTask> {
   public:
     enum class State { Pending, Faulted, Canceled, Completed };
+    // What kept a failed task from signing in, where the user needs to be told: the client could
+    // not open the system's browser at the sign-in page, so there was nowhere to sign in.
+    enum class Fault { Other, NoBrowser };
     using Continuation = std::function<void(const std::shared_ptr<const SignInTask>&)>;
 
     State Status() const;
@@ -51,6 +54,8 @@ class SignInTask : public std::enable_shared_from_this<SignInTask> {
     bool IsCanceled() const { return Status() == State::Canceled; }
     // The exception's text of a failed task.
     std::string Exception() const;
+    // Why a failed task failed; Other for every other task.
+    Fault FaultKind() const;
     // The user of a completed task.
     SignInUser Result() const;
     // Why the client cancelled a task when it was not the user's doing, such as a browser that
@@ -61,7 +66,7 @@ class SignInTask : public std::enable_shared_from_this<SignInTask> {
 
     // The client's side; the first completion wins, later ones are ignored.
     void Complete(SignInUser user);
-    void Fail(std::string exception);
+    void Fail(std::string exception, Fault fault = Fault::Other);
     void Cancel(std::string reason = {});
 
   private:
@@ -70,13 +75,14 @@ class SignInTask : public std::enable_shared_from_this<SignInTask> {
         MainThreadScheduler* scheduler;
     };
     // `text` is the exception of a failed task and the reason of a cancelled one.
-    void Finish(State state, SignInUser user, std::string text);
+    void Finish(State state, SignInUser user, std::string text, Fault fault = Fault::Other);
     void Schedule(Waiting waiting);
 
     mutable std::mutex mutex_;
     State state_ = State::Pending;
     SignInUser user_;
     std::string exception_;
+    Fault fault_ = Fault::Other;
     std::string cancelReason_;
     std::vector<Waiting> waiting_;
 };

@@ -2,6 +2,11 @@
 // The feedback forms: a panel's answer boxes and a send button. Every press posts what the boxes
 // hold at that moment, each answer under the one key of the shared feedback web form, and
 // forgets it. The classes differ only in their name and in having one box or sixteen.
+//
+// A form shows nothing of its own. What the screen does once the answers are on their way is
+// scene data: `onSent` runs its bindings (a thank-you notice in the screen's language), and
+// `clearBoxes` empties the boxes, so that a parent sees that the answers went and does not send
+// them twice. Left out, the boxes keep their text and nothing else happens.
 
 #include <span>
 #include <string_view>
@@ -29,13 +34,15 @@ class FeedbackForm final : public Component {
   public:
     explicit FeedbackForm(const FeedbackFormType& form);
 
-    // The boxes under the table's names, then URL, then the Send operation.
+    // The boxes under the table's names, then URL, clearBoxes and onSent, then the Send
+    // operation.
     static void Describe(const FeedbackFormType& form, TypeBuilder<FeedbackForm>& type);
 
     // A URL left out of the scene is the configured feedback endpoint.
     void SetDefaults() override;
     // Takes the boxes' current texts and starts one submission with them; the request is already
-    // on its way when this returns.
+    // on its way when this returns. Then empties the boxes when clearBoxes says so, and runs
+    // onSent.
     void Send();
 
   private:
@@ -44,6 +51,8 @@ class FeedbackForm final : public Component {
 
     std::vector<Ref<InputField>> boxes;
     std::string URL;
+    bool clearBoxes = false;
+    std::vector<Binding> onSent;
 };
 
 // The family, in table order.

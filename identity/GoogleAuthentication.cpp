@@ -14,6 +14,8 @@ void GoogleAuthentication::Register(TypeBuilder<GoogleAuthentication>& type) {
         .Field("loginPanel", &GoogleAuthentication::loginPanel)
         .Field("profilePanel", &GoogleAuthentication::profilePanel)
         .OptionalField("webClientId", &GoogleAuthentication::webClientId)
+        .OptionalField("messageTxt", &GoogleAuthentication::messageTxt)
+        .Field("cannotOpenMessage", &GoogleAuthentication::cannotOpenMessage)
         .Op("OnSignIn", &GoogleAuthentication::OnSignIn)
         .Op("OnSignOut", &GoogleAuthentication::OnSignOut);
 }
@@ -29,6 +31,7 @@ void GoogleAuthentication::Awake() {
 }
 
 void GoogleAuthentication::OnSignIn() {
+    ShowMessage(false);
     SignInService& signIn = Rt().SignIn();
     signIn.SetConfiguration(configuration);
     // The current configuration is the panel's own from here on, so the e-mail request stays on.
@@ -45,6 +48,7 @@ void GoogleAuthentication::OnSignIn() {
 void GoogleAuthentication::OnAuthenticationFinished(const std::shared_ptr<const SignInTask>& task) {
     if (task->IsFaulted()) {
         Log().Error("Sign-in task encountered an error: " + task->Exception());
+        if (task->FaultKind() == SignInTask::Fault::NoBrowser) ShowMessage(true);
         return;
     }
     if (task->IsCanceled()) {
@@ -56,6 +60,7 @@ void GoogleAuthentication::OnAuthenticationFinished(const std::shared_ptr<const 
     if (Label* name = userNameTxt.Get()) name->SetText(user.displayName);
     if (Label* email = userEmailTxt.Get()) email->SetText(user.email);
     imageURL = user.imageUrl;
+    ShowMessage(false);
     if (Object* panel = loginPanel.Get()) panel->Hide();
     if (Object* panel = profilePanel.Get()) panel->Show();
     StartRoutine(LoadProfilePic(imageURL));
@@ -74,6 +79,13 @@ Routine GoogleAuthentication::LoadProfilePic(std::string url) {
     std::optional<Sprite> picture = Sprite::Create(download->Picture(), whole, Vec2{0, 0});
     Image* image = profilePic.Get();
     if (picture && image != nullptr) image->SetSprite(std::move(*picture));
+}
+
+void GoogleAuthentication::ShowMessage(bool shown) {
+    Label* message = messageTxt.Get();
+    if (message == nullptr) return;
+    if (shown) message->SetText(cannotOpenMessage);
+    message->Owner().SetActive(shown);
 }
 
 void GoogleAuthentication::OnSignOut() {

@@ -2,7 +2,8 @@
 // The sign-in panel: signs in with a Google account through the platform's sign-in client, shows
 // the account's name, e-mail address and picture on the profile panel, and signs out again. The
 // result is touched only in the continuation, which the main thread runs. The panel writes no
-// stored settings.
+// stored settings. Failures go to the log; one that the person can mend, a browser that could not
+// be opened, is also told on a label of the panel in the screen's language.
 
 #include <memory>
 
@@ -29,6 +30,7 @@ class GoogleAuthentication final : public Component {
 
   private:
     Routine LoadProfilePic(std::string url);
+    void ShowMessage(bool shown);
 
     std::string imageURL;
     Ref<Label> userNameTxt;
@@ -37,6 +39,10 @@ class GoogleAuthentication final : public Component {
     Ref<Object> loginPanel;
     Ref<Object> profilePanel;
     std::string webClientId;
+    // The line that tells that the browser could not be opened: hidden at every sign-in press
+    // and success, shown with cannotOpenMessage when the sign-in failed for want of a browser.
+    Ref<Label> messageTxt;
+    Text cannotOpenMessage = u"The web browser could not be opened.";
     std::shared_ptr<SignInConfiguration> configuration;
 };
 

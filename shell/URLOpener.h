@@ -1,9 +1,12 @@
 #pragma once
 // Opens a configured web address in the system's browser, with "https://" in front when the
-// address lacks the http or https scheme.
+// address lacks the http or https scheme. When the browser cannot be opened, a label of the
+// screen says so in the screen's language, until the next press.
 
 #include "core/Object.h"
 #include "core/Reflection.h"
+#include "core/Text.h"
+#include "core/Widgets.h"
 
 namespace arbook {
 
@@ -18,7 +21,14 @@ class URLOpener final : public Component {
     const std::string& TargetURL() const { return targetURL; }
 
   private:
+    // Shows cannotOpenMessage on messageTxt, and its object.
+    void OnOpenFailed();
+
     std::string targetURL;
+    // The line that tells that the browser could not be opened: hidden at every press, shown
+    // with cannotOpenMessage when the opener could not start or ended with a failure.
+    Ref<Label> messageTxt;
+    Text cannotOpenMessage = u"The web browser could not be opened.";
 };
 
 }  // namespace arbook

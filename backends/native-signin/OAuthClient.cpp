@@ -102,6 +102,14 @@ class OAuthClient::Flow {
     const std::shared_ptr<SignInTask>& Task() const { return task_; }
     const std::string& Address() const { return address_; }
 
+    // From the main thread: the browser cannot show the sign-in page, so nobody can sign in on
+    // it. The sign-in fails, unless it already ended.
+    void BrowserFailed() {
+        task_->Fail("the browser could not be opened at the sign-in page",
+                    SignInTask::Fault::NoBrowser);
+        Stop();
+    }
+
     // From the main thread: the sign-in ends cancelled, unless it already ended.
     void Stop() {
         {
@@ -220,8 +228,9 @@ OAuthClient::~OAuthClient() = default;
 
 std::shared_ptr<SignInTask> OAuthClient::SignIn() {
     if (flow_ != nullptr && flow_->Task()->Status() == SignInTask::State::Pending) {
-        browser_(flow_->Address());
-        return flow_->Task();
+        const std::shared_ptr<SignInTask> task = flow_->Task();
+        OpenBrowser();
+        return task;
     }
     flow_.reset();
     auto task = std::make_shared<SignInTask>();
@@ -231,13 +240,22 @@ std::shared_ptr<SignInTask> OAuthClient::SignIn() {
         return task;
     }
     try {
-        flow_ = std::make_unique<Flow>(task, settings_, *configuration, clock_);
+        flow_ = std::make_shared<Flow>(task, settings_, *configuration, clock_);
     } catch (const std::exception& error) {
         task->Fail(std::string("the sign-in could not start: ") + error.what());
         return task;
     }
-    browser_(flow_->Address());
+    OpenBrowser();
     return task;
+}
+
+void OAuthClient::OpenBrowser() {
+    // A browser that fails later is told in a later frame, when this sign-in may be gone.
+    const std::weak_ptr<Flow> flow = flow_;
+    const auto failed = [flow] {
+        if (const std::shared_ptr<Flow> live = flow.lock()) live->BrowserFailed();
+    };
+    if (!browser_(flow_->Address(), failed)) flow_->BrowserFailed();
 }
 
 void OAuthClient::SignOut() {

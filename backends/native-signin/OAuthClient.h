@@ -38,8 +38,10 @@ struct OAuthSettings {
     static OAuthSettings From(const ConfigTable& config, Logger& log);
 };
 
-// Hands the sign-in's address to the system's browser; called on the main thread.
-using Browser = std::function<void(const std::string& address)>;
+// Hands the sign-in's address to the system's browser, as AppControl::OpenUrl does: false when
+// the browser could not be started, and `failed` runs on the main thread if it fails later.
+// Called on the main thread.
+using Browser = std::function<bool(const std::string& address, OpenFailed failed)>;
 // The time the ID token's expiry is checked against; called on the sign-in's thread.
 using WallClock = std::function<std::chrono::system_clock::time_point()>;
 
@@ -56,7 +58,8 @@ class OAuthClient final : public SignInClient {
 
     // A pending task, at once. While one is pending, the browser is opened again at its address
     // and the same task is returned. A configuration this client cannot follow (none, no web
-    // client ID, game sign-in, an endpoint that is not https) fails the task.
+    // client ID, game sign-in, an endpoint that is not https) fails the task; so does a browser
+    // that cannot be opened, now or when it fails later, as a NoBrowser fault.
     std::shared_ptr<SignInTask> SignIn() override;
     // Cancels a pending sign-in; there is no stored user to forget.
     void SignOut() override;
@@ -64,11 +67,14 @@ class OAuthClient final : public SignInClient {
   private:
     class Flow;
 
+    void OpenBrowser();
+
     SignInService& service_;
     const OAuthSettings settings_;
     const Browser browser_;
     const WallClock clock_;
-    std::unique_ptr<Flow> flow_;
+    // Shared only with the browser's failure handlers, which must not keep it alive.
+    std::shared_ptr<Flow> flow_;
 };
 
 // Makes the browser sign-in the shared instance.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "core/Services.h"
 
@@ -18,6 +19,8 @@ SystemOpener::SystemOpener(std::string program, Transcript& transcript, Logger& 
     : program_(std::move(program)), transcript_(transcript), log_(log) {}
 
 SystemOpener::~SystemOpener() {
+    // Whoever opened an address may be gone by now: the last collection only logs.
+    for (Started& started : running_) started.failed = nullptr;
     Reap();
     if (running_.empty()) return;
     std::vector<pid_t> pids;
@@ -36,9 +39,9 @@ SystemOpener::~SystemOpener() {
     }
 }
 
-void SystemOpener::Open(const std::string& url) {
+bool SystemOpener::Open(const std::string& url, OpenFailed failed) {
     transcript_.Emit("open-url", url);
-    if (program_.empty()) return;
+    if (program_.empty()) return true;
     std::string program = program_;
     std::string argument = url;
     std::vector<char*> argv{program.data(), argument.data(), nullptr};
@@ -47,13 +50,16 @@ void SystemOpener::Open(const std::string& url) {
         ::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
     if (error != 0) {
         log_.Error("open-url: cannot start " + program_ + " (" + std::strerror(error) + ")");
-        return;
+        return false;
     }
-    running_.push_back({child, url});
+    running_.push_back({child, url, std::move(failed)});
+    return true;
 }
 
 void SystemOpener::Reap() {
-    std::erase_if(running_, [this](const Started& started) {
+    // Told only once the list is settled: a handler may open another address.
+    std::vector<OpenFailed> failures;
+    std::erase_if(running_, [this, &failures](Started& started) {
         int status = 0;
         const pid_t ended = ::waitpid(started.pid, &status, WNOHANG);
         if (ended == 0 || (ended < 0 && errno == EINTR)) return false;
@@ -66,8 +72,12 @@ void SystemOpener::Reap() {
             log_.Error("open-url: " + program_ + " was killed by signal " +
                        std::to_string(WTERMSIG(status)) + " (" + ::strsignal(WTERMSIG(status)) +
                        ")" + opening);
+        else
+            return true;
+        if (started.failed) failures.push_back(std::move(started.failed));
         return true;
     });
+    for (const OpenFailed& failed : failures) failed();
 }
 
 }  // namespace arbook

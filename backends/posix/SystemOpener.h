@@ -5,8 +5,9 @@
 //
 // An opener may take seconds (xdg-open can even wait for the browser it starts), so Open never
 // waits for it: the frame loop calls Reap once a frame, which collects the openers that ended
-// without waiting and logs each one that failed. Openers still running when the opener goes are
-// handed to a thread that waits for them, so none is left a zombie; how those end goes unlogged.
+// without waiting, logs each one that failed and tells whoever opened the address. Openers still
+// running when the opener goes are handed to a thread that waits for them, so none is left a
+// zombie; how those end goes unlogged and untold.
 
 #include <sys/types.h>
 
@@ -29,10 +30,10 @@ class SystemOpener final : public AddressOpener {
     SystemOpener(const SystemOpener&) = delete;
     SystemOpener& operator=(const SystemOpener&) = delete;
 
-    // Starts the opener and returns at once; one that cannot start is logged at once.
-    void Open(const std::string& url) override;
-    // Collects the openers that ended, without waiting: one error line for each that exited
-    // with a status other than 0 or was killed by a signal.
+    // Starts the opener and returns at once; one that cannot start is logged at once, and false.
+    bool Open(const std::string& url, OpenFailed failed) override;
+    // Collects the openers that ended, without waiting: for each that exited with a status other
+    // than 0 or was killed by a signal, one error line, then its `failed`.
     void Reap() override;
     // Openers started and not yet collected.
     std::size_t Running() const { return running_.size(); }
@@ -41,6 +42,7 @@ class SystemOpener final : public AddressOpener {
     struct Started {
         pid_t pid;
         std::string url;
+        OpenFailed failed;
     };
 
     std::string program_;

@@ -41,7 +41,7 @@ BookWindow::BookWindow(const WindowServices& services, std::filesystem::path scr
       driver_(engine_),
       pages_(services.bundle, services.log),
       renderer_(services.bundle, &services.video, services.log),
-      sound_(services.sound, services.audio, services.narrations),
+      sound_(services.sound, services.audio, services.narrations, services.soundDevice),
       screenshotFolder_(std::move(screenshots)),
       scenePages_(GatherPages(engine_.Graph())) {
     renderer_.SetPageView(pages_);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <utility>
 
 #include "desktop/window/FocusRing.h"
 #include "desktop/window/Fonts.h"
@@ -63,11 +64,24 @@ CanvasRect LevelRect(AudioBus bus) {
 }  // namespace
 
 SoundControls::SoundControls(SoundPreferences& preferences, const MixerAudioOutput& audio,
-                             const NarrationTexts& narrations)
-    : preferences_(preferences), audio_(audio), narrations_(narrations) {}
+                             const NarrationTexts& narrations, std::function<bool()> soundDevice)
+    : preferences_(preferences),
+      audio_(audio),
+      narrations_(narrations),
+      soundDevice_(std::move(soundDevice)) {}
 
 CanvasRect SoundControls::PanelRect() {
     return FromTop(kPanelLeft, kPanelTop, kPanelWidth, kPanelHeight);
+}
+
+CanvasRect SoundControls::NoDeviceRect() {
+    return FromTop(kToggleLeft, RowTop(0), kLouderLeft + kSignWidth - kToggleLeft,
+                   kRowStep + kRowHeight);
+}
+
+bool SoundControls::Shows(Control control) const {
+    if (control == Control::Speaker) return true;
+    return open_ && (control == Control::Captions || SoundDevice());
 }
 
 CanvasRect SoundControls::Rect(Control control) {
@@ -173,7 +187,8 @@ bool SoundControls::Press(QPointF point, const CanvasFit& fit) {
     }
     if (!Covers(point, fit)) return false;
     for (const Control control : AllControls)
-        if (control != Control::Speaker && InWindow(Rect(control), fit).contains(point))
+        if (control != Control::Speaker && Shows(control) &&
+            InWindow(Rect(control), fit).contains(point))
             Apply(control);
     return true;
 }
@@ -197,7 +212,7 @@ void SoundControls::Draw(QPainter& painter, const CanvasFit& fit, bool arPage,
         painter.setBrush(QColor(20, 20, 28, 225));
         painter.drawRoundedRect(InWindow(PanelRect(), fit), corner, corner);
         for (const Control control : AllControls) {
-            if (control == Control::Speaker) continue;
+            if (control == Control::Speaker || !Shows(control)) continue;
             const QRectF rect = InWindow(Rect(control), fit);
             const bool sign = control != Control::MusicMute && control != Control::NarrationMute &&
                               control != Control::Captions;
@@ -213,9 +228,20 @@ void SoundControls::Draw(QPainter& painter, const CanvasFit& fit, bool arPage,
         }
         painter.setPen(Qt::white);
         painter.setFont(Font(kText, fit));
-        for (const AudioBus bus : {AudioBus::Music, AudioBus::Narration})
-            painter.drawText(InWindow(LevelRect(bus), fit), Qt::AlignCenter,
-                             QString::number(preferences_.Volume(bus)) + "%");
+        if (SoundDevice()) {
+            for (const AudioBus bus : {AudioBus::Music, AudioBus::Narration})
+                painter.drawText(InWindow(LevelRect(bus), fit), Qt::AlignCenter,
+                                 QString::number(preferences_.Volume(bus)) + "%");
+        } else {
+            // Plainly, in both languages: music and narration settings would change nothing.
+            const QRectF said = InWindow(NoDeviceRect(), fit);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(120, 45, 45));
+            painter.drawRoundedRect(said, corner, corner);
+            painter.setPen(Qt::white);
+            painter.drawText(said, Qt::AlignCenter | Qt::TextWordWrap,
+                             QString::fromUtf8("No sound device\nकोई स्पीकर नहीं मिला"));
+        }
     }
     if (focused && Shows(*focused))
         DrawFocusRing(painter, InWindow(Rect(*focused), fit), fit.scale);
@@ -237,7 +263,8 @@ void SoundControls::DrawSpeaker(QPainter& painter, const QRectF& r) const {
     painter.drawPath(cone);
     painter.setPen(QPen(Qt::white, std::max(2.0, 0.06 * w), Qt::SolidLine, Qt::RoundCap));
     painter.setBrush(Qt::NoBrush);
-    if (preferences_.Muted(AudioBus::Music) && preferences_.Muted(AudioBus::Narration)) {
+    if (!SoundDevice() ||
+        (preferences_.Muted(AudioBus::Music) && preferences_.Muted(AudioBus::Narration))) {
         // Nothing can be heard: a cross where the sound waves would be.
         painter.drawLine(QPointF(x + 0.64 * w, y + 0.38 * h), QPointF(x + 0.84 * w, y + 0.62 * h));
         painter.drawLine(QPointF(x + 0.84 * w, y + 0.38 * h), QPointF(x + 0.64 * w, y + 0.62 * h));

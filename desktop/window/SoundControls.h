@@ -2,11 +2,14 @@
 // The window's sound controls, over every screen: a speaker button in the top right corner that
 // opens and closes a panel (music and narration each muted or not and louder or softer, captions
 // on or off), and the caption band that shows what the playing narration says. Whether the panel
-// is open is view state; everything else is the listener's stored sound settings.
+// is open is view state; everything else is the listener's stored sound settings. Without a
+// sound device nothing can be heard: the speaker is crossed out, and the panel says so where the
+// music and narration rows would be, leaving only captions to switch.
 
 #include <QRectF>
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "core/CanvasLayout.h"
@@ -38,8 +41,9 @@ class SoundControls {
     // One press of softer or louder, out of SoundPreferences::MaxVolume.
     static constexpr int VolumeStep = 10;
 
+    // `soundDevice` tells whether a device plays the sound now; none: one does.
     SoundControls(SoundPreferences& preferences, const MixerAudioOutput& audio,
-                  const NarrationTexts& narrations);
+                  const NarrationTexts& narrations, std::function<bool()> soundDevice);
 
     // Over what is drawn: the caption band (while a narration plays and captions are on), then
     // the button and the open panel, with the keyboard's focus ring on `focused`. An AR page
@@ -51,15 +55,21 @@ class SoundControls {
     bool Press(QPointF point, const CanvasFit& fit);
     // A press of one control, as the keyboard makes it; one of the closed panel's does nothing.
     void Press(Control control);
-    // Whether a control is there to press: the speaker always, the panel's while it is open.
-    bool Shows(Control control) const { return control == Control::Speaker || open_; }
+    // Whether a control is there to press: the speaker always, the panel's while it is open, and
+    // of those the music's and narration's only while a device plays.
+    bool Shows(Control control) const;
     // Whether the button or the open panel lies over a window point.
     bool Covers(QPointF point, const CanvasFit& fit) const;
 
     bool PanelOpen() const { return open_; }
-    // Where a control is on the reference canvas; the panel's only while it is open.
+    // Whether a sound device plays the sound now.
+    bool SoundDevice() const { return !soundDevice_ || soundDevice_(); }
+    // Where a control is on the reference canvas; the panel's only while it is open, and the
+    // music's and narration's only while a device plays.
     static CanvasRect Rect(Control control);
     static CanvasRect PanelRect();
+    // Where the open panel says that there is no sound device, over the music and narration rows.
+    static CanvasRect NoDeviceRect();
     // The caption band drawn last, in window pixels; empty when none was.
     const QRectF& CaptionBand() const { return band_; }
 
@@ -73,6 +83,7 @@ class SoundControls {
     SoundPreferences& preferences_;
     const MixerAudioOutput& audio_;
     const NarrationTexts& narrations_;
+    const std::function<bool()> soundDevice_;
     bool open_ = false;
     QRectF band_;
 };

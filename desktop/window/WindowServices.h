@@ -3,6 +3,7 @@
 // is, the log, and the outputs and sound settings it shows and controls.
 
 #include <filesystem>
+#include <functional>
 
 namespace arbook {
 
@@ -21,6 +22,9 @@ struct WindowServices {
     SoundPreferences& sound;
     MixerAudioOutput& audio;
     const NarrationTexts& narrations;
+    // Whether a sound device plays the mixer now (it may go away while the app runs); the sound
+    // panel says when none does. None given: a device is taken to play.
+    std::function<bool()> soundDevice{};
 };
 
 }  // namespace arbook

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/Services.h"
 #include "engine/base/Transcript.h"
 
 namespace arbook {
@@ -11,17 +12,22 @@ namespace arbook {
 class AddressOpener {
   public:
     virtual ~AddressOpener() = default;
-    // Reports the address on the transcript, then opens it.
-    virtual void Open(const std::string& url) = 0;
+    // Reports the address on the transcript, then opens it: false when the opener could not
+    // start. One that started and ends with a failure runs `failed` (when given) in a later Reap.
+    virtual bool Open(const std::string& url, OpenFailed failed) = 0;
     // Collects the openings that ended since the last call, without waiting.
     virtual void Reap() = 0;
 };
 
-// Where nothing may be opened (headless, reproducible runs): the address is only reported.
+// Where nothing may be opened (headless, reproducible runs): the address is only reported, and
+// reporting never fails.
 class ReportingOpener final : public AddressOpener {
   public:
     explicit ReportingOpener(Transcript& transcript) : transcript_(transcript) {}
-    void Open(const std::string& url) override { transcript_.Emit("open-url", url); }
+    bool Open(const std::string& url, OpenFailed /*failed*/) override {
+        transcript_.Emit("open-url", url);
+        return true;
+    }
     void Reap() override {}
 
   private:

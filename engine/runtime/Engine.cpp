@@ -42,7 +42,8 @@ void Engine::RunFrame() {
     // Requests that finished before this frame come back first, so a request posted by this
     // frame's input never completes within the frame that posted it.
     services_.http.DeliverCompleted();
-    // An opener that failed since the last frame is logged here, never waited for.
+    // An opener that failed since the last frame is logged here, and whoever opened the address
+    // is told; it is never waited for.
     services_.urls.Reap();
     delivering_.swap(inputs_);
     for (auto& input : delivering_) input();

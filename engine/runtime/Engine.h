@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ComponentRegistry.h"
@@ -92,7 +93,9 @@ class Engine final : public Runtime, private SceneManager, private KeyInput, pri
     bool KeyDown(Key key) const override { return keysDown_[static_cast<std::size_t>(key)]; }
 
     void Quit() override;
-    void OpenUrl(const std::string& url) override { services_.urls.Open(url); }
+    bool OpenUrl(const std::string& url, OpenFailed failed) override {
+        return services_.urls.Open(url, std::move(failed));
+    }
     // False when the scene was refused (each of its problems logged).
     bool ApplyLoad(int buildIndex);
 

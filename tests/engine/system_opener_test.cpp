@@ -1,10 +1,12 @@
 // The system's opener runs beside the frame loop: opening returns while the opener still runs,
-// a later frame collects it and logs how a failed one ended, and none is left a zombie, not
-// even one that outlives the opener that started it.
+// a later frame collects it, logs how a failed one ended and tells whoever opened the address,
+// an opener that cannot start is said at once, and none is left a zombie, not even one that
+// outlives the opener that started it.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -62,7 +64,7 @@ bool Collected(const std::string& pid) {
     return !fs::exists("/proc/" + pid);
 }
 
-TEST(SystemOpener, OpeningReturnsAtOnceAndALaterFrameLogsHowAFailedOpenerEnded) {
+TEST(SystemOpener, OpeningReturnsAtOnceAndALaterFrameLogsAndTellsHowAFailedOpenerEnded) {
     struct Case {
         const char* name;
         const char* ending;
@@ -74,6 +76,7 @@ TEST(SystemOpener, OpeningReturnsAtOnceAndALaterFrameLogsHowAFailedOpenerEnded) 
         {"killed", "kill -KILL $$",
          " was killed by signal 9 (Killed) opening " + std::string(kAddress)},
     };
+    // How often the opener told that the address did not open, and in which frame.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempFolder folder;
@@ -85,10 +88,16 @@ TEST(SystemOpener, OpeningReturnsAtOnceAndALaterFrameLogsHowAFailedOpenerEnded) 
         test::TestApp app(bundle.Path(), std::move(options));
         app.Frames();
 
-        app.engine->App().OpenUrl(kAddress);
+        int told = 0;
+        std::uint64_t toldIn = 0;
+        EXPECT_TRUE(app.engine->App().OpenUrl(kAddress, [&] {
+            ++told;
+            toldIn = app.engine->Frame();
+        }));
         EXPECT_FALSE(fs::exists(folder.Path() / "done"));
         app.Frames();
         EXPECT_EQ(dynamic_cast<SystemOpener&>(app.urls).Running(), 1u);
+        EXPECT_EQ(told, 0);
 
         test::WriteFile(folder.Path() / "release", "");
         ASSERT_GT(test::RunFramesUntil(
@@ -96,6 +105,11 @@ TEST(SystemOpener, OpeningReturnsAtOnceAndALaterFrameLogsHowAFailedOpenerEnded) 
                       [&app] { return dynamic_cast<SystemOpener&>(app.urls).Running() == 0; }),
                   0);
         EXPECT_TRUE(fs::exists(folder.Path() / "done"));
+        // Told once, in the frame that collected it; an opener that ended well tells nothing.
+        const std::uint64_t collectedIn = app.engine->Frame();
+        app.Frames(3);
+        EXPECT_EQ(told, c.logged.empty() ? 0 : 1);
+        EXPECT_EQ(toldIn, c.logged.empty() ? 0 : collectedIn);
         EXPECT_TRUE(Collected(OpenerPid(folder.Path())));
         const std::string lines = app.Lines();
         EXPECT_NE(lines.find(" open-url " + std::string(kAddress) + "\n"), std::string::npos);
@@ -108,20 +122,40 @@ TEST(SystemOpener, OpeningReturnsAtOnceAndALaterFrameLogsHowAFailedOpenerEnded) 
     }
 }
 
-TEST(SystemOpener, AnOpenerThatOutlivesItsStarterIsStillCollected) {
+TEST(SystemOpener, AnOpenerThatCannotStartIsSaidAtOnceAndNeverTold) {
+    test::TempFolder folder;
+    test::TestBundle bundle;
+    bundle.Scene("Home", nlohmann::json::array());
+    const std::string missing = (folder.Path() / "no-such-opener").string();
+    test::TestAppOptions options;
+    options.opener = missing;
+    test::TestApp app(bundle.Path(), std::move(options));
+    app.Frames();
+    int told = 0;
+    EXPECT_FALSE(app.engine->App().OpenUrl(kAddress, [&told] { ++told; }));
+    EXPECT_NE(app.Lines().find("1 log error open-url: cannot start " + missing), std::string::npos)
+        << app.Lines();
+    app.Frames(3);
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(dynamic_cast<SystemOpener&>(app.urls).Running(), 0u);
+}
+
+TEST(SystemOpener, AnOpenerThatOutlivesItsStarterIsStillCollectedAndTellsNobody) {
     test::TempFolder folder;
     const fs::path program = WriteOpener(folder.Path(), "exit 3");
     Transcript transcript;
     test::RecordingLogger log;
+    int told = 0;
     {
         SystemOpener urls(program.string(), transcript, log);
-        urls.Open(kAddress);
+        EXPECT_TRUE(urls.Open(kAddress, [&told] { ++told; }));
     }
     const std::string pid = OpenerPid(folder.Path());
     EXPECT_FALSE(Collected(pid));
     test::WriteFile(folder.Path() / "release", "");
     EXPECT_GT(test::RunFramesUntil([] {}, [&pid] { return Collected(pid); }), 0);
     EXPECT_TRUE(log.errors.empty());
+    EXPECT_EQ(told, 0);
 }
 
 }  // namespace

@@ -18,11 +18,20 @@ namespace {
 
 using nlohmann::json;
 
-const std::vector<std::string> kOneAnswerFields = {"feedback", "URL"};
+const std::vector<std::string> kOneAnswerFields = {"feedback", "URL", "clearBoxes", "onSent"};
 const std::vector<std::string> kSixteenAnswerFields = {
-    "feedback1",  "feedback2",  "feedback3",  "feedback4",  "feedback5",  "feedback6",
-    "feedback7",  "feedback8",  "feedback9",  "feedback10", "feedback11", "feedback12",
-    "feedback13", "feedback14", "feedback15", "feedback16", "URL"};
+    "feedback1",  "feedback2",  "feedback3",  "feedback4",  "feedback5",
+    "feedback6",  "feedback7",  "feedback8",  "feedback9",  "feedback10",
+    "feedback11", "feedback12", "feedback13", "feedback14", "feedback15",
+    "feedback16", "URL",        "clearBoxes", "onSent"};
+
+// What scene data writes into each field: the boxes are input fields.
+std::string KindOf(const std::string& field) {
+    if (field == "URL") return "text";
+    if (field == "clearBoxes") return "bool";
+    if (field == "onSent") return "list<binding>";
+    return "ref<InputField>";
+}
 
 struct Member {
     const char* name;
@@ -36,7 +45,7 @@ const Member kMembers[] = {
     {"DinoLangSel", 1},      {"DinoBookC", 16},
 };
 
-TEST(FeedbackForms, AllEighteenDeclareTheirBoxesThenURLAndSend) {
+TEST(FeedbackForms, AllEighteenDeclareTheirBoxesThenURLWhatFollowsASendAndSend) {
     ComponentRegistry registry;
     RegisterAppTypes(registry);
     for (const Member& member : kMembers) {
@@ -46,8 +55,7 @@ TEST(FeedbackForms, AllEighteenDeclareTheirBoxesThenURLAndSend) {
         std::vector<std::string> names;
         for (const FieldInfo& field : type->fields) {
             names.push_back(field.name);
-            EXPECT_EQ(KindName(field), field.name == "URL" ? "text" : "ref<InputField>")
-                << field.name;
+            EXPECT_EQ(KindName(field), KindOf(field.name)) << field.name;
         }
         EXPECT_EQ(names, member.answers == 1 ? kOneAnswerFields : kSixteenAnswerFields);
         ASSERT_EQ(type->ops.size(), 1u);
@@ -57,8 +65,10 @@ TEST(FeedbackForms, AllEighteenDeclareTheirBoxesThenURLAndSend) {
 }
 
 // A scene "Feedback": Panel/Box1..BoxN with input fields, Panel/SendButton bound to the form's
-// Send, and the form on "Form" (with its URL when one is given).
-test::TestBundle FormBundle(const std::string& type, int boxes, const std::string& url = {}) {
+// Send, the form on "Form" (with its URL when one is given, and the fields of `more`) beside a
+// SceneExit that can end it, and a notice "Notice", hidden, that a Panel shows.
+test::TestBundle FormBundle(const std::string& type, int boxes, const std::string& url = {},
+                            const json& more = json::object()) {
     json panel = {{"name", "Panel"}, {"children", json::array()}};
     json form = {{"type", type}};
     for (int i = 1; i <= boxes; ++i) {
@@ -67,13 +77,19 @@ test::TestBundle FormBundle(const std::string& type, int boxes, const std::strin
         form[boxes == 1 ? "feedback" : "feedback" + std::to_string(i)] = "Panel/" + box;
     }
     if (!url.empty()) form["URL"] = url;
+    form.update(more);
     panel["children"].push_back(
         {{"name", "SendButton"},
          {"components",
           {{{"type", "Button"},
             {"onClick", {{{"object", "Form"}, {"component", type}, {"op", "Send"}}}}}}}});
     test::TestBundle bundle;
-    bundle.Scene("Feedback", json::array({panel, {{"name", "Form"}, {"components", {form}}}}));
+    const json notice = {
+        {"name", "Notice"}, {"active", false}, {"components", {{{"type", "Panel"}}}}};
+    bundle.Scene(
+        "Feedback",
+        json::array(
+            {panel, {{"name", "Form"}, {"components", {form, {{"type", "SceneExit"}}}}}, notice}));
     bundle.Scene("Elsewhere", json::array({{{"name", "Nothing"}}}));
     return bundle;
 }
@@ -89,8 +105,9 @@ std::vector<std::string> PostLines(const test::TestApp& app) {
 
 class FormScene {
   public:
-    FormScene(const std::string& type, int boxes, const std::string& url = kUrl)
-        : bundle_(FormBundle(type, boxes, url)), app_(bundle_.Path()) {
+    FormScene(const std::string& type, int boxes, const std::string& url = kUrl,
+              const json& more = json::object())
+        : bundle_(FormBundle(type, boxes, url, more)), app_(bundle_.Path()) {
         app_.Frames();
     }
 
@@ -175,6 +192,48 @@ TEST(FeedbackForm, EveryPressPostsAgainWithTheTextsOfThatMoment) {
     EXPECT_EQ(scene.Box(1).GetText(), u"second");  // the form never clears its boxes
 }
 
+TEST(FeedbackForm, WhatFollowsASendIsTheScenesToChooseAndComesAfterThePost) {
+    const json showNotice = {{"object", "Notice"}, {"component", "Panel"}, {"op", "Show"}};
+    const json endForm = {{"object", "Form"}, {"component", "SceneExit"}, {"op", "ExitScene"}};
+    struct Case {
+        const char* name;
+        json more;
+        bool cleared;
+        bool thanked;
+        bool formEnds;
+    };
+    const Case cases[] = {
+        {"neither: the boxes keep their text", json::object(), false, false, false},
+        {"clearBoxes", {{"clearBoxes", true}}, true, false, false},
+        {"onSent shows a notice", {{"onSent", {showNotice}}}, false, true, false},
+        {"both", {{"clearBoxes", true}, {"onSent", {showNotice}}}, true, true, false},
+        // A binding that ends the form leaves the rest to run, and the post on its way.
+        {"a binding ends the form", {{"onSent", {endForm, showNotice}}}, false, true, true},
+    };
+    for (const Case& c : cases) {
+        for (const int boxes : {1, 16}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << boxes << " boxes");
+            FormScene scene(boxes == 1 ? "RealDEng" : "DinoBookC", boxes, FormScene::kUrl, c.more);
+            std::vector<std::string> typed;
+            for (int i = 1; i <= boxes; ++i) {
+                scene.Box(i).SetText(FromUtf8("answer " + std::to_string(i)));
+                typed.push_back("answer+" + std::to_string(i));
+            }
+            scene.Press();
+            // The post carries what the boxes held before they were emptied.
+            EXPECT_EQ(scene.Posts(),
+                      std::vector<std::string>{"1 http post https://feedback.test/formResponse " +
+                                               Body(typed)});
+            for (int i = 1; i <= boxes; ++i)
+                EXPECT_EQ(scene.Box(i).GetText().empty(), c.cleared) << "box " << i;
+            EXPECT_EQ(scene.App().Shown("Notice"), c.thanked);
+            EXPECT_EQ(scene.App().Find("Form") == nullptr, c.formEnds);
+            scene.App().Frames(2);
+            EXPECT_EQ(scene.App().http.InFlight(), 0u);
+        }
+    }
+}
+
 TEST(FeedbackForm, AFailedRequestEndsTheSubmissionUnnoticed) {
     FormScene scene("GameHindi", 1);
     const std::size_t before = scene.App().Lines().size();
@@ -231,6 +290,109 @@ TEST(FeedbackPanels, TheBundledLanguageSelectionsSendWhatIsTyped) {
         ASSERT_EQ(posts.size(), 1u);
         EXPECT_EQ(posts[0].substr(posts[0].find(' ') + 1),
                   "http post " + app.config.Get("feedback-endpoint") + " entry.849756448=Fun%21");
+    }
+}
+
+TEST(FeedbackPanels, TheBundledFormsThankTheSenderInTheScreensLanguageAndEmptyTheirBoxes) {
+    struct Case {
+        const char* scene;
+        std::string at;      // the object holding the form's panel and its notice
+        const char* opener;  // the button that opens the overlay, if the form lies in one
+        const char* thanks;
+    };
+    const Case cases[] = {
+        {"LanguageSelection", "Canvas", nullptr, "Thank you! · धन्यवाद!"},
+        {"DinoLanguageSelection", "Canvas", nullptr, "Thank you! · धन्यवाद!"},
+        {"GameSceneEnglish", "Canvas/MainMenu", nullptr, "Thank you!"},
+        {"AnaGameSceneHindi", "Canvas/MainMenu", nullptr, "धन्यवाद!"},
+        {"RealDilemmaHindi", "Canvas", nullptr, "धन्यवाद!"},
+        {"AnaRealDilemmaEnglish", "Canvas", nullptr, "Thank you!"},
+        {"ARSceneHindi", "Canvas/FeedbackOverlay", "Canvas/TellUsButton", "धन्यवाद!"},
+        {"AnaARSceneEnglish", "Canvas/FeedbackOverlay", "Canvas/TellUsButton", "Thank you!"},
+    };
+    const auto click = [](test::TestApp& app, const std::string& path) {
+        app.Find(path)->GetComponent<Button>()->Click();
+        app.Frames();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        test::TestApp app(ARBOOK_CONTENT_DIR);
+        app.engine->Scenes().LoadScene(FromUtf8(c.scene));
+        app.Frames();
+        ASSERT_EQ(app.ActiveScene(), c.scene);
+        if (c.opener != nullptr) click(app, c.opener);
+        const std::string panel = c.at + "/FeedbackPanel";
+        const std::string notice = c.at + "/ThankYou";
+        ASSERT_TRUE(app.Shown(panel));
+        ASSERT_FALSE(app.Shown(notice));
+        auto* box = app.Find(panel + "/FeedbackBox")->GetComponent<InputField>();
+        for (const char16_t unit : std::u16string_view(u"Fun!")) box->TypeUnit(unit);
+        click(app, panel + "/SendButton");
+
+        const auto posts = PostLines(app);
+        ASSERT_EQ(posts.size(), 1u);
+        EXPECT_NE(posts[0].find(" entry.849756448=Fun%21"), std::string::npos);
+        EXPECT_EQ(box->GetText(), u"");
+        EXPECT_FALSE(app.Shown(panel));
+        ASSERT_TRUE(app.Shown(notice));
+        EXPECT_EQ(ToUtf8(app.Find(notice + "/Thanks")->GetComponent<Label>()->GetText()), c.thanks);
+
+        // OK brings the emptied form back; over an AR page it closes the overlay.
+        click(app, notice + "/OkButton");
+        EXPECT_FALSE(app.Shown(notice));
+        if (c.opener != nullptr) {
+            EXPECT_FALSE(app.Shown(c.at));
+            click(app, c.opener);
+        }
+        EXPECT_TRUE(app.Shown(panel));
+        EXPECT_EQ(PostLines(app).size(), 1u);
+    }
+}
+
+TEST(FeedbackPanels, TheOverlaysCloseButtonOpensItAgainOnTheForm) {
+    test::TestApp app(ARBOOK_CONTENT_DIR);
+    app.engine->Scenes().LoadScene(u"ARSceneEnglish");
+    app.Frames();
+    const auto click = [&app](const std::string& path) {
+        app.Find(path)->GetComponent<Button>()->Click();
+        app.Frames();
+    };
+    click("Canvas/TellUsButton");
+    click("Canvas/FeedbackOverlay/FeedbackPanel/SendButton");
+    ASSERT_TRUE(app.Shown("Canvas/FeedbackOverlay/ThankYou"));
+    click("Canvas/FeedbackOverlay/CloseButton");
+    EXPECT_FALSE(app.Shown("Canvas/FeedbackOverlay"));
+    click("Canvas/TellUsButton");
+    EXPECT_TRUE(app.Shown("Canvas/FeedbackOverlay/FeedbackPanel"));
+    EXPECT_FALSE(app.Shown("Canvas/FeedbackOverlay/ThankYou"));
+}
+
+TEST(FeedbackPanels, TheBookQuestionsGiveWayToTheThankYouUntilOk) {
+    for (const char* scene : {"BookC", "AnaBookC", "DinoBookC"}) {
+        SCOPED_TRACE(scene);
+        test::TestApp app(ARBOOK_CONTENT_DIR);
+        app.engine->Scenes().LoadScene(FromUtf8(scene));
+        app.Frames();
+        const auto answer = [&app](int k) {
+            return app.Find("Canvas/Questions/Question" + std::to_string(k) + "/Answer")
+                ->GetComponent<InputField>();
+        };
+        answer(5)->SetText(u"the heart");
+        app.Find("Canvas/SendButton")->GetComponent<Button>()->Click();
+        app.Frames();
+        ASSERT_EQ(PostLines(app).size(), 1u);
+        EXPECT_NE(PostLines(app)[0].find("entry.849756448=the+heart"), std::string::npos);
+        for (int k = 1; k <= 16; ++k) EXPECT_EQ(answer(k)->GetText(), u"") << k;
+        EXPECT_FALSE(app.Shown("Canvas/Questions"));
+        EXPECT_FALSE(app.Shown("Canvas/SendButton"));
+        ASSERT_TRUE(app.Shown("Canvas/ThankYou"));
+        EXPECT_EQ(ToUtf8(app.Find("Canvas/ThankYou/Thanks")->GetComponent<Label>()->GetText()),
+                  "Thank you!\nधन्यवाद!");
+        app.Find("Canvas/ThankYou/OkButton")->GetComponent<Button>()->Click();
+        app.Frames();
+        EXPECT_FALSE(app.Shown("Canvas/ThankYou"));
+        EXPECT_TRUE(app.Shown("Canvas/Questions"));
+        EXPECT_TRUE(app.Shown("Canvas/SendButton"));
     }
 }
 

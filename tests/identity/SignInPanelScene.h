@@ -1,6 +1,7 @@
 #pragma once
 // A sign-in panel on a scene of its own, signed out: the two faces, the labels that show name and
-// e-mail address, and the image of the picture.
+// e-mail address, the image of the picture, and the signed-out face's line, hidden, that says
+// when the browser could not be opened.
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -17,7 +18,8 @@ inline nlohmann::json SignInPanelComponent(const char* webClientId = nullptr) {
     nlohmann::json panel{
         {"type", "GoogleAuthentication"},          {"userNameTxt", "Canvas/SignedIn/Name"},
         {"userEmailTxt", "Canvas/SignedIn/Email"}, {"profilePic", "Canvas/SignedIn/Picture"},
-        {"loginPanel", "Canvas/SignedOut"},        {"profilePanel", "Canvas/SignedIn"}};
+        {"loginPanel", "Canvas/SignedOut"},        {"profilePanel", "Canvas/SignedIn"},
+        {"messageTxt", "Canvas/SignedOut/Message"}};
     if (webClientId != nullptr) panel["webClientId"] = webClientId;
     return panel;
 }
@@ -31,7 +33,11 @@ inline TestBundle SignInPanelBundle(const nlohmann::json& panel = SignInPanelCom
     const json objects = json::array({
         {{"name", "Canvas"},
          {"children",
-          {{{"name", "SignedOut"}},
+          {{{"name", "SignedOut"},
+            {"children",
+             {{{"name", "Message"},
+               {"active", false},
+               {"components", {{{"type", "Label"}, {"text", "?"}}}}}}}},
            {{"name", "SignedIn"},
             {"active", false},
             {"children",
@@ -58,5 +64,10 @@ inline bool SignedInFace(const TestApp& app) {
 inline bool SignedOutFace(const TestApp& app) {
     return app.Shown("Canvas/SignedOut") && !app.Shown("Canvas/SignedIn");
 }
+// What the signed-out face's line says; empty while it is hidden.
+inline std::string MessageSaid(const TestApp& app) {
+    return app.Shown("Canvas/SignedOut/Message") ? LabelText(app, "Canvas/SignedOut/Message") : "";
+}
+inline constexpr const char* kCannotOpen = "The web browser could not be opened.";
 
 }  // namespace arbook::test

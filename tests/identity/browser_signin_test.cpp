@@ -144,6 +144,51 @@ TEST_F(BrowserSignIn, EveryWayASignInGoesWrongIsOneErrorLineAndTheFacesStay) {
     }
 }
 
+class BrowserThatFails : public BrowserSignIn,
+                         public ::testing::WithParamInterface<TestBrowser::Mode> {
+  protected:
+    BrowserThatFails() : BrowserSignIn(GetParam()) {}
+};
+
+TEST_P(BrowserThatFails, IsSaidOnTheSignedOutFaceAndTheNextPressStartsAfresh) {
+    const std::string line =
+        "log error Sign-in task encountered an error: the browser could not be opened at the "
+        "sign-in page\n";
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        app.out.str("");
+        app.Call("Panel", "OnSignIn");
+        EXPECT_EQ(test::MessageSaid(app), "") << "every press hides the line first";
+        app.Frames(2);
+        if (GetParam() == TestBrowser::Mode::FailsLater) {
+            // Opened: nothing to say until the browser fails.
+            EXPECT_EQ(app.Lines().find("log error"), std::string::npos) << app.Lines();
+            EXPECT_EQ(test::MessageSaid(app), "");
+            browser.FailOpenings();
+            app.Frames();
+        }
+        EXPECT_NE(app.Lines().find(line), std::string::npos) << app.Lines();
+        EXPECT_EQ(test::MessageSaid(app), test::kCannotOpen);
+        EXPECT_TRUE(test::SignedOutFace(app));
+    }
+    // The failed sign-in ended: the second press began one of its own, at an address of its own,
+    // and the first one's listener is gone.
+    const std::vector<std::string> addresses = browser.Addresses();
+    ASSERT_EQ(addresses.size(), 2u);
+    EXPECT_NE(addresses[0], addresses[1]);
+    const std::string firstListener = test::Param(test::QueryOf(addresses[0]), "redirect_uri");
+    EXPECT_EQ(test::Fetch(firstListener).status, 0) << firstListener;
+    EXPECT_TRUE(provider.Authorizations().empty()) << "no browser reached the provider";
+}
+
+INSTANTIATE_TEST_SUITE_P(Browser, BrowserThatFails,
+                         ::testing::Values(TestBrowser::Mode::CannotStart,
+                                           TestBrowser::Mode::FailsLater),
+                         [](const ::testing::TestParamInfo<TestBrowser::Mode>& param) {
+                             return param.param == TestBrowser::Mode::CannotStart ? "CannotStart"
+                                                                                  : "FailsLater";
+                         });
+
 TEST_F(BrowserSignIn, TwoPressesAttachTwoContinuations) {
     Account("Asha Rao", "/asha.png");
     provider.Hold();

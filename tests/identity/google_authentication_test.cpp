@@ -46,22 +46,87 @@ TEST_F(SignInPanel, FailuresAreLoggedAndLeaveTheSignedOutFace) {
         const char* what;
         void (*complete)(SignInTask&);
         const char* line;
+        const char* said;  // on the signed-out face
     } cases[] = {
-        {"cancelled", [](SignInTask& t) { t.Cancel(); }, "log error Sign-in task was canceled.\n"},
+        {"cancelled", [](SignInTask& t) { t.Cancel(); }, "log error Sign-in task was canceled.\n",
+         ""},
         {"failed", [](SignInTask& t) { t.Fail("network unreachable"); },
-         "log error Sign-in task encountered an error: network unreachable\n"},
+         "log error Sign-in task encountered an error: network unreachable\n", ""},
         {"failed without a text", [](SignInTask& t) { t.Fail(""); },
-         "log error Sign-in task encountered an error: \n"},
+         "log error Sign-in task encountered an error: \n", ""},
+        // The one failure a person can mend is also said; the next press hides it again.
+        {"no browser",
+         [](SignInTask& t) { t.Fail("no browser here", SignInTask::Fault::NoBrowser); },
+         "log error Sign-in task encountered an error: no browser here\n", test::kCannotOpen},
+        {"cancelled after no browser", [](SignInTask& t) { t.Cancel(); },
+         "log error Sign-in task was canceled.\n", ""},
     };
     for (const auto& each : cases) {
         Press();
         EXPECT_NE(app.Lines().find("signin request"), std::string::npos);
         EXPECT_TRUE(test::SignedOutFace(app)) << each.what;
+        EXPECT_EQ(test::MessageSaid(app), "") << each.what;
         app.out.str("");
         Finish(each.complete);
         EXPECT_EQ(app.Lines().substr(app.Lines().find(' ') + 1), each.line) << each.what;
         EXPECT_TRUE(test::SignedOutFace(app)) << each.what;
+        EXPECT_EQ(test::MessageSaid(app), each.said) << each.what;
     }
+}
+
+TEST(SignInPanelMessage, TheBundledPanelsSayItInBothLanguages) {
+    struct Case {
+        const char* scene;
+        const char* before;  // a click that leads to the panel
+        std::string at;
+    };
+    const Case cases[] = {
+        {"Onboarding", "Canvas/ConsentPanel/ExploreButton", "Canvas/LoginPanel/SignIn"},
+        {"GoogleLogin", nullptr, "Canvas/SignIn"},
+        {"AnaGoogleLoginTest", nullptr, "Canvas/SignIn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        test::TestApp app(ARBOOK_CONTENT_DIR);
+        app.engine->Scenes().LoadScene(FromUtf8(c.scene));
+        app.Frames(2);
+        if (c.before != nullptr) {
+            app.Find(c.before)->GetComponent<Button>()->Click();
+            app.Frames();
+        }
+        const std::string line = c.at + "/SignedOut/CannotOpen";
+        ASSERT_FALSE(app.Shown(line));
+        app.Find(c.at + "/SignedOut/SignInButton")->GetComponent<Button>()->Click();
+        auto& client = dynamic_cast<ScriptedSignIn&>(app.signin.DefaultInstance());
+        client.TakePending()->Fail("no browser here", SignInTask::Fault::NoBrowser);
+        app.Frames();
+        ASSERT_TRUE(app.Shown(line));
+        EXPECT_EQ(test::LabelText(app, line),
+                  "The web browser could not be opened.\nवेब ब्राउज़र नहीं खुल सका।");
+    }
+}
+
+TEST(SignInPanelMessage, TheSceneSaysItInItsOwnWordsAndASuccessHidesIt) {
+    nlohmann::json component = test::SignInPanelComponent();
+    component["cannotOpenMessage"] = "वेब ब्राउज़र नहीं खुल सका।";
+    const test::TestBundle bundle = test::SignInPanelBundle(component);
+    test::TestApp app(bundle.Path());
+    app.Frames();
+    auto& client = dynamic_cast<ScriptedSignIn&>(app.signin.DefaultInstance());
+    // Two presses: the first fails for want of a browser, the second, still pending, succeeds.
+    app.Call("Panel", "OnSignIn");
+    app.Call("Panel", "OnSignIn");
+    client.TakePending()->Fail("no browser here", SignInTask::Fault::NoBrowser);
+    app.Frames();
+    EXPECT_EQ(test::MessageSaid(app), "वेब ब्राउज़र नहीं खुल सका।");
+    client.TakePending()->Complete({u"Asha Rao", u"asha@example.com", ""});
+    app.Frames();
+    EXPECT_TRUE(test::SignedInFace(app));
+    EXPECT_FALSE(app.Shown("Canvas/SignedOut/Message"));
+    // Signed out again, the face shows without the old line.
+    app.Call("Panel", "OnSignOut");
+    EXPECT_TRUE(test::SignedOutFace(app));
+    EXPECT_EQ(test::MessageSaid(app), "");
 }
 
 TEST_F(SignInPanel, ConfigurationIsBuiltAtCreationAndHandedOverOnEveryPress) {

@@ -168,6 +168,125 @@ TEST(ExitAndLink, ATargetLeftOutIsTheConfiguredLink) {
     EXPECT_NE(app.Lines().find("open-url https://arbook.invalid/\n"), std::string::npos);
 }
 
+// A link whose line "Canvas/Message" says when the browser could not be opened; the scene may
+// give that line's text (`message`), else the link's default is said.
+test::TestBundle LinkWithMessage(const char* message) {
+    json link = {{"type", "URLOpener"},
+                 {"targetURL", "https://example.org/books"},
+                 {"messageTxt", "Canvas/Message"}};
+    if (message != nullptr) link["cannotOpenMessage"] = message;
+    test::TestBundle bundle;
+    bundle.Scene("Home", json::array({{{"name", "Canvas"},
+                                       {"children",
+                                        {{{"name", "Message"},
+                                          {"active", false},
+                                          {"components", {{{"type", "Label"}, {"text", "?"}}}}}}}},
+                                      {{"name", "Link"}, {"components", {link}}}}));
+    return bundle;
+}
+
+// An opener program that ends at once with `status`.
+std::string OpenerEnding(const test::TempFolder& folder, int status) {
+    const auto program = folder.Path() / ("opener-" + std::to_string(status));
+    test::WriteFile(program, "#!/bin/sh\nexit " + std::to_string(status) + "\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    return program.string();
+}
+
+TEST(ExitAndLink, ABrowserThatCannotBeOpenedIsSaidOnTheScreenUntilTheNextPress) {
+    test::TempFolder folder;
+    const std::string fine = OpenerEnding(folder, 0);
+    const std::string failing = OpenerEnding(folder, 4);
+    const std::string missing = (folder.Path() / "no-such-opener").string();
+    const char* const hindi = "वेब ब्राउज़र नहीं खुल सका।";
+    struct Case {
+        const char* name;
+        std::string opener;  // empty: only reported, as a headless run does
+        const char* message;
+        bool atOnce;  // said before any frame: the opener could not start
+        bool said;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"only reported", "", nullptr, false, false, ""},
+        {"the opener ends well", fine, nullptr, false, false, ""},
+        {"the opener fails", failing, nullptr, false, true, "The web browser could not be opened."},
+        {"the opener cannot start", missing, nullptr, true, true,
+         "The web browser could not be opened."},
+        {"in the scene's words", failing, hindi, false, true, hindi},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::TestBundle bundle = LinkWithMessage(c.message);
+        test::TestAppOptions options;
+        options.opener = c.opener;
+        test::TestApp app(bundle.Path(), std::move(options));
+        app.Frames();
+        const auto said = [&app] { return app.Shown("Canvas/Message"); };
+        // Twice: every press hides the line, and a failure says it again.
+        for (int press = 0; press < 2; ++press) {
+            app.Call("Link", "OpenURL");
+            EXPECT_EQ(said(), c.atOnce);
+            if (c.said) {
+                ASSERT_GT(test::RunFramesUntil([&app] { app.Frames(); }, said), 0);
+                EXPECT_EQ(ToUtf8(app.Find("Canvas/Message")->GetComponent<Label>()->GetText()),
+                          c.text);
+            } else {
+                // The opener ends and is collected: still nothing to say.
+                if (auto* system = dynamic_cast<SystemOpener*>(&app.urls)) {
+                    ASSERT_GT(test::RunFramesUntil([&app] { app.Frames(); },
+                                                   [system] { return system->Running() == 0; }),
+                              0);
+                }
+                app.Frames(2);
+                EXPECT_FALSE(said());
+            }
+        }
+    }
+}
+
+TEST(ExitAndLink, TheBundledWebsiteButtonSaysItInBothLanguages) {
+    test::TempFolder folder;
+    test::TestAppOptions options;
+    options.opener = (folder.Path() / "no-such-opener").string();
+    test::TestApp app(ARBOOK_CONTENT_DIR, std::move(options));
+    app.engine->Scenes().LoadScene(u"HomePage");
+    app.Frames();
+    ASSERT_FALSE(app.Shown("Canvas/CannotOpen"));
+    app.Find("Canvas/WebsiteButton")->GetComponent<Button>()->Click();
+    ASSERT_TRUE(app.Shown("Canvas/CannotOpen"));
+    EXPECT_EQ(ToUtf8(app.Find("Canvas/CannotOpen")->GetComponent<Label>()->GetText()),
+              "The web browser could not be opened.\nवेब ब्राउज़र नहीं खुल सका।");
+}
+
+TEST(ExitAndLink, ALinkWithoutALineOrWhoseLineIsGoneStillOpensAndSaysNothing) {
+    test::TempFolder folder;
+    const std::string failing = OpenerEnding(folder, 4);
+    for (const bool lineGone : {false, true}) {
+        SCOPED_TRACE(lineGone ? "line destroyed" : "no line");
+        const auto plainLink = [] {
+            test::TestBundle bundle;
+            bundle.Scene(
+                "Home",
+                json::array({{{"name", "Link"}, {"components", {{{"type", "URLOpener"}}}}}}));
+            return bundle;
+        };
+        const test::TestBundle bundle = lineGone ? LinkWithMessage(nullptr) : plainLink();
+        test::TestAppOptions options;
+        options.opener = failing;
+        test::TestApp app(bundle.Path(), std::move(options));
+        app.Frames();
+        if (lineGone) app.Find("Canvas/Message")->Destroy();
+        app.Call("Link", "OpenURL");
+        auto& system = dynamic_cast<SystemOpener&>(app.urls);
+        ASSERT_GT(test::RunFramesUntil([&app] { app.Frames(); },
+                                       [&system] { return system.Running() == 0; }),
+                  0);
+        EXPECT_NE(app.Lines().find("log error open-url: " + failing + " exited with status 4"),
+                  std::string::npos);
+    }
+}
+
 TEST(ExitAndLink, AnAddressReachesTheOpenerAsOneUntouchedArgument) {
     test::TempFolder folder;
     const auto opener = folder.Path() / "opener";
@@ -179,7 +298,7 @@ TEST(ExitAndLink, AnAddressReachesTheOpenerAsOneUntouchedArgument) {
     test::RecordingLogger log;
     const std::string address = "https://example.org/a b;touch \"$HOME/x\"`id`$(id)|&<>'";
     SystemOpener urls(opener.string(), transcript, log);
-    urls.Open(address);
+    EXPECT_TRUE(urls.Open(address, {}));
     ASSERT_GT(
         test::RunFramesUntil([&urls] { urls.Reap(); }, [&urls] { return urls.Running() == 0; }), 0);
     std::ifstream in(record);
@@ -191,7 +310,8 @@ TEST(ExitAndLink, AnAddressReachesTheOpenerAsOneUntouchedArgument) {
     EXPECT_EQ(argument, address);
     EXPECT_TRUE(log.errors.empty());
 
-    SystemOpener((folder.Path() / "missing").string(), transcript, log).Open(address);
+    EXPECT_FALSE(
+        SystemOpener((folder.Path() / "missing").string(), transcript, log).Open(address, {}));
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_NE(log.errors[0].find("open-url: cannot start"), std::string::npos);
 }

@@ -55,6 +55,7 @@ const BookQuestions kOwn[] = {
 
 constexpr Words kTitle   {"Questions about the book",                      "किताब के बारे में सवाल"};
 constexpr Words kAnswer  {"Answer as many as you like, then press Send.",  "जितने चाहो उतने जवाब दो, फिर भेजो दबाओ।"};
+constexpr Words kOnTheirWay {"Your answers are on their way.",             "तुम्हारे जवाब भेजे जा रहे हैं।"};
 // clang-format on
 
 }  // namespace
@@ -69,7 +70,7 @@ SceneFile BookC(const Book& book) {
     Node& canvas = Canvas(scene);
     Text(canvas, "Title", {40, 30, 1000, 200}, TwoLines(kTitle), font::Title);
     Text(canvas, "Message", {40, 240, 1000, 210}, TwoLines(kAnswer), font::Body);
-    Node& list = ScrollList(canvas, "Questions", {40, 470, 1000, 1040}, 32);
+    Node& list = Openable(ScrollList(canvas, "Questions", {40, 470, 1000, 1040}, 32));
     Json form = Json::object();
     form["type"] = std::string(book.bookCForm);
     for (int k = 1; k <= 16; ++k) {
@@ -81,10 +82,18 @@ SceneFile BookC(const Book& book) {
         InputField(item, "Answer", {0, height + 10, list.Width(), 120});
         form["feedback" + std::to_string(k)] = Join(item.Path(), "Answer");
     }
+    const Node& send = Openable(MakeButton(
+        canvas, "SendButton", {290, 1530, 500, 160}, TwoLines(words::Send),
+        {{list.Path(), std::string(book.bookCForm), "Send"}}, palette::Sun, "ui/feedback.png"));
+    // Sent, the answers give way to a thank-you until its OK brings the emptied boxes back.
+    const std::vector<std::string> answers = {list.Path(), send.Path()};
+    std::vector<Binding> back;
+    for (const std::string& path : answers) back.push_back({path, "Panel", "Show"});
+    const Node& thanks =
+        SentNotice(canvas, {40, 470, 1000, 1220}, kOnTheirWay, Lang::En, true, back);
+    form["clearBoxes"] = true;
+    form["onSent"] = Bindings(ShowInstead(thanks.Path(), answers));
     list.Add(std::move(form));
-    MakeButton(canvas, "SendButton", {290, 1530, 500, 160}, TwoLines(words::Send),
-               {{list.Path(), std::string(book.bookCForm), "Send"}}, palette::Sun,
-               "ui/feedback.png");
     BottomBar(canvas, words::Back, words::Home, Lang::En, LoadOp(book, "LanguageSelection"), true);
     AddNavigation(scene);
     return {scene.Name(), {}, scene.ToJson()};

@@ -90,9 +90,74 @@ void BottomBarWithQuit(Scene& scene, Node& canvas, Lang lang, std::string_view b
     scene.Root("Quit").Add(std::move(quit));
 }
 
+namespace {
+
+// A panel speaks the language of its send button.
+struct Speech {
+    Lang lang;
+    bool both;
+    std::string Say(Words words) const {
+        return both ? TwoLines(words) : std::string(words.In(lang));
+    }
+};
+
+Speech SpeechOf(std::string_view send, const std::string& where) {
+    if (send == TwoLines(words::Send)) return {Lang::En, true};
+    if (send == words::Send.en) return {Lang::En, false};
+    if (send == words::Send.hi) return {Lang::Hi, false};
+    Fail(where, "a send button in no language of the books: \"" + std::string(send) + "\"");
+}
+
+// The ground of the line that says the browser could not be opened: warm, not alarming.
+constexpr Colour kNoticeGround{1, 0.9, 0.87};
+
+}  // namespace
+
+Node& Openable(Node& node) {
+    Json openable = Json::object();
+    openable["type"] = "Panel";
+    return node.Add(std::move(openable));
+}
+
+std::vector<Binding> ShowInstead(std::string_view notice, const std::vector<std::string>& shown) {
+    std::vector<Binding> bindings;
+    for (const std::string& path : shown) bindings.push_back({path, "Panel", "Hide"});
+    bindings.push_back({std::string(notice), "Panel", "Show"});
+    return bindings;
+}
+
+Node& SentNotice(Node& parent, Box box, Words said, Lang lang, bool both,
+                 const std::vector<Binding>& ok) {
+    const Speech speech{lang, both};
+    Node& notice = Overlay(parent, "ThankYou", box, palette::Mist);
+    std::vector<Binding> onOk = {{notice.Path(), "Panel", "Hide"}};
+    onOk.insert(onOk.end(), ok.begin(), ok.end());
+    if (box.h >= 600) {
+        // A whole screen's form: the notice stands in its middle.
+        Picture(notice, "Picture", {(box.w - 240) / 2, 60, 240, 240}, "ui/feedback.png");
+        Text(notice, "Thanks", {20, 330, box.w - 40, 220}, speech.Say(words::Thanks), font::Title);
+        Text(notice, "Said", {20, 560, box.w - 40, 220}, speech.Say(said), font::Body);
+        MakeButton(notice, "OkButton", {(box.w - 440) / 2, 820, 440, 160}, speech.Say(words::Ok),
+                   onOk, palette::Sun);
+        return notice;
+    }
+    // In a panel's place: the thanks where its prompt was, the OK where its send button was, so
+    // that a second press on send meets OK and sends nothing.
+    const double inner = box.w - 40;
+    const double okWidth = 300;
+    Text(notice, "Thanks", {20, 10, inner, box.h - 190},
+         both ? words::Thanks.Both() : std::string(words::Thanks.In(lang)), font::Title);
+    Text(notice, "Said", {20, box.h - 170, inner - okWidth - 20, 150}, speech.Say(said),
+         both ? font::Small : font::Body);
+    MakeButton(notice, "OkButton", {box.w - 20 - okWidth, box.h - 170, okWidth, 150},
+               speech.Say(words::Ok), onOk, palette::Sun);
+    return notice;
+}
+
 Node& FeedbackPanel(Node& canvas, Box box, std::string_view form, std::string_view prompt,
-                    std::string_view send) {
-    Node& panel = Panel(canvas, "FeedbackPanel", box, palette::Mist);
+                    std::string_view send, const std::vector<Binding>& afterOk) {
+    Node& panel = Openable(Panel(canvas, "FeedbackPanel", box, palette::Mist));
+    const Speech speech = SpeechOf(send, panel.Path());
     const double inner = box.w - 40;
     const double promptHeight = box.h - 190;
     Text(panel, "Prompt", {20, 10, inner, promptHeight}, prompt, font::Body);
@@ -100,9 +165,16 @@ Node& FeedbackPanel(Node& canvas, Box box, std::string_view form, std::string_vi
     InputField(panel, "FeedbackBox", {20, box.h - 170, inner - sendWidth - 20, 150});
     MakeButton(panel, "SendButton", {box.w - 20 - sendWidth, box.h - 170, sendWidth, 150}, send,
                {{panel.Path(), std::string(form), "Send"}}, palette::Sun, "ui/feedback.png");
+    // Back from the notice: the panel, with what the screen adds.
+    std::vector<Binding> back = {{panel.Path(), "Panel", "Show"}};
+    back.insert(back.end(), afterOk.begin(), afterOk.end());
+    const Node& thanks = SentNotice(canvas, box, words::OnItsWay, speech.lang, speech.both, back);
     Json component = Json::object();
     component["type"] = std::string(form);
     component["feedback"] = Join(panel.Path(), "FeedbackBox");
+    // A parent sees the answer go, and the emptied box sends it no second time.
+    component["clearBoxes"] = true;
+    component["onSent"] = Bindings(ShowInstead(thanks.Path(), {panel.Path()}));
     panel.Add(std::move(component));
     return panel;
 }
@@ -112,9 +184,25 @@ void FeedbackOverlay(Node& canvas, Box button, std::string_view form, std::strin
     Node& overlay = Overlay(canvas, "FeedbackOverlay", {40, 480, 1000, 760}, palette::Shade);
     MakeButton(canvas, "TellUsButton", button, words::TellUs.In(lang),
                {{overlay.Path(), "Panel", "Show"}}, palette::Mint, "ui/feedback.png");
-    FeedbackPanel(overlay, {0, 0, 1000, 560}, form, prompt, words::Send.In(lang));
+    const std::vector<Binding> close = {{overlay.Path(), "Panel", "Hide"}};
+    const Node& panel =
+        FeedbackPanel(overlay, {0, 0, 1000, 560}, form, prompt, words::Send.In(lang), close);
+    // Closed with the notice showing, the overlay opens again on the form.
     MakeButton(overlay, "CloseButton", {250, 590, 500, 150}, words::Close.In(lang),
-               {{overlay.Path(), "Panel", "Hide"}}, palette::Sky, "ui/back.png");
+               {{Join(overlay.Path(), "ThankYou"), "Panel", "Hide"},
+                {panel.Path(), "Panel", "Show"},
+                close[0]},
+               palette::Sky, "ui/back.png");
+}
+
+void CannotOpenLine(Node& parent, Box box, double size, Json& component) {
+    const std::string text = TwoLines(words::CannotOpen);
+    Node& line = parent.Child("CannotOpen", box).Inactive();
+    if (size < font::Small || TextHeight(text, size, box.w) > box.h)
+        Fail(line.Path(), "the line does not fit its box at " + std::to_string(size) + " px");
+    line.Add(ImageComponent(kNoticeGround)).Add(LabelComponent("", size));
+    component["messageTxt"] = line.Path();
+    component["cannotOpenMessage"] = text;
 }
 
 }  // namespace arbook::scenes

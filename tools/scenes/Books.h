@@ -57,12 +57,27 @@ void BottomBar(Node& canvas, Words back, Words home, Lang lang, std::string_view
 // panel in the scene's language (ConfirmQuit on English screens, ConfirmQuitH on Hindi ones).
 void BottomBarWithQuit(Scene& scene, Node& canvas, Lang lang, std::string_view backOp);
 // A one-answer feedback panel of form class `form`; `prompt` and `send` in one or both languages.
+// Sending empties the box and puts a thank-you notice, "ThankYou", in the panel's place, in the
+// language of its send button, until its OK brings the panel back (and runs `afterOk`).
 Node& FeedbackPanel(Node& canvas, Box box, std::string_view form, std::string_view prompt,
-                    std::string_view send);
+                    std::string_view send, const std::vector<Binding>& afterOk = {});
 // The same panel over the screen, opened by a "Tell us" button at `button` and closed by its own
-// close button: for screens whose middle belongs to the camera's page.
+// close button, or by the notice's OK: for screens whose middle belongs to the camera's page.
 void FeedbackOverlay(Node& canvas, Box button, std::string_view form, std::string_view prompt,
                      Lang lang);
+// A sent form's notice at `box`, hidden until the form's onSent shows it: a thank-you and what
+// became of the answers (`said`), in `lang` or, with `both`, in both languages; its OK hides it
+// and runs `ok`.
+Node& SentNotice(Node& parent, Box box, Words said, Lang lang, bool both,
+                 const std::vector<Binding>& ok);
+// Gives an object a Panel, so that bindings can hide and show it.
+Node& Openable(Node& node);
+// A form's onSent: hides `shown` (objects with a Panel) and shows `notice` in their place.
+std::vector<Binding> ShowInstead(std::string_view notice, const std::vector<std::string>& shown);
+// The line that says the browser could not be opened, at `box`: hidden until the link or the
+// sign-in panel `component` (whose messageTxt and cannotOpenMessage it sets) shows it. In both
+// languages, as the screens that open a browser come before a language is chosen.
+void CannotOpenLine(Node& parent, Box box, double size, Json& component);
 
 // Two lines, English above Hindi, for the screens that come before a language is chosen.
 std::string TwoLines(Words words);
@@ -97,6 +112,10 @@ inline constexpr Words Back     {"Back",             "वापस"};
 inline constexpr Words Home     {"Home",             "मुख्य पन्ना"};
 inline constexpr Words Send     {"Send",             "भेजो"};
 inline constexpr Words TellUs   {"Tell us",          "राय दो"};
+inline constexpr Words Ok       {"OK",               "ठीक है"};
+inline constexpr Words Thanks   {"Thank you!",       "धन्यवाद!"};
+inline constexpr Words OnItsWay {"Your answer is on its way.", "तुम्हारा जवाब भेजा जा रहा है।"};
+inline constexpr Words CannotOpen {"The web browser could not be opened.", "वेब ब्राउज़र नहीं खुल सका।"};
 inline constexpr Words Close    {"Close",            "बंद करें"};
 inline constexpr Words Quit     {"Quit",             "बंद करो"};
 inline constexpr Words Yes      {"Yes",              "हाँ"};

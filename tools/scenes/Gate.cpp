@@ -47,6 +47,9 @@ void SignInPanel(Node& panel, Box box) {
     Node& out = signIn.Fill("SignedOut");
     MakeButton(out, "SignInButton", {90, 20, 800, 160}, kSignIn.Both(),
                {{at, "GoogleAuthentication", "OnSignIn"}}, palette::Mist, "ui/google.png");
+    Json auth = Json::object();
+    auth["type"] = "GoogleAuthentication";
+    CannotOpenLine(out, {90, 190, 800, 150}, font::Small, auth);
     Node& in = signIn.Fill("SignedIn").Inactive();
     Picture(in, "ProfilePicture", {0, 0, 150, 150}, "ui/login.png");
     Text(in, "UserName", {170, 0, box.w - 170, 75}, "", font::Body);
@@ -55,8 +58,6 @@ void SignInPanel(Node& panel, Box box) {
                {{std::string(kGate), "ConsentManager", "OnProceedButtonClicked"}}, palette::Sun);
     MakeButton(in, "SignOutButton", {580, 180, box.w - 580, 150}, kSignOut.Both(),
                {{at, "GoogleAuthentication", "OnSignOut"}}, palette::Field);
-    Json auth = Json::object();
-    auth["type"] = "GoogleAuthentication";
     auth["userNameTxt"] = Join(Join(at, "SignedIn"), "UserName");
     auth["userEmailTxt"] = Join(Join(at, "SignedIn"), "UserEmail");
     auth["profilePic"] = Join(Join(at, "SignedIn"), "ProfilePicture");

@@ -50,6 +50,9 @@ SceneFile Home() {
                palette::Rose);
     MakeButton(canvas, "GrownUpsButton", {40, 1360, 1000, 150}, kGrownUps.Both(),
                {{"Canvas/GrownUpsPanel", "Panel", "Show"}}, palette::Field, "ui/login.png");
+    Json website = Json::object();
+    website["type"] = "URLOpener";
+    CannotOpenLine(canvas, {40, 1540, 1000, 150}, font::Body, website);
 
     Node& quit = Panel(canvas, "QuitPanel", {90, 660, 900, 600}, palette::Shade).Inactive();
     Text(quit, "Question", {40, 40, 820, 240}, TwoLines(words::LeaveApp), font::Heading);
@@ -82,8 +85,6 @@ SceneFile Home() {
 
     AddNavigation(scene);
     scene.Root("Quit").Add(PanelOpener("Canvas/QuitButton", "Canvas/QuitPanel"));
-    Json website = Json::object();
-    website["type"] = "URLOpener";
     scene.Root("Website").Add(std::move(website));
     Json link = Json::object();
     link["type"] = "SceneLink";

@@ -30,14 +30,15 @@ SceneFile GoogleLogin(const Book& book, bool test) {
     Picture(out, "Logo", {350, 0, 300, 300}, "ui/google.png");
     MakeButton(out, "SignInButton", {100, 340, 800, 170}, TwoLines(kSignIn),
                {{at, "GoogleAuthentication", "OnSignIn"}}, palette::Sun, "ui/login.png");
+    Json auth = Json::object();
+    auth["type"] = "GoogleAuthentication";
+    CannotOpenLine(out, {100, 540, 800, 150}, font::Small, auth);
     Node& in = signIn.Fill("SignedIn").Inactive();
     Picture(in, "ProfilePicture", {350, 0, 300, 300}, "ui/login.png");
     Text(in, "UserName", {0, 320, 1000, 90}, "", font::Heading);
     Text(in, "UserEmail", {0, 420, 1000, 80}, "", font::Body, palette::Soft);
     MakeButton(in, "SignOutButton", {250, 530, 500, 170}, TwoLines(kSignOut),
                {{at, "GoogleAuthentication", "OnSignOut"}}, palette::Field);
-    Json auth = Json::object();
-    auth["type"] = "GoogleAuthentication";
     auth["userNameTxt"] = Join(in.Path(), "UserName");
     auth["userEmailTxt"] = Join(in.Path(), "UserEmail");
     auth["profilePic"] = Join(in.Path(), "ProfilePicture");

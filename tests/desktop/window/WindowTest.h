@@ -161,9 +161,11 @@ inline float Loudest(Mixer& mixer, std::size_t frames) {
 class WindowTest : public ::testing::Test {
   protected:
     // The default device unless told; a null device runs the mixer on the silent clock, which
-    // renders only when the test lets the event loop run.
+    // renders only when the test lets the event loop run. `asIfHeard` has the window take it that
+    // a device plays, so that its sound panel sets what it sets with one.
     void Open(const fs::path& content,
-              const QAudioDevice& device = QMediaDevices::defaultAudioOutput()) {
+              const QAudioDevice& device = QMediaDevices::defaultAudioOutput(),
+              bool asIfHeard = false) {
         Qt();
         RunOptions options;
         options.content = content;
@@ -173,7 +175,9 @@ class WindowTest : public ::testing::Test {
         app_ = std::make_unique<DesktopApp>(options, device);
         ASSERT_TRUE(app_->Ready());
         LoadWindowFonts(app_->Log());
-        window_ = std::make_unique<BookWindow>(app_->Window());
+        WindowServices services = app_->Window();
+        if (asIfHeard) services.soundDevice = [] { return true; };
+        window_ = std::make_unique<BookWindow>(services);
         window_->resize(540, 960);
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));

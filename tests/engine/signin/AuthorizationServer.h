@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "backends/curl/CurlGlobal.h"
@@ -214,14 +215,29 @@ inline Fetched Fetch(const std::string& address) {
 
 class TestBrowser {
   public:
-    enum class Mode { Visit, FaviconFirst, Ignore };
+    // Visit follows the provider's redirect, FaviconFirst asks for a favicon on the way, Ignore
+    // never goes; CannotStart is a browser that cannot be started, FailsLater one that starts and
+    // fails when the test says so.
+    enum class Mode { Visit, FaviconFirst, Ignore, CannotStart, FailsLater };
     explicit TestBrowser(Mode mode = Mode::Visit) : mode_(mode) { InitCurlOnce(); }
     ~TestBrowser() { Join(); }
     TestBrowser(const TestBrowser&) = delete;
     TestBrowser& operator=(const TestBrowser&) = delete;
 
     Browser AsBrowser() {
-        return [this](const std::string& address) { Open(address); };
+        return [this](const std::string& address, OpenFailed failed) {
+            return Open(address, std::move(failed));
+        };
+    }
+    // The openings of a FailsLater browser end with a failure, told as a frame tells it: on this
+    // thread, the one the sign-in is started on.
+    void FailOpenings() {
+        std::vector<OpenFailed> failing;
+        {
+            const std::lock_guard lock(mutex_);
+            failing.swap(failing_);
+        }
+        for (const OpenFailed& failed : failing) failed();
     }
     std::vector<std::string> Addresses() const {
         const std::lock_guard lock(mutex_);
@@ -234,16 +250,19 @@ class TestBrowser {
     }
 
   private:
-    void Open(const std::string& address) {
+    bool Open(const std::string& address, OpenFailed failed) {
         const std::lock_guard lock(mutex_);
         addresses_.push_back(address);
-        if (mode_ == Mode::Ignore) return;
+        if (mode_ == Mode::CannotStart) return false;
+        if (mode_ == Mode::FailsLater) failing_.push_back(std::move(failed));
+        if (mode_ == Mode::Ignore || mode_ == Mode::FailsLater) return true;
         visits_.emplace_back();
         threads_.emplace_back([this, address, at = visits_.size() - 1] {
             Visit visit = Go(address);
             const std::lock_guard inner(mutex_);
             visits_[at] = std::move(visit);
         });
+        return true;
     }
 
     Visit Go(const std::string& address) const {
@@ -274,6 +293,7 @@ class TestBrowser {
     std::vector<std::string> addresses_;
     std::vector<Visit> visits_;
     std::vector<std::thread> threads_;
+    std::vector<OpenFailed> failing_;
 };
 
 }  // namespace arbook::test

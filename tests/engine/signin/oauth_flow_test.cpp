@@ -514,13 +514,14 @@ class CrowdedBrowser {
         if (thread_.joinable()) thread_.join();
     }
     Browser AsBrowser() {
-        return [this](const std::string& address) {
+        return [this](const std::string& address, OpenFailed /*failed*/) {
             thread_ = std::thread([this, address] {
                 const std::string redirectUri = Param(test::QueryOf(address), "redirect_uri");
                 before_(test::PortOf(redirectUri), redirectUri);
                 const test::Fetched authorization = test::Fetch(address);
                 page_ = test::Fetch(authorization.location);
             });
+            return true;
         };
     }
     // Waits for the browser's visit to end; what it showed.
