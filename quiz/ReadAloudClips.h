@@ -1,7 +1,7 @@
 #pragma once
 // The clips that read a quiz aloud, in the scene's language: for each text a question or an
-// option shows, the clip that speaks it. The content build writes one such table a language from
-// the categories themselves, so the categories stay as authored.
+// option shows, the clip that speaks it. The bundled books' tables are written from the
+// categories themselves (tools/read-aloud), so the categories stay as authored.
 
 #include <map>
 #include <memory>

@@ -169,7 +169,7 @@ SceneFile GameScene(const Book& book, Lang lang) {
     ui["questionInfoText"] = "Canvas/GamePanel/Question";
     ui["options"] = optionPaths;
     ui["readAloudAudio"] = "Canvas/GamePanel/ReadAloudButton";
-    // Written by the content build from the categories (tools/read-aloud).
+    // Written from the categories by tools/read-aloud, beside the lines that speak its clips.
     ui["readAloudClips"] = "quiz/read-aloud-" + std::string(LangDir(lang)) + ".json";
     ui["readingCol"] = ColourJson(kReading);
     scene.Root("QuizScreen").Add(std::move(ui));
