@@ -41,9 +41,11 @@ void LeaveGame::OnCancelLeave() {
 
 void LeaveGame::Update() {
     if (!Input().KeyDown(Key::Escape)) return;
+    // Outside a game Escape does nothing: the menu has its own back button, and a grown-up typing
+    // feedback there would lose it.
     if (confirmationPanel->ActiveSelf())
         OnCancelLeave();
-    else
+    else if (quizManager->GameStatus() == GameStatus::PLAYING)
         Back();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The way out of a game scene: its back and home buttons, and the Escape key, which goes back.
-// While a game is being played they first ask whether to leave it, and the game waits, paused,
-// for the answer; with no game running they leave at once. Escape answers an open question no.
+// The way out of a game: its back and home buttons, and the Escape key, which goes back. While a
+// game is being played they first ask whether to leave it, and the game waits, paused, for the
+// answer; with no game running the buttons leave at once. Escape answers an open question no.
 
 #include <string_view>
 

@@ -1,5 +1,6 @@
-// The way out of a game scene: back, home and Escape leave at once where no game is being played,
-// and ask "leave the game?" during one, which waits, paused, for the answer.
+// The way out of a game: back, home and Escape ask "leave the game?" during one, which waits,
+// paused, for the answer; where no game is being played the buttons leave at once and Escape
+// does nothing.
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ class LeavingGame : public QuizGame {
     std::string Clock() const { return LabelText("Canvas/GamePanel/Timer"); }
 };
 
-TEST(LeaveGame, LeavesAtOnceWhereNoGameIsBeingPlayed) {
+TEST(LeaveGame, TheButtonsLeaveAtOnceWhereNoGameIsBeingPlayedAndEscapeStays) {
     for (const bool over : {false, true}) {
         for (const auto& c : kWays) {
             SCOPED_TRACE(std::string(c.name) + (over ? ", after the game" : ", in the menu"));
@@ -65,7 +66,7 @@ TEST(LeaveGame, LeavesAtOnceWhereNoGameIsBeingPlayed) {
             game.Take(c.way);
             EXPECT_FALSE(game.Asked());
             game.app->Frames(1);
-            EXPECT_EQ(game.app->ActiveScene(), c.leadsTo);
+            EXPECT_EQ(game.app->ActiveScene(), c.way == Way::Escape ? "Game" : c.leadsTo);
         }
     }
 }
