@@ -10,6 +10,7 @@
 #include "identity/GoogleAuthentication.h"
 #include "identity/UserInfo.h"
 #include "quiz/CategoryBtnScript.h"
+#include "quiz/LeaveGame.h"
 #include "quiz/QuizGameUI.h"
 #include "quiz/QuizManager.h"
 #include "quiz/QuizResult.h"
@@ -51,6 +52,7 @@ void RegisterAppTypes(ComponentRegistry& registry) {
     registry.Add<QuizGameUI>();
     registry.Add<CategoryBtnScript>();
     registry.Add<QuizResult>();
+    registry.Add<LeaveGame>();
     const auto& rules = OrganRulesCatalogue();
     for (std::size_t i = 0; i < rules.size(); ++i) {
         const OrganConfiguration& organ = OrganCatalogue()[i];

@@ -1,5 +1,7 @@
 #include "core/Audio.h"
 
+#include <algorithm>
+
 #include "core/Runtime.h"
 
 namespace arbook {
@@ -18,8 +20,9 @@ void AudioSource::Awake() {
 }
 
 void AudioSource::OnDestroy() {
-    if (IsPlaying()) Rt().Audio().Stop(*this);
+    if (Audible()) Rt().Audio().Stop(*this);
     playing_ = false;
+    oneShotsEnd_ = 0;
 }
 
 void AudioSource::Play() {
@@ -43,14 +46,21 @@ void AudioSource::StopOthersOfGroup() {
 }
 
 void AudioSource::Stop() {
-    if (!playing_) return;
-    const bool wasAudible = IsPlaying();
+    const bool wasAudible = Audible();
     playing_ = false;
+    oneShotsEnd_ = 0;
     if (wasAudible) Rt().Audio().Stop(*this);
 }
 
 void AudioSource::PlayOneShot(const AssetPath& oneShot) {
-    if (!oneShot.path.empty()) Rt().Audio().PlayOneShot(*this, oneShot);
+    if (oneShot.path.empty()) return;
+    // The output silences a source's one-shots with its clip, so a stop must know they sound.
+    oneShotsEnd_ = std::max(oneShotsEnd_, Rt().Time() + Rt().Audio().ClipSeconds(oneShot));
+    Rt().Audio().PlayOneShot(*this, oneShot);
+}
+
+bool AudioSource::Audible() const {
+    return IsPlaying() || Rt().Time() < oneShotsEnd_;
 }
 
 bool AudioSource::IsPlaying() const {

@@ -30,7 +30,7 @@ class AudioSource final : public Component {
     // Starts the clip from its beginning, also when it is already playing. A source of a group
     // first stops the other sources of its group in the scene: one narration speaks at a time.
     void Play();
-    // Stops the clip; no effect on a silent source.
+    // Stops the clip and the one-shots still sounding; no effect on a silent source.
     void Stop();
     // Plays a clip once without cutting off what the source is playing.
     void PlayOneShot(const AssetPath& oneShot);
@@ -48,6 +48,8 @@ class AudioSource final : public Component {
 
   private:
     void StopOthersOfGroup();
+    // Whether the clip or a one-shot still sounds.
+    bool Audible() const;
 
     AssetPath clip;
     bool loop = false;
@@ -55,6 +57,7 @@ class AudioSource final : public Component {
     std::string group;
     bool playing_ = false;
     double startedAt_ = 0;
+    double oneShotsEnd_ = 0;  // when the last one-shot still sounding ends, in the runtime's time
 };
 
 }  // namespace arbook

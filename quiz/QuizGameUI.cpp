@@ -13,7 +13,8 @@ namespace {
 constexpr Color White{1, 1, 1, 1};
 constexpr Color Red{1, 0, 0, 1};
 constexpr double BlinkSeconds = 0.1;
-constexpr double PauseAfterClip = 0.5;  // seconds of silence before the clip plays again
+constexpr double PauseAfterClip = 0.5;        // seconds of silence before the clip plays again
+constexpr double PauseBetweenReadings = 0.4;  // seconds between the question and each option
 
 // Paths split at "/", so a button named "Radius/Ulna" could never be reached by one: its name
 // takes "_" there instead, while its label shows the option as written.
@@ -42,8 +43,12 @@ void QuizGameUI::Register(TypeBuilder<QuizGameUI>& type) {
         .Field("questionAudio", &QuizGameUI::questionAudio)
         .Field("questionInfoText", &QuizGameUI::questionInfoText)
         .Field("options", &QuizGameUI::options)
+        .OptionalField("readAloudAudio", &QuizGameUI::readAloudAudio)
+        .Field("readAloudClips", &QuizGameUI::readAloudClips)
+        .Field("readingCol", &QuizGameUI::readingCol)
         .Op("Start", &QuizGameUI::Start)
-        .Op("RestryButton", &QuizGameUI::RestryButton);
+        .Op("RestryButton", &QuizGameUI::RestryButton)
+        .Op("ReadAloud", &QuizGameUI::ReadAloud);
 }
 
 void QuizGameUI::Start() {
@@ -74,12 +79,14 @@ void QuizGameUI::CreateCategoryButtons() {
 }
 
 void QuizGameUI::CategoryBtn(int index, const Text& category) {
+    ended = false;
     quizManager->StartGame(index, category);
     mainMenu->Hide();
     gamePanel->Show();
 }
 
 void QuizGameUI::SetQuestion(const Question& shown) {
+    StopReading();
     question = shown;
     Object& imagePiece = questionImg->Owner();
     Object& videoPiece = questionVideo->Owner();
@@ -112,7 +119,7 @@ void QuizGameUI::SetQuestion(const Question& shown) {
             imagePiece.Hide();
             audioPiece.Hide();
             questionVideo->SetClip(question.videoClip);
-            questionVideo->Play();
+            if (!ended) questionVideo->Play();
             break;
         default:  // a type outside the four media touches no piece
             break;
@@ -129,7 +136,7 @@ void QuizGameUI::SetQuestion(const Question& shown) {
 }
 
 Routine QuizGameUI::PlayAudio() {
-    if (question.questionType != QuestionType::AUDIO) co_return;
+    if (ended || question.questionType != QuestionType::AUDIO) co_return;
     questionAudio->PlayOneShot(question.audioClip);
     co_await Seconds(audioLength + PauseAfterClip);
     // The next round looks again at the question shown by then; that is how the repeat stops.
@@ -137,8 +144,10 @@ Routine QuizGameUI::PlayAudio() {
 }
 
 void QuizGameUI::OnClick(Button& btn) {
-    if (quizManager->GameStatus() != GameStatus::PLAYING || answered) return;
+    if (quizManager->GameStatus() != GameStatus::PLAYING || quizManager->Paused() || answered)
+        return;
     answered = true;
+    StopReading();
     // The answer is the text the player saw on the button: its name may differ (see ButtonName).
     // Answer first: a game that ends here shows its game-over piece before the button changes.
     if (quizManager->Answer(btn.Owner().GetComponentInChildren<Label>()->GetText()))
@@ -168,6 +177,49 @@ void QuizGameUI::RestryButton() {
     Scenes().LoadScene(Scenes().ActiveSceneIndex());
 }
 
+void QuizGameUI::ReadAloud() {
+    if (!readAloudAudio || !readAloudClips || ended || answered || quizManager->Paused()) return;
+    // Pressed again, it starts over from the question.
+    StopReading();
+    StartRoutine(ReadQuestion(readingRound));
+}
+
+Routine QuizGameUI::ReadQuestion(int round) {
+    // Step 0 is the question, step k the option on button k.
+    for (std::size_t step = 0; step <= options.size(); ++step) {
+        Ref<Image> button = step == 0 ? nullptr : options[step - 1]->ButtonImage();
+        const Text text =
+            step == 0 ? question.questionInfo
+                      : options[step - 1]->Owner().GetComponentInChildren<Label>()->GetText();
+        const AssetPath* clip = readAloudClips->ClipFor(text);
+        if (clip == nullptr) continue;
+        if (button) {
+            litOption = button;
+            button->SetColor(readingCol);
+        }
+        readAloudAudio->SetClip(*clip);
+        readAloudAudio->Play();
+        co_await Seconds(readAloudAudio->ClipLength() + PauseBetweenReadings);
+        if (round != readingRound) co_return;
+        if (litOption) litOption->SetColor(normalCol);
+        litOption = nullptr;
+    }
+}
+
+void QuizGameUI::StopReading() {
+    ++readingRound;
+    if (litOption) litOption->SetColor(normalCol);
+    litOption = nullptr;
+    if (readAloudAudio) readAloudAudio->Stop();
+}
+
+void QuizGameUI::StopQuestion() {
+    ended = true;
+    StopReading();
+    questionAudio->Stop();
+    questionVideo->Stop();
+}
+
 Result<void> QuizGameUI::CheckScene() const {
     Result<void> checked;
     if (lifeImageList.size() < MinimumLives)
@@ -181,6 +233,11 @@ Result<void> QuizGameUI::CheckScene() const {
             checked.AddError("option button " + Quoted(option->Owner().Path()) +
                              " has no label to show its option");
     }
+    // A table that failed to read has said so already; only one left out is reported here.
+    if (readAloudAudio && readAloudClips.path.empty())
+        checked.AddError("readAloudAudio is given, but no readAloudClips to play on it");
+    if (!readAloudClips.path.empty() && !readAloudAudio)
+        checked.AddError("readAloudClips is given, but no readAloudAudio to play them on");
     if (!quizManager) return checked;
     // Each shuffle fills every button, so every question needs an option per button.
     for (const auto& category : quizManager->QuizData()) {
@@ -190,9 +247,19 @@ Result<void> QuizGameUI::CheckScene() const {
             const Question& each = category->questions[i];
             if (each.options.size() < options.size())
                 checked.AddError(category.path + ": " +
-                                 QuestionWhere(name, i + 1, ToUtf8(each.questionInfo)) + ": " +
-                                 std::to_string(each.options.size()) + " options for " +
-                                 std::to_string(options.size()) + " option buttons");
+                                   QuestionWhere(name, i + 1, ToUtf8(each.questionInfo)) + ": " +
+                                   std::to_string(each.options.size()) + " options for " +
+                                   std::to_string(options.size()) + " option buttons");
+            if (!readAloudClips) continue;
+            // The speaker reads every text the question shows, so each needs its clip.
+            std::vector<Text> texts{each.questionInfo};
+            texts.insert(texts.end(), each.options.begin(), each.options.end());
+            for (const Text& text : texts)
+                if (readAloudClips->ClipFor(text) == nullptr)
+                    checked.AddError(category.path + ": " +
+                                       QuestionWhere(name, i + 1, ToUtf8(each.questionInfo)) +
+                                       ": " + readAloudClips.path + " has no clip that reads " +
+                                       Quoted(ToUtf8(text)));
         }
     }
     return checked;

@@ -13,6 +13,7 @@
 #include "core/Video.h"
 #include "core/Widgets.h"
 #include "quiz/Question.h"
+#include "quiz/ReadAloudClips.h"
 
 namespace arbook {
 
@@ -28,6 +29,12 @@ class QuizGameUI final : public Component {
     // remainingLife is the position in lifeImageList of the life just lost.
     void ReduceLife(int remainingLife);
     void RestryButton();
+    // Reads the question shown aloud, then its options in the order of their buttons, each
+    // button lit while its option is read. Bound to the speaker button.
+    void ReadAloud();
+    // The game is over: the question's sound, video and reading stop, and a question shown after
+    // this starts none of them until the next game.
+    void StopQuestion();
 
     Label* TimerText() const { return timerText.Get(); }
     Label* ScoreText() const { return scoreText.Get(); }
@@ -44,6 +51,8 @@ class QuizGameUI final : public Component {
     void OnClick(Button& btn);
     Routine PlayAudio();
     Routine BlinkImg(Ref<Image> img);
+    Routine ReadQuestion(int round);
+    void StopReading();
 
     Ref<QuizManager> quizManager;
     Ref<CategoryBtnScript> categoryBtnTemplate;
@@ -62,10 +71,16 @@ class QuizGameUI final : public Component {
     Ref<AudioSource> questionAudio;
     Ref<Label> questionInfoText;
     std::vector<Ref<Button>> options;
+    Ref<AudioSource> readAloudAudio;
+    DataRef<ReadAloudClips> readAloudClips;
+    Color readingCol{1, 0.9f, 0.55f, 1};
     // Run-time state, not scene data.
     float audioLength = 0;
     Question question;
     bool answered = false;
+    bool ended = false;
+    int readingRound = 0;  // a reading goes on only while no later one started or it was stopped
+    Ref<Image> litOption;  // the option button lit while its option is read
 };
 
 }  // namespace arbook

@@ -34,6 +34,8 @@ void QuizManager::StartGame(int categoryIndex, const Text& category) {
     gameScore = 0;
     livesRemaining = StartingLives;
     currentTime = timeInSeconds;
+    timeUp = false;
+    paused = false;
     dataScriptable = quizDataList[static_cast<std::size_t>(categoryIndex)];
     questions = dataScriptable->questions;  // the game's own copy; the category stays as authored
     SelectQuestion();
@@ -54,14 +56,16 @@ int QuizManager::QuestionCount() const {
 }
 
 void QuizManager::Update() {
-    if (gameStatus != arbook::GameStatus::PLAYING) return;
+    if (gameStatus != arbook::GameStatus::PLAYING || paused) return;
     currentTime -= DeltaTime();
     SetTime(currentTime);
 }
 
 void QuizManager::SetTime(float value) {
     quizGameUI->TimerText()->SetText(ClockText(value));
-    if (value <= 0) GameEnd();
+    if (value > 0) return;
+    timeUp = true;
+    GameEnd();
 }
 
 bool QuizManager::Answer(const Text& selectedOption) {
@@ -88,6 +92,8 @@ bool QuizManager::Answer(const Text& selectedOption) {
 void QuizManager::GameEnd() {
     gameStatus = arbook::GameStatus::NEXT;
     quizGameUI->GameOverPanel()->Show();
+    // Nothing of the last question may go on sounding or moving behind the game-over piece.
+    quizGameUI->StopQuestion();
     // The runtime flushes at the next scene load; the game makes no save of its own.
     Settings().SetInt(currentCategory, correctAnswerCount);
 }

@@ -38,6 +38,13 @@ class QuizManager final : public Component {
     int CorrectAnswerCount() const { return correctAnswerCount; }
     int QuestionCount() const;
     int GameScore() const { return gameScore; }
+    // Whether the clock ended the last game, rather than its answers.
+    bool TimeUp() const { return timeUp; }
+
+    // A paused game keeps its clock and takes no answers: while the player is asked whether to
+    // leave it, the question waits.
+    void SetPaused(bool value) { paused = value; }
+    bool Paused() const { return paused; }
 
     void Update() override;
     Result<void> CheckScene() const override;
@@ -65,6 +72,8 @@ class QuizManager final : public Component {
     float currentTime = 0;
     DataRef<QuizDataScriptable> dataScriptable;
     arbook::GameStatus gameStatus = arbook::GameStatus::NEXT;
+    bool timeUp = false;
+    bool paused = false;
 };
 
 }  // namespace arbook

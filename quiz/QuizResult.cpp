@@ -14,6 +14,8 @@ void QuizResult::Register(TypeBuilder<QuizResult>& type) {
         .Field("resultFormat", &QuizResult::resultFormat)
         .Field("perfectFormat", &QuizResult::perfectFormat)
         .OptionalField("perfectPiece", &QuizResult::perfectPiece)
+        .OptionalField("timeUpPiece", &QuizResult::timeUpPiece)
+        .OptionalField("timeUpSound", &QuizResult::timeUpSound)
         .Op("Start", &QuizResult::Start);
 }
 
@@ -41,12 +43,10 @@ void QuizResult::Start() {
     const bool perfect = total > 0 && right == total;
     resultText->SetText(
         FillResult(perfect ? perfectFormat : resultFormat, right, total, quizManager->GameScore()));
-    if (perfectPiece) {
-        if (perfect)
-            perfectPiece->Show();
-        else
-            perfectPiece->Hide();
-    }
+    if (perfectPiece) perfectPiece->SetActive(perfect);
+    const bool timeUp = quizManager->TimeUp();
+    if (timeUpPiece) timeUpPiece->SetActive(timeUp);
+    if (timeUpSound && timeUp) timeUpSound->Play();
 }
 
 }  // namespace arbook

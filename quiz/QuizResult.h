@@ -1,10 +1,11 @@
 #pragma once
 // The end of a quiz game in words: how many answers were right out of the category's questions,
-// and praise with a picture when every one was. It sits on the game-over panel, so its start step
-// runs when the game ends and the panel shows.
+// praise with a picture when every one was, and the notice, spoken too, when the clock ended it.
+// It sits on the game-over panel, so its start step runs when the game ends and the panel shows.
 
 #include <string_view>
 
+#include "core/Audio.h"
 #include "core/Object.h"
 #include "core/Reflection.h"
 #include "core/Widgets.h"
@@ -29,6 +30,8 @@ class QuizResult final : public Component {
     Text resultFormat = u"You got {right} of {total} right!";
     Text perfectFormat = u"Perfect! All {total} right!";
     Ref<Object> perfectPiece;
+    Ref<Object> timeUpPiece;
+    Ref<AudioSource> timeUpSound;
 };
 
 }  // namespace arbook

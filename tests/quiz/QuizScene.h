@@ -1,18 +1,22 @@
 #pragma once
 // A game scene on disk: the menu with its category button template, the question screen with its
 // media pieces, four option buttons and three lives, the game-over piece with its retry button,
-// and the manager and screen wired to categories written as data files. The scene list starts
-// with an empty "Boot" scene, so a refused game scene leaves the app somewhere to stay.
+// and the manager and screen wired to categories written as data files; as a test asks, the
+// speaker that reads the question aloud, the way out behind its question, and the notice of a
+// game that the clock ended. The scene list starts with an empty "Boot" scene, so a refused game
+// scene leaves the app somewhere to stay.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "quiz/QuizGameUI.h"
 #include "quiz/QuizManager.h"
 #include "tests/support/TestApp.h"
+#include "tests/support/Wav.h"
 
 namespace arbook::test {
 
@@ -23,6 +27,7 @@ inline constexpr Color WrongCol{1, 0.5f, 0, 1};
 inline constexpr Color NormalCol{0.5f, 0.5f, 0.5f, 1};
 inline constexpr Color White{1, 1, 1, 1};
 inline constexpr Color Red{1, 0, 0, 1};
+inline constexpr Color ReadingCol{0.2f, 0.4f, 1, 1};
 
 inline json ColorJson(Color c) {
     return {c.r, c.g, c.b, c.a};
@@ -47,7 +52,17 @@ struct SceneOptions {
     std::vector<std::string> categoryFiles{"quiz/body.json"};
     double timeInSeconds = 100;
     int lives = 3;
+    // The table of read-aloud clips (ReadAloudClips) the speaker Canvas/GamePanel/ReadAloud
+    // plays from; none: no speaker.
+    std::string readAloud{};
+    // The back and home buttons of the game panel and Escape, through the LeaveGame on "Leave"
+    // and its panel Canvas/LeavePanel: back to "Boot", home to "Home".
+    bool leave = false;
+    // The game-over piece's Canvas/GameOver/TimeUp, which says quiz/sounds/time-up.wav.
+    bool timeUp = false;
 };
+
+inline const char* const TimeUpClip = "quiz/sounds/time-up.wav";
 
 inline json Piece(const std::string& name, json components = json::array(),
                   json children = json::array()) {
@@ -93,6 +108,21 @@ inline json GameScene(const SceneOptions& options) {
                Piece("Sound", {{{"type", "AudioSource"}}}),
                Piece("Options", json::array(), optionButtons)});
     gamePanel["active"] = false;
+    const auto button = [](const std::string& name, const std::string& object,
+                           const std::string& component, const std::string& op) {
+        return Piece(name,
+                     {{{"type", "Button"},
+                       {"onClick", {{{"object", object}, {"component", component}, {"op", op}}}}}});
+    };
+    if (!options.readAloud.empty()) {
+        json speaker = button("ReadAloud", "Quiz", "QuizGameUI", "ReadAloud");
+        speaker["components"].push_back({{"type", "AudioSource"}});
+        gamePanel["children"].push_back(speaker);
+    }
+    if (options.leave) {
+        gamePanel["children"].push_back(button("Back", "Leave", "LeaveGame", "Back"));
+        gamePanel["children"].push_back(button("Home", "Leave", "LeaveGame", "Home"));
+    }
     json result = {{"type", "QuizResult"},
                    {"quizManager", "Quiz"},
                    {"resultText", "Canvas/GameOver/Result"},
@@ -108,12 +138,33 @@ inline json GameScene(const SceneOptions& options) {
                {{{"type", "Button"},
                  {"onClick",
                   {{{"object", "Quiz"}, {"component", "QuizGameUI"}, {"op", "RestryButton"}}}}}})});
+    if (options.timeUp) {
+        result["timeUpPiece"] = "Canvas/GameOver/TimeUp";
+        result["timeUpSound"] = "Canvas/GameOver/TimeUp";
+        json timeUp = Piece("TimeUp", {{{"type", "AudioSource"}, {"clip", TimeUpClip}}});
+        timeUp["active"] = false;
+        gameOver["children"].push_back(timeUp);
+        gameOver["components"] = json::array({result});
+    }
     gameOver["active"] = false;
 
     json canvas =
         Piece("Canvas", json::array(),
               {Piece("MainMenu", json::array(), {Piece("Scroll", {{{"type", "ScrollList"}}})}),
                templates, gamePanel, gameOver});
+    json roots = json::array();
+    if (options.leave) {
+        json panel = Piece("LeavePanel", json::array(),
+                           {button("Yes", "Leave", "LeaveGame", "OnConfirmLeave"),
+                            button("No", "Leave", "LeaveGame", "OnCancelLeave")});
+        panel["active"] = false;
+        canvas["children"].push_back(panel);
+        roots.push_back(Piece("Leave", {{{"type", "LeaveGame"},
+                                         {"quizManager", "Quiz"},
+                                         {"confirmationPanel", "Canvas/LeavePanel"},
+                                         {"backScene", "Boot"},
+                                         {"homeScene", "Home"}}}));
+    }
     json manager = {{"type", "QuizManager"},
                     {"quizGameUI", "Quiz"},
                     {"quizDataList", options.categoryFiles},
@@ -136,7 +187,33 @@ inline json GameScene(const SceneOptions& options) {
                    {"questionAudio", "Canvas/GamePanel/Sound"},
                    {"questionInfoText", "Canvas/GamePanel/Question"},
                    {"options", optionList}};
-    return json::array({canvas, Piece("Quiz", {manager, screen})});
+    if (!options.readAloud.empty()) {
+        screen["readAloudAudio"] = "Canvas/GamePanel/ReadAloud";
+        screen["readAloudClips"] = options.readAloud;
+        screen["readingCol"] = ColorJson(ReadingCol);
+    }
+    roots.insert(roots.begin(), {canvas, Piece("Quiz", {manager, screen})});
+    return roots;
+}
+
+// The read-aloud table for `categories` with a clip a text, `questionSeconds` long for a
+// question and `optionSeconds` for an option, written into `bundle`; returns the table.
+inline json ReadAloudTable(const std::filesystem::path& bundle, const std::vector<json>& categories,
+                           double questionSeconds, double optionSeconds) {
+    json clips = json::array();
+    std::set<std::string> said;
+    const auto add = [&](const std::string& text, double seconds) {
+        if (!said.insert(text).second) return;
+        const std::string clip = "audio/read/" + std::to_string(clips.size() + 1) + ".wav";
+        WriteSilentWav(bundle / clip, seconds);
+        clips.push_back({{"text", text}, {"clip", clip}});
+    };
+    for (const json& category : categories)
+        for (const json& question : category["questions"]) {
+            add(question["questionInfo"], questionSeconds);
+            for (const json& option : question["options"]) add(option, optionSeconds);
+        }
+    return {{"clips", clips}};
 }
 
 // The app in the game scene, with the helpers a player's moves need.
@@ -148,6 +225,8 @@ class QuizGame {
         for (const auto& [file, data] : files) WriteFile(bundle.Path() / file, data.dump(2));
         bundle.Scene("Boot", json::array());
         bundle.Scene("Game", GameScene(options));
+        if (options.leave) bundle.Scene("Home", json::array());
+        if (options.timeUp) WriteSilentWav(bundle.Path() / TimeUpClip, 1.0);
         app = std::make_unique<TestApp>(bundle.Path(), std::move(stored));
     }
 

@@ -288,8 +288,12 @@ TEST(QuizData, TypesListTheSceneDataInDeclaredOrder) {
         "  field questionAudio ref<AudioSource>\n"
         "  field questionInfoText ref<Label>\n"
         "  field options list<ref<Button>>\n"
+        "  field readAloudAudio ref<AudioSource>\n"
+        "  field readAloudClips data<ReadAloudClips>\n"
+        "  field readingCol colour\n"
         "  op Start\n"
         "  op RestryButton\n"
+        "  op ReadAloud\n"
         "type ",
         "type QuizManager\n"
         "  field quizGameUI ref<QuizGameUI>\n"
@@ -297,6 +301,26 @@ TEST(QuizData, TypesListTheSceneDataInDeclaredOrder) {
         "  field timeInSeconds number\n"
         "  field scorePrefix text\n"
         "  op SelectQuestion\n"
+        "type ",
+        "type QuizResult\n"
+        "  field quizManager ref<QuizManager>\n"
+        "  field resultText ref<Label>\n"
+        "  field resultFormat text\n"
+        "  field perfectFormat text\n"
+        "  field perfectPiece ref<Object>\n"
+        "  field timeUpPiece ref<Object>\n"
+        "  field timeUpSound ref<AudioSource>\n"
+        "  op Start\n"
+        "type ",
+        "type LeaveGame\n"
+        "  field quizManager ref<QuizManager>\n"
+        "  field confirmationPanel ref<Object>\n"
+        "  field backScene scene\n"
+        "  field homeScene scene\n"
+        "  op Back\n"
+        "  op Home\n"
+        "  op OnConfirmLeave\n"
+        "  op OnCancelLeave\n"
         "type ",
     };
     for (const auto* type : expected) EXPECT_NE(listing.find(type), std::string::npos) << type;

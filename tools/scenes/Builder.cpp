@@ -265,6 +265,19 @@ Node& MakeButton(Node& parent, std::string_view name, Box box, std::string_view 
     return button;
 }
 
+Node& IconButton(Node& parent, std::string_view name, Box box, std::string_view icon,
+                 const std::vector<Binding>& onClick) {
+    Node& button = parent.Child(name, box);
+    if (std::min(box.w, box.h) < kMinButtonSide)
+        Fail(button.Path(), "a button smaller than 120 px on its short side");
+    button.Add(ImageComponent(palette::Card, icon));
+    Json component = Json::object();
+    component["type"] = "Button";
+    component["image"] = button.Path();
+    component["onClick"] = Bindings(onClick);
+    return button.Add(std::move(component));
+}
+
 Node& InputField(Node& parent, std::string_view name, Box box) {
     Node& field = parent.Child(name, box);
     if (box.h < kMinButtonSide) Fail(field.Path(), "an input field lower than 120 px");

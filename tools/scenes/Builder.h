@@ -122,6 +122,9 @@ Node& Picture(Node& parent, std::string_view name, Box box, std::string_view pic
 Node& MakeButton(Node& parent, std::string_view name, Box box, std::string_view label,
                  const std::vector<Binding>& onClick, Colour colour = palette::Sun,
                  std::string_view icon = {});
+// A button that is its picture alone, for a control a child knows by sight (the speaker).
+Node& IconButton(Node& parent, std::string_view name, Box box, std::string_view icon,
+                 const std::vector<Binding>& onClick);
 Node& InputField(Node& parent, std::string_view name, Box box);
 Node& ScrollList(Node& parent, std::string_view name, Box box, double spacing);
 // An item of a scroll list: the list stacks its items from its top edge down.

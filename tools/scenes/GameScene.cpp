@@ -1,5 +1,6 @@
 // A book's quiz in one language: the category menu, the game panel with lives, score, clock,
-// the question and its picture, sound or video, four options, and the end panel with the result.
+// the question with its speaker button, its picture, sound or video, four options, back and home
+// behind a "leave the game?" question, and the end panel with the result.
 #include "tools/scenes/Books.h"
 
 namespace arbook::scenes {
@@ -14,11 +15,30 @@ constexpr Words kResult    {"You got {right} of {total} right!",    "तुम�
 constexpr Words kPerfect   {"Perfect! All {total} right!",          "शाबाश! सभी {total} सही!"};
 constexpr Words kAgain     {"Play again",                           "फिर से खेलो"};
 constexpr Words kLiked     {"How did you like the quiz?",           "तुम्हें प्रश्नोत्तरी कैसी लगी?"};
+constexpr Words kLeave     {"Leave the game?",                      "खेल छोड़ना है?"};
+constexpr Words kLeaveYes  {"Yes, leave",                           "हाँ, छोड़ो"};
+constexpr Words kLeaveNo   {"No, keep playing",                     "नहीं, खेलते रहो"};
+// The same words as the clip audio/<en|hi>/quiz/time-up.wav of narrations.tsv speaks.
+constexpr Words kTimeUp    {"Time's up!",                           "समय खत्म हो गया!"};
 // clang-format on
+
+// Long enough for a five-year-old who cannot read yet: listening to every question and its
+// options once takes up to 86 s of a category (the Hindi "Dino and Me"), and then each of the
+// eight answers needs its moment to look, think and point.
+constexpr double kGameSeconds = 180;
 
 constexpr Box kCategories{90, 350, 900, 560};
 constexpr Colour kOption{0.93, 0.93, 0.97};
 constexpr Colour kLifeLeft{0.3, 0.78, 0.42};
+constexpr Colour kReading{1, 0.9, 0.55};
+constexpr Colour kDim{0.12, 0.12, 0.2, 0.6};
+
+Json AudioSourceJson(std::string_view clip = {}) {
+    Json sound = Json::object();
+    sound["type"] = "AudioSource";
+    if (!clip.empty()) sound["clip"] = std::string(clip);
+    return sound;
+}
 
 }  // namespace
 
@@ -47,19 +67,21 @@ SceneFile GameScene(const Book& book, Lang lang) {
     Text(game, "Score", {370, 40, 320, 100}, std::string(kScore.In(lang)) + "0", font::Button);
     // Clear of the window's sound button in the top right corner.
     Text(game, "Timer", {700, 40, 250, 100}, "00:00", font::Button);
-    Text(game, "Question", {40, 170, 1000, 260}, "", font::Heading);
+    Text(game, "Question", {40, 170, 840, 260}, "", font::Heading);
+    // Beside the question, for a child who cannot read it: the question and its options aloud.
+    IconButton(game, "ReadAloudButton", {900, 230, 140, 140}, "ui/read-aloud.png",
+               {{"QuizScreen", "QuizGameUI", "ReadAloud"}})
+        .Add(AudioSourceJson());
     // One holder for the three media, so a text question hides whichever the last one showed.
     Node& media = game.Child("Media", {190, 450, 700, 560}).Inactive();
     media.Fill("Picture").Add(ImageComponent(palette::Card));
     Json video = Json::object();
     video["type"] = "VideoPlayer";
     media.Fill("Video").Inactive().Add(std::move(video));
-    Json sound = Json::object();
-    sound["type"] = "AudioSource";
     media.Child("Sound", {150, 80, 400, 400})
         .Inactive()
         .Add(ImageComponent(palette::Card, "ui/speaker.png"))
-        .Add(std::move(sound));
+        .Add(AudioSourceJson());
     Node& options = game.Child("Options", {0, 1060, kCanvasWidth, 620});
     std::vector<std::string> optionPaths;
     for (int i = 0; i < 4; ++i) {
@@ -68,12 +90,23 @@ SceneFile GameScene(const Book& book, Lang lang) {
                    {}, kOption);
         optionPaths.push_back(Join(options.Path(), name));
     }
+    // The bottom bar of the other screens; in a game it asks first.
+    const double barY = kCanvasHeight - 190;
+    MakeButton(game, "BackButton", {40, barY, 480, 150}, words::Back.In(lang),
+               {{"Leave", "LeaveGame", "Back"}}, palette::Sky, "ui/back.png");
+    MakeButton(game, "HomeButton", {560, barY, 480, 150}, words::Home.In(lang),
+               {{"Leave", "LeaveGame", "Home"}}, palette::Sky, "ui/home.png");
 
     // Over the whole game, so that no question or option of it shows around the end.
     Node& over = Panel(canvas, "GameOverPanel", {0, 0, kCanvasWidth, kCanvasHeight}, palette::Shade)
                      .Inactive();
     Text(over, "Title", {120, 330, 840, 120}, kFinished.In(lang), font::Title);
     Picture(over, "Perfect", {340, 470, 400, 400}, "ui/perfect.png").Inactive();
+    // In the perfect picture's place, which a game that the clock ended never shows.
+    Node& timeUp = over.Child("TimeUp", {140, 470, 800, 410}).Inactive();
+    Picture(timeUp, "Clock", {250, 0, 300, 300}, "ui/time-up.png");
+    Text(timeUp, "Label", {0, 300, 800, 110}, kTimeUp.In(lang), font::Title);
+    timeUp.Add(AudioSourceJson("audio/" + std::string(LangDir(lang)) + "/quiz/time-up.wav"));
     Text(over, "Result", {120, 900, 840, 260}, "", font::Heading);
     MakeButton(over, "RetryButton", {240, 1200, 600, 160}, kAgain.In(lang),
                {{"QuizScreen", "QuizGameUI", "RestryButton"}}, palette::Sun, "ui/star.png");
@@ -86,7 +119,18 @@ SceneFile GameScene(const Book& book, Lang lang) {
     result["resultFormat"] = std::string(kResult.In(lang));
     result["perfectFormat"] = std::string(kPerfect.In(lang));
     result["perfectPiece"] = Join(over.Path(), "Perfect");
+    result["timeUpPiece"] = timeUp.Path();
+    result["timeUpSound"] = timeUp.Path();
     over.Add(std::move(result));
+
+    // Over the game, dimmed behind it; the game waits while it is asked.
+    Node& leave = canvas.Fill("LeavePanel").Inactive().Add(ImageComponent(kDim));
+    Node& card = Panel(leave, "Card", {90, 560, 900, 760}, palette::Card);
+    Text(card, "Question", {40, 40, 820, 200}, kLeave.In(lang), font::Title);
+    MakeButton(card, "YesButton", {100, 300, 700, 180}, kLeaveYes.In(lang),
+               {{"Leave", "LeaveGame", "OnConfirmLeave"}}, palette::Rose, "ui/back.png");
+    MakeButton(card, "NoButton", {100, 520, 700, 180}, kLeaveNo.In(lang),
+               {{"Leave", "LeaveGame", "OnCancelLeave"}}, palette::Mint, "ui/quiz.png");
 
     // The category button's template, laid out for the list its copies go to.
     Node& templates = scene.Root("Templates", kCategories.w, kCategories.h).Inactive();
@@ -124,6 +168,10 @@ SceneFile GameScene(const Book& book, Lang lang) {
     ui["questionAudio"] = "Canvas/GamePanel/Media/Sound";
     ui["questionInfoText"] = "Canvas/GamePanel/Question";
     ui["options"] = optionPaths;
+    ui["readAloudAudio"] = "Canvas/GamePanel/ReadAloudButton";
+    // Written from the categories by tools/read-aloud, beside the lines that speak its clips.
+    ui["readAloudClips"] = "quiz/read-aloud-" + std::string(LangDir(lang)) + ".json";
+    ui["readingCol"] = ColourJson(kReading);
     scene.Root("QuizScreen").Add(std::move(ui));
 
     Json manager = Json::object();
@@ -133,9 +181,17 @@ SceneFile GameScene(const Book& book, Lang lang) {
     for (const std::string_view quiz : book.quizzes)
         quizzes.push_back("quiz/" + std::string(LangDir(lang)) + "/" + std::string(quiz) + ".json");
     manager["quizDataList"] = std::move(quizzes);
-    manager["timeInSeconds"] = 90;
+    manager["timeInSeconds"] = kGameSeconds;
     manager["scorePrefix"] = std::string(kScore.In(lang));
     scene.Root("QuizManager").Add(std::move(manager));
+
+    Json way = Json::object();
+    way["type"] = "LeaveGame";
+    way["quizManager"] = "QuizManager";
+    way["confirmationPanel"] = leave.Path();
+    way["backScene"] = SceneName(book, "LanguageSelection");
+    way["homeScene"] = "Homepage";
+    scene.Root("Leave").Add(std::move(way));
     AddNavigation(scene);
     return {scene.Name(), {}, scene.ToJson()};
 }
