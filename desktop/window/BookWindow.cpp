@@ -44,6 +44,7 @@ BookWindow::BookWindow(const WindowServices& services, std::filesystem::path scr
       scenePages_(GatherPages(engine_.Graph())) {
     renderer_.SetPageView(pages_);
     setWindowTitle("arbook");
+    setMinimumSize(kSmallestSize);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);

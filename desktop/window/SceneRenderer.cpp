@@ -114,6 +114,8 @@ class UiPainter final : public UiVisitor {
         }
         level.clip = levels_.empty() ? QRectF() : levels_.back().clip;
         level.list = levels_.empty() ? nullptr : levels_.back().list;
+        level.inButton = object.GetComponent<Button>() != nullptr ||
+                         (!levels_.empty() && levels_.back().inButton);
         levels_.push_back(level);
     }
 
@@ -132,6 +134,9 @@ class UiPainter final : public UiVisitor {
 
     void VisitImage(const Object&, const Image& image) override {
         const QRectF rect = Rect();
+        // What is drawn over a button is part of it (its icon); anything else hides what lies
+        // under it from presses too.
+        if (!levels_.back().inButton) AddHit(Hit::Kind::Cover, rect);
         if (const auto& sprite = image.GetSprite()) {
             const Texture& pixels = sprite->Pixels();
             // The texture's bytes are only borrowed for this draw.
@@ -160,10 +165,9 @@ class UiPainter final : public UiVisitor {
         if (label.GetText().empty()) return;
         painter_.save();
         painter_.setPen(ToQColor(label.GetColor()));
-        painter_.setFont(WindowFont(static_cast<int>(std::lround(label.FontSize() * fit_.scale))));
-        const int place =
-            label.AlignTop() ? int{Qt::AlignHCenter} | int{Qt::AlignTop} : int{Qt::AlignCenter};
-        painter_.drawText(Rect(), place | Qt::TextWordWrap, ToQString(label.GetText()));
+        const LabelSetting setting = SceneRenderer::SetLabel(label, fit_);
+        painter_.setFont(setting.font);
+        painter_.drawText(Rect(), setting.flags, ToQString(label.GetText()));
         painter_.restore();
     }
 
@@ -274,6 +278,7 @@ class UiPainter final : public UiVisitor {
         QRectF clip;  // null: nothing clips
         const Object* list = nullptr;
         bool listed = false;
+        bool inButton = false;  // the object or one above it is a button
         float spacing = 0;
         float cursor = 0;
     };
@@ -286,9 +291,9 @@ class UiPainter final : public UiVisitor {
     // A list that holds more than it shows says so: a thumb at its right edge, as long as the
     // share of it in view, as far down as it is scrolled.
     void ScrollBar(const QRectF& list, float shown, float down) {
-        const double width = std::max(6.0, list.width() * 0.012);
+        const QRectF track = SceneRenderer::ScrollBarTrack(list);
+        const double width = track.width();
         const double length = std::max(width * 3, list.height() * static_cast<double>(shown));
-        const QRectF track(list.right() - width * 1.5, list.top(), width, list.height());
         const QRectF thumb(track.left(),
                            track.top() + (track.height() - length) * static_cast<double>(down),
                            width, length);
@@ -323,6 +328,18 @@ class UiPainter final : public UiVisitor {
 
 SceneRenderer::SceneRenderer(std::filesystem::path bundle, QtVideoOutput* video, Logger& log)
     : bundle_(std::move(bundle)), video_(video), log_(log), pageView_(&flatPages) {}
+
+LabelSetting SceneRenderer::SetLabel(const Label& label, const CanvasFit& fit) {
+    const int place =
+        label.AlignTop() ? int{Qt::AlignHCenter} | int{Qt::AlignTop} : int{Qt::AlignCenter};
+    return {WindowFont(static_cast<int>(std::lround(label.FontSize() * fit.scale))),
+            place | Qt::TextWordWrap};
+}
+
+QRectF SceneRenderer::ScrollBarTrack(const QRectF& list) {
+    const double width = std::max(6.0, list.width() * 0.012);
+    return {list.right() - width * 1.5, list.top(), width, list.height()};
+}
 
 const QImage& SceneRenderer::Picture(const std::string& path) {
     auto found = pictures_.find(path);

@@ -163,8 +163,8 @@ SceneFile ARScene(const Book& book, Lang lang, const Json& pages) {
     for (const Json* page : bookPages)
         turnButton = turnButton || page->at("name") == "DinoHeartPage";
     if (turnButton)
-        MakeButton(canvas, "TurnButton", {560, 1575, 480, 140}, kTurn.In(lang), {}, palette::Sun,
-                   "ui/star.png");
+        // No icon: the label keeps to one line in the band under the page.
+        MakeButton(canvas, "TurnButton", {560, 1575, 480, 140}, kTurn.In(lang), {}, palette::Sun);
     BottomBarWithQuit(scene, canvas, lang, LoadOp(book, "LanguageSelection"));
 
     // How to play, over everything until it is closed.

@@ -16,8 +16,12 @@ struct Words {
     std::string_view en;
     std::string_view hi;
     std::string_view In(Lang lang) const { return lang == Lang::En ? en : hi; }
-    // Both languages on one line, for the screens that come before a language is chosen.
-    std::string Both() const { return std::string(en) + " · " + std::string(hi); }
+    // Both languages on one line, for the screens that come before a language is chosen; each
+    // language's words kept together, so that the line breaks only between the languages.
+    std::string Both() const {
+        return KeepTogether(en) + std::string(kNoBreak) + std::string(kBetweenLanguages) + " " +
+               KeepTogether(hi);
+    }
 };
 
 struct Book {
