@@ -208,7 +208,7 @@ void BookWindow::mousePressEvent(QMouseEvent* event) {
     dragStart_ = event->position();
     dragStartScroll_ = dragList_ != nullptr ? view_.scroll[dragList_] : 0;
     dragging_ = false;
-    if (hit == nullptr) {
+    if (hit == nullptr || hit->kind == Hit::Kind::Cover) {
         Focus(nullptr);
     } else if (hit->kind == Hit::Kind::Button) {
         Focus(nullptr);

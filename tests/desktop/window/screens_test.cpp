@@ -20,17 +20,14 @@
 #include "desktop/window/SceneRenderer.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/SceneList.h"
+#include "tests/desktop/window/WindowApplication.h"
 #include "tests/support/TempFolder.h"
 
 namespace arbook {
 namespace {
 
 QApplication& Qt() {
-    static int argc = 1;
-    static char name[] = "screens_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return test::WindowApplication();
 }
 
 QRectF ToQRect(const WindowRect& r) {
@@ -234,6 +231,24 @@ TEST_F(Screens, ADialogHidesTheScreenUnderItAndTakesThePressesThatLandBesideItsB
     // Closed, the books take presses again.
     Click(Region("Canvas/AnaBook").center());
     EXPECT_EQ(ToUtf8(app_->GetEngine().Scenes().ActiveSceneName()), "AnaLanguageSelection");
+}
+
+// A press on a panel beside a field, where nothing takes it, takes the focus away from the field as
+// a press on the empty screen does: what is typed next goes nowhere.
+TEST_F(Screens, APressOnAPanelBesideAFieldTakesItsFocusAway) {
+    Open({540, 960});
+    window_->Driver().Click(*Find("Canvas/ConsentPanel/ExploreButton")->GetComponent<Button>());
+    Frames(2);
+    auto* name = Find("Canvas/LoginPanel/Name")->GetComponent<InputField>();
+    Click(Region("Canvas/LoginPanel/Name").center());
+    QTest::keyClicks(window_.get(), "Asha");
+    Frames(1);
+    ASSERT_EQ(name->GetText(), u"Asha");
+    // On the login panel's title: the panel's card takes the press.
+    Click(Region("Canvas/LoginPanel/Title").center());
+    QTest::keyClicks(window_.get(), "x");
+    Frames(1);
+    EXPECT_EQ(name->GetText(), u"Asha");
 }
 
 }  // namespace

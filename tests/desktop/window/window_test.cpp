@@ -22,6 +22,7 @@
 #include "desktop/window/Fonts.h"
 #include "desktop/window/PageView.h"
 #include "desktop/window/SoundControls.h"
+#include "tests/desktop/window/WindowApplication.h"
 #include "tests/support/TempFolder.h"
 
 namespace arbook {
@@ -31,11 +32,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 QApplication& Qt() {
-    static int argc = 1;
-    static char name[] = "window_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return test::WindowApplication();
 }
 
 json ReadJson(const fs::path& file) {
