@@ -104,9 +104,27 @@ TEST(BundledBooks, EveryComponentTypeIsUsed) {
         EXPECT_TRUE(used.count(type->name)) << type->name << " is in no scene";
 }
 
+bool IsWithin(const Object& object, const Object& ancestor) {
+    for (const Object* up = &object; up != nullptr; up = up->Parent())
+        if (up == &ancestor) return true;
+    return false;
+}
+
+// What the window draws of an object: a widget.
+bool Drawn(const Object& object) {
+    return object.GetComponent<Image>() != nullptr || object.GetComponent<Label>() != nullptr ||
+           object.GetComponent<Button>() != nullptr || object.GetComponent<InputField>() != nullptr;
+}
+
+// An opaque image over the whole screen.
+bool Sheet(const Object& object) {
+    const auto* image = object.GetComponent<Image>();
+    return image != nullptr && image->GetColor().a == 1.f && CanvasRectOf(object) == CanvasRect{};
+}
+
 // An overlay that a button opens (a `Panel`) or a quit button asks with (a confirmation panel)
-// is a dialog: an opaque sheet over the whole screen, so that nothing of the screen under it can
-// be read, or pressed beside the dialog.
+// is a dialog: an opaque sheet over the whole screen, drawn over all the rest, so that nothing of
+// the screen under it can be read, or pressed beside the dialog.
 TEST(BundledBooks, EveryOverlayIsAnOpaqueSheetOverTheWholeScreen) {
     ComponentRegistry registry;
     RegisterAppTypes(registry);
@@ -142,6 +160,16 @@ TEST(BundledBooks, EveryOverlayIsAnOpaqueSheetOverTheWholeScreen) {
                     EXPECT_EQ(image->GetColor().a, 1.f) << object.Child(k).AddressPath();
                 }
             }
+            // Drawn after it, and so over it, only what is hidden until it is opened or a sheet
+            // of its own over the whole screen (an AR scene's help).
+            bool after = false;
+            (*scene)->ForEachDescendant([&](const Object& later) {
+                if (&later == &object) after = true;
+                if (!after || IsWithin(later, object) || !Drawn(later)) return;
+                for (const Object* up = &later; up != nullptr; up = up->Parent())
+                    if (!up->ActiveSelf() || Sheet(*up)) return;
+                ADD_FAILURE() << later.AddressPath() << " is drawn over the open overlay";
+            });
         });
     }
     // Home's four, each AR scene's quit confirmation (six) and feedback form (four: the book Dino

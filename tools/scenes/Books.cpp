@@ -78,7 +78,8 @@ void BottomBarWithQuit(Scene& scene, Node& canvas, Lang lang, std::string_view b
     MakeButton(canvas, "QuitButton", {820, y, 220, 150}, words::Quit.In(lang), {}, palette::Rose);
     const bool hindi = lang == Lang::Hi;
     const std::string type = hindi ? "ConfirmQuitH" : "ConfirmQuit";
-    Node& panel = Dialog(canvas, "QuitPanel", {90, 660, 900, 600}, palette::Card);
+    // High on the screen, clear of the band where the window shows a narration's caption.
+    Node& panel = Dialog(canvas, "QuitPanel", {90, 420, 900, 600}, palette::Card);
     Text(panel, "Question", {40, 40, 820, 240}, words::LeaveApp.In(lang), font::Heading);
     MakeButton(panel, "YesButton", {40, 360, 390, 170}, words::Yes.In(lang),
                {{"Quit", type, "OnConfirmQuit"}}, palette::Rose);
@@ -108,11 +109,15 @@ Node& FeedbackPanel(Node& canvas, Box box, std::string_view form, std::string_vi
     return panel;
 }
 
-void FeedbackOverlay(Node& canvas, Box button, std::string_view form, std::string_view prompt,
-                     Lang lang) {
-    Node& overlay = Overlay(canvas, "FeedbackOverlay", {40, 480, 1000, 760}, palette::Card);
-    MakeButton(canvas, "TellUsButton", button, words::TellUs.In(lang),
-               {{overlay.Path(), "Panel", "Show"}}, palette::Mint, "ui/feedback.png");
+void TellUsButton(Node& canvas, Box box, Lang lang) {
+    MakeButton(canvas, "TellUsButton", box, words::TellUs.In(lang),
+               {{Join(canvas.Path(), "FeedbackOverlay"), "Panel", "Show"}}, palette::Mint,
+               "ui/feedback.png");
+}
+
+void FeedbackOverlay(Node& canvas, std::string_view form, std::string_view prompt, Lang lang) {
+    // High on the screen, clear of the band where the window shows a narration's caption.
+    Node& overlay = Overlay(canvas, "FeedbackOverlay", {40, 300, 1000, 760}, palette::Card);
     FeedbackPanel(overlay, {0, 0, 1000, 560}, form, prompt, words::Send.In(lang));
     MakeButton(overlay, "CloseButton", {250, 590, 500, 150}, words::Close.In(lang),
                {{overlay.Path(), "Panel", "Hide"}}, palette::Sky, "ui/back.png");

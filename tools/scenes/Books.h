@@ -63,10 +63,11 @@ void BottomBarWithQuit(Scene& scene, Node& canvas, Lang lang, std::string_view b
 // A one-answer feedback panel of form class `form`; `prompt` and `send` in one or both languages.
 Node& FeedbackPanel(Node& canvas, Box box, std::string_view form, std::string_view prompt,
                     std::string_view send);
-// The same panel over the screen, opened by a "Tell us" button at `button` and closed by its own
-// close button: for screens whose middle belongs to the camera's page.
-void FeedbackOverlay(Node& canvas, Box button, std::string_view form, std::string_view prompt,
-                     Lang lang);
+// The same panel over the screen, opened by the "Tell us" button at `box` and closed by its own
+// close button: for screens whose middle belongs to the camera's page. The overlay comes after
+// the screen's other widgets, so that its sheet lies over them all.
+void TellUsButton(Node& canvas, Box box, Lang lang);
+void FeedbackOverlay(Node& canvas, std::string_view form, std::string_view prompt, Lang lang);
 
 // Two lines, English above Hindi, for the screens that come before a language is chosen.
 std::string TwoLines(Words words);
