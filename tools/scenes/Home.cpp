@@ -20,7 +20,7 @@ constexpr Words kDeveloperSay{"For the people who make the app: each book's scre
                               "ऐप बनाने वालों के लिए: हर किताब की स्क्रीन गूगल साइन\u00A0इन को जाँचती है, और ऐप बंद कर सकती है।"};
 constexpr Words kClose       {"Close",                  "बंद करें"};
 constexpr Words kDeleteSay   {"This deletes what is kept on this device: the welcome, the login, the quiz results, and the sound and caption settings. A registration or feedback still waiting to be sent stays until the publisher's server receives it.",
-                              "यह इस डिवाइस पर रखी हर चीज़ मिटा देगा: स्वागत, लॉग\u00A0इन, प्रश्नोत्तरी के नतीजे, और आवाज़ व कैप्शन की सेटिंग। भेजे जाने की राह देखता पंजीकरण या राय तब तक रहेगा, जब तक प्रकाशक का सर्वर उसे पा न ले।"};
+                              "यह इस डिवाइस पर रखी ये चीज़ें मिटा देगा: स्वागत, लॉग\u00A0इन, प्रश्नोत्तरी के नतीजे, और आवाज़ व कैप्शन की सेटिंग। भेजे जाने की राह देखता पंजीकरण या राय तब तक रहेगा, जब तक प्रकाशक का सर्वर उसे पा न ले।"};
 constexpr Words kDelete      {"Delete and start over",  "मिटाकर फिर से शुरू करें"};
 constexpr Words kKeep        {"Keep everything",        "कुछ न मिटाएँ"};
 // clang-format on
