@@ -51,6 +51,8 @@ void UserInfo::Register(TypeBuilder<UserInfo>& type) {
         .OptionalField("NameErrorText", &UserInfo::NameErrorText)
         .OptionalField("CityErrorText", &UserInfo::CityErrorText)
         .Field("URL", &UserInfo::URL)
+        .Field("validColor", &UserInfo::validColor)
+        .Field("invalidColor", &UserInfo::invalidColor)
         .Op("Send", &UserInfo::Send);
 }
 
@@ -104,21 +106,21 @@ void UserInfo::ValidateInputs(const Text& /*value*/) {
         !name.empty() && !city.empty() && mobileNumber.size() == MobileNumberLength;
 
     if (mobileNumber.empty())
-        ShowStatus(MobileNumberErrorText.Get(), u"Please enter mobile number", Red);
+        ShowStatus(MobileNumberErrorText.Get(), u"Please enter mobile number", invalidColor);
     else if (mobileNumber.size() < MobileNumberLength)
-        ShowStatus(MobileNumberErrorText.Get(), u"Mobile number must be 10 digits", Red);
+        ShowStatus(MobileNumberErrorText.Get(), u"Mobile number must be 10 digits", invalidColor);
     else
-        ShowStatus(MobileNumberErrorText.Get(), u"Valid mobile number", Green);
+        ShowStatus(MobileNumberErrorText.Get(), u"Valid mobile number", validColor);
 
     if (name.empty())
-        ShowStatus(NameErrorText.Get(), u"Please enter your name", Red);
+        ShowStatus(NameErrorText.Get(), u"Please enter your name", invalidColor);
     else
-        ShowStatus(NameErrorText.Get(), u"Valid name", Green);
+        ShowStatus(NameErrorText.Get(), u"Valid name", validColor);
 
     if (city.empty())
-        ShowStatus(CityErrorText.Get(), u"Please enter your city", Red);
+        ShowStatus(CityErrorText.Get(), u"Please enter your city", invalidColor);
     else
-        ShowStatus(CityErrorText.Get(), u"Valid city", Green);
+        ShowStatus(CityErrorText.Get(), u"Valid city", validColor);
 
     ProceedButton->SetInteractable(complete);
 }

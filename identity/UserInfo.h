@@ -42,6 +42,10 @@ class UserInfo final : public Component {
     Ref<Label> NameErrorText;
     Ref<Label> CityErrorText;
     std::string URL;
+    // The status lines' colours, for a line that says the field is right and for one that says
+    // what is missing; a scene may give darker ones of the same meaning.
+    Color validColor = Green;
+    Color invalidColor = Red;
 };
 
 }  // namespace arbook

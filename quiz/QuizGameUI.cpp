@@ -247,9 +247,9 @@ Result<void> QuizGameUI::CheckScene() const {
             const Question& each = category->questions[i];
             if (each.options.size() < options.size())
                 checked.AddError(category.path + ": " +
-                                   QuestionWhere(name, i + 1, ToUtf8(each.questionInfo)) + ": " +
-                                   std::to_string(each.options.size()) + " options for " +
-                                   std::to_string(options.size()) + " option buttons");
+                                 QuestionWhere(name, i + 1, ToUtf8(each.questionInfo)) + ": " +
+                                 std::to_string(each.options.size()) + " options for " +
+                                 std::to_string(options.size()) + " option buttons");
             if (!readAloudClips) continue;
             // The speaker reads every text the question shows, so each needs its clip.
             std::vector<Text> texts{each.questionInfo};
@@ -257,9 +257,9 @@ Result<void> QuizGameUI::CheckScene() const {
             for (const Text& text : texts)
                 if (readAloudClips->ClipFor(text) == nullptr)
                     checked.AddError(category.path + ": " +
-                                       QuestionWhere(name, i + 1, ToUtf8(each.questionInfo)) +
-                                       ": " + readAloudClips.path + " has no clip that reads " +
-                                       Quoted(ToUtf8(text)));
+                                     QuestionWhere(name, i + 1, ToUtf8(each.questionInfo)) + ": " +
+                                     readAloudClips.path + " has no clip that reads " +
+                                     Quoted(ToUtf8(text)));
         }
     }
     return checked;

@@ -46,6 +46,7 @@ BookWindow::BookWindow(const WindowServices& services, std::filesystem::path scr
       scenePages_(GatherPages(engine_.Graph())) {
     renderer_.SetPageView(pages_);
     setWindowTitle("arbook");
+    setMinimumSize(kSmallestSize);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -214,9 +215,9 @@ bool BookWindow::FollowScreen() {
 
     std::optional<FocusTarget> next = focus_;
     if (byKeys_ && opened != nullptr) {
-        // What the focus was on is where it goes back to when the panel goes.
-        returnTo_.reset();
-        if (inReach(focus_)) returnTo_ = focus_;
+        // What the focus was on is where it goes back to when the panel goes; the panel's sheet
+        // may hide it from reach while it is open.
+        returnTo_ = focus_;
         next = *opened;
     } else if (!inReach(focus_)) {
         next.reset();

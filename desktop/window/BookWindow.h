@@ -34,6 +34,10 @@ namespace arbook {
 
 class BookWindow final : public QWidget {
   public:
+    // The smallest the window goes: a third of the reference canvas, where the smallest text of
+    // the screens is still 13 pixels high. Every screen's text fits its box down to this size.
+    static constexpr QSize kSmallestSize{360, 640};
+
     // Writes NNNN.png into `screenshots` (when given) whenever what it shows changes.
     BookWindow(const WindowServices& services, std::filesystem::path screenshots = {});
 

@@ -185,10 +185,9 @@ class UiPainter final : public UiVisitor {
         if (label.GetText().empty()) return;
         painter_.save();
         painter_.setPen(ToQColor(label.GetColor()));
-        painter_.setFont(WindowFont(static_cast<int>(std::lround(label.FontSize() * fit_.scale))));
-        const int place =
-            label.AlignTop() ? int{Qt::AlignHCenter} | int{Qt::AlignTop} : int{Qt::AlignCenter};
-        painter_.drawText(Rect(), place | Qt::TextWordWrap, ToQString(label.GetText()));
+        const LabelSetting setting = SceneRenderer::SetLabel(label, fit_);
+        painter_.setFont(setting.font);
+        painter_.drawText(Rect(), setting.flags, ToQString(label.GetText()));
         painter_.restore();
     }
 
@@ -314,9 +313,9 @@ class UiPainter final : public UiVisitor {
     // A list that holds more than it shows says so: a thumb at its right edge, as long as the
     // share of it in view, as far down as it is scrolled.
     void ScrollBar(const QRectF& list, float shown, float down) {
-        const double width = std::max(6.0, list.width() * 0.012);
+        const QRectF track = SceneRenderer::ScrollBarTrack(list);
+        const double width = track.width();
         const double length = std::max(width * 3, list.height() * static_cast<double>(shown));
-        const QRectF track(list.right() - width * 1.5, list.top(), width, list.height());
         const QRectF thumb(track.left(),
                            track.top() + (track.height() - length) * static_cast<double>(down),
                            width, length);
@@ -344,6 +343,18 @@ class UiPainter final : public UiVisitor {
 
 SceneRenderer::SceneRenderer(std::filesystem::path bundle, QtVideoOutput* video, Logger& log)
     : bundle_(std::move(bundle)), video_(video), log_(log), pageView_(&flatPages) {}
+
+LabelSetting SceneRenderer::SetLabel(const Label& label, const CanvasFit& fit) {
+    const int place =
+        label.AlignTop() ? int{Qt::AlignHCenter} | int{Qt::AlignTop} : int{Qt::AlignCenter};
+    return {WindowFont(static_cast<int>(std::lround(label.FontSize() * fit.scale))),
+            place | Qt::TextWordWrap};
+}
+
+QRectF SceneRenderer::ScrollBarTrack(const QRectF& list) {
+    const double width = std::max(6.0, list.width() * 0.012);
+    return {list.right() - width * 1.5, list.top(), width, list.height()};
+}
 
 const QImage& SceneRenderer::Picture(const std::string& path) {
     auto found = pictures_.find(path);

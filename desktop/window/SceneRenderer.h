@@ -3,6 +3,7 @@
 // canvas and letterboxed into the window, and says where each thing that takes input was drawn.
 // What it keeps between frames is view state only: hover, press, focus, caret, scroll offsets.
 
+#include <QFont>
 #include <QImage>
 #include <QPolygonF>
 #include <QRectF>
@@ -24,6 +25,7 @@ class Button;
 class Component;
 class InputField;
 class ImageTarget;
+class Label;
 class Logger;
 class Object;
 class PageView;
@@ -77,6 +79,13 @@ struct CameraPicture {
     const TrackerAdapter* pages = nullptr;
 };
 
+// How a label's text is set in its box: the window's font at the label's size scaled to the
+// window, and the box's alignment, wrapped at words.
+struct LabelSetting {
+    QFont font;
+    int flags = 0;
+};
+
 class SceneRenderer {
   public:
     SceneRenderer(std::filesystem::path bundle, QtVideoOutput* video, Logger& log);
@@ -101,6 +110,9 @@ class SceneRenderer {
     static CanvasRect CameraRect(QSize picture);
     // Shown on the camera's picture while no page is in view, in both of the books' languages.
     static const QString& NoPageHint();
+    static LabelSetting SetLabel(const Label& label, const CanvasFit& fit);
+    // Where a scroll list that holds more than it shows draws its bar: along its right edge.
+    static QRectF ScrollBarTrack(const QRectF& list);
     // A picture of the bundle, read once; a null image when it cannot be read (logged once).
     const QImage& Picture(const std::string& path);
 

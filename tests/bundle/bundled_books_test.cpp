@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,6 +27,10 @@ namespace {
 using nlohmann::json;
 
 const std::filesystem::path kBundle = ARBOOK_CONTENT_DIR;
+
+// The no-break space, and the dot between the languages of a line in both.
+constexpr char16_t kNoBreak = u'\u00A0';
+constexpr char16_t kBetween = u'\u00B7';
 
 // About 10 mm on a tablet, and the smallest text a beginning reader takes in at arm's length.
 constexpr float kSmallestButton = 100;
@@ -97,6 +104,186 @@ TEST(BundledBooks, EveryComponentTypeIsUsed) {
         });
     for (const TypeInfo* type : registry.SortedTypes())
         EXPECT_TRUE(used.count(type->name)) << type->name << " is in no scene";
+}
+
+bool IsWithin(const Object& object, const Object& ancestor) {
+    for (const Object* up = &object; up != nullptr; up = up->Parent())
+        if (up == &ancestor) return true;
+    return false;
+}
+
+// What the window draws of an object: a widget.
+bool Drawn(const Object& object) {
+    return object.GetComponent<Image>() != nullptr || object.GetComponent<Label>() != nullptr ||
+           object.GetComponent<Button>() != nullptr || object.GetComponent<InputField>() != nullptr;
+}
+
+// An opaque image over the whole screen.
+bool Sheet(const Object& object) {
+    const auto* image = object.GetComponent<Image>();
+    return image != nullptr && image->GetColor().a == 1.f && CanvasRectOf(object) == CanvasRect{};
+}
+
+// An overlay that a button opens (a `Panel`) or a quit button asks with (a confirmation panel)
+// is a dialog: an opaque sheet over the whole screen, drawn over all the rest, so that nothing of
+// the screen under it can be read, or pressed beside the dialog.
+TEST(BundledBooks, EveryOverlayIsAnOpaqueSheetOverTheWholeScreen) {
+    ComponentRegistry registry;
+    RegisterAppTypes(registry);
+    const auto list = SceneList::Read(kBundle);
+    ASSERT_TRUE(list);
+    std::set<std::string> confirmations;  // "file|path"
+    for (const auto& scene : SceneFiles())
+        ForEachComponent(scene.data["objects"], "", [&](const std::string&, const json& c) {
+            for (const char* field : {"confirmationPanel", "confirmationPanelH"})
+                if (c.contains(field))
+                    confirmations.insert(scene.name + "|" + c[field].get<std::string>());
+        });
+    SceneGraph graph;
+    const SceneReader reader(registry, graph, kBundle, AssetCheck::Exists(), &*list);
+    int overlays = 0;
+    for (int i = 0; i < list->Count(); ++i) {
+        const auto scene = reader.Read(list->At(i).file);
+        ASSERT_TRUE(scene) << scene.Errors().front();
+        (*scene)->ForEachDescendant([&](const Object& object) {
+            // What opens over a screen: a panel hidden at the start among the screen's own
+            // widgets, or a confirmation. A panel deeper in (a form's thank-you in the form's
+            // place) or shown from the start (a form that makes way for its notice) is part of
+            // what holds it.
+            const std::string path = object.AddressPath();
+            const bool topLevel = std::count(path.begin(), path.end(), '/') == 1;
+            const bool overlay =
+                (object.GetComponent<Panel>() != nullptr && topLevel && !object.ActiveSelf()) ||
+                confirmations.count(list->At(i).name + "|" + object.AddressPath()) != 0;
+            if (!overlay) return;
+            ++overlays;
+            SCOPED_TRACE(list->At(i).file + ": " + object.AddressPath());
+            EXPECT_FALSE(object.ActiveSelf()) << "hidden until it is opened";
+            EXPECT_EQ(CanvasRectOf(object), CanvasRect{}) << "over the whole screen";
+            const auto* sheet = object.GetComponent<Image>();
+            ASSERT_NE(sheet, nullptr);
+            EXPECT_EQ(sheet->GetColor().a, 1.f) << "opaque";
+            for (std::size_t k = 0; k < object.ChildCount(); ++k) {
+                if (const auto* image = object.Child(k).GetComponent<Image>()) {
+                    EXPECT_EQ(image->GetColor().a, 1.f) << object.Child(k).AddressPath();
+                }
+            }
+            // Drawn after it, and so over it, only what is hidden until it is opened or a sheet
+            // of its own over the whole screen (an AR scene's help).
+            bool after = false;
+            (*scene)->ForEachDescendant([&](const Object& later) {
+                if (&later == &object) after = true;
+                if (!after || IsWithin(later, object) || !Drawn(later)) return;
+                for (const Object* up = &later; up != nullptr; up = up->Parent())
+                    if (!up->ActiveSelf() || Sheet(*up)) return;
+                ADD_FAILURE() << later.AddressPath() << " is drawn over the open overlay";
+            });
+        });
+    }
+    // Home's four, each AR scene's quit confirmation (six) and feedback form (four: the book Dino
+    // asks for none there).
+    EXPECT_GE(overlays, 14);
+}
+
+// The contrast of a colour with white, as the web's accessibility guidelines count it: 4.5 is
+// what ordinary text needs.
+double ContrastOnWhite(const json& colour) {
+    const auto linear = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double luminance =
+        0.2126 * linear(colour[0]) + 0.7152 * linear(colour[1]) + 0.0722 * linear(colour[2]);
+    return 1.05 / (luminance + 0.05);
+}
+
+// The registration forms' status lines stand on the white card: red and green as dark as ordinary
+// text needs, where pure green reads poorly on white.
+TEST(BundledBooks, TheRegistrationFormsStatusLinesReadOnTheirCard) {
+    EXPECT_LT(ContrastOnWhite({0, 1, 0, 1}), 1.5) << "pure green, the form's own default";
+    int forms = 0;
+    for (const auto& scene : SceneFiles())
+        ForEachComponent(scene.data["objects"], "", [&](const std::string& path, const json& c) {
+            if (c.value("type", std::string()) != "UserInfo") return;
+            ++forms;
+            SCOPED_TRACE(scene.name + ": " + path);
+            for (const char* field : {"validColor", "invalidColor"}) {
+                ASSERT_TRUE(c.contains(field)) << field;
+                EXPECT_GE(ContrastOnWhite(c[field]), 4.5) << field;
+            }
+            EXPECT_GT(c["validColor"][1].get<double>(), c["validColor"][0].get<double>())
+                << "green";
+            EXPECT_GT(c["invalidColor"][0].get<double>(), c["invalidColor"][1].get<double>())
+                << "red";
+        });
+    EXPECT_EQ(forms, 4) << "the gate's and each book's real login";
+}
+
+// The screens that try the sign-in out are for the app's makers: no book's menu leads to them,
+// only the developers' panel under "For grown-ups" at home, which leads to each book's.
+TEST(BundledBooks, TheDevelopersScreensAreReachedOnlyFromTheGrownUpsPanel) {
+    const std::set<std::string> tests = {"LoadGoogleLoginTest", "AnaLoadGoogleLoginTest",
+                                         "LoadDinoGoogleLoginTest"};
+    std::set<std::string> reached;
+    std::string opener;
+    for (const auto& scene : SceneFiles())
+        ForEachComponent(scene.data["objects"], "", [&](const std::string& path, const json& c) {
+            for (const auto& binding : c.value("onClick", json::array())) {
+                const std::string op = binding.value("op", std::string());
+                if (tests.count(op) == 0) {
+                    if (binding.value("object", std::string()) == "Canvas/DeveloperPanel" &&
+                        op == "Show")
+                        opener = scene.name + ": " + path;
+                    continue;
+                }
+                EXPECT_EQ(scene.name, "HomePage") << path << " leads to " << op;
+                EXPECT_TRUE(path.starts_with("Canvas/DeveloperPanel/")) << path;
+                reached.insert(op);
+            }
+        });
+    EXPECT_EQ(reached, tests);
+    EXPECT_EQ(opener, "HomePage: Canvas/GrownUpsPanel/DeveloperButton");
+}
+
+// A button's label never leaves a word alone on its last line, and a label in both languages
+// breaks, if it must, only between them: the words of each line are held by no-break spaces.
+TEST(BundledBooks, NoButtonLabelBreaksAWordPair) {
+    ComponentRegistry registry;
+    RegisterAppTypes(registry);
+    const auto list = SceneList::Read(kBundle);
+    ASSERT_TRUE(list);
+    SceneGraph graph;
+    const SceneReader reader(registry, graph, kBundle, AssetCheck::Exists(), &*list);
+    int labels = 0;
+    for (int i = 0; i < list->Count(); ++i) {
+        const auto scene = reader.Read(list->At(i).file);
+        ASSERT_TRUE(scene) << scene.Errors().front();
+        (*scene)->ForEachDescendant([&](const Object& object) {
+            const auto* label = object.GetComponent<Label>();
+            if (label == nullptr || object.Parent() == nullptr ||
+                object.Parent()->GetComponent<Button>() == nullptr)
+                return;
+            ++labels;
+            const Text& text = label->GetText();
+            const std::string where =
+                list->At(i).file + ": " + object.AddressPath() + ": \"" + ToUtf8(text) + "\"";
+            std::size_t begin = 0;
+            while (begin <= text.size()) {
+                const std::size_t end = std::min(text.find(u'\n', begin), text.size());
+                const std::u16string_view line(text.data() + begin, end - begin);
+                begin = end + 1;
+                const std::size_t last = line.find_last_of(u" \u00A0");
+                if (last == std::u16string_view::npos) continue;  // one word
+                const std::size_t dot = line.find(kBetween);
+                const bool afterDot = dot != std::u16string_view::npos && last == dot + 1;
+                EXPECT_TRUE(line[last] == kNoBreak || afterDot)
+                    << where << " may leave a word alone on a line";
+                if (dot == std::u16string_view::npos) continue;
+                EXPECT_EQ(line.find(u' '), dot + 1) << where << " may break inside a language";
+                EXPECT_EQ(line.rfind(u' '), dot + 1) << where << " may break inside a language";
+            }
+        });
+    }
+    EXPECT_GT(labels, 200);
 }
 
 // The organ controllers and the narration holder, each with every field of its declaration bound,

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -26,6 +28,13 @@ const std::vector<std::string> kSixteenAnswerFields = {
     "feedback16", "URL",        "clearBoxes", "onSent"};
 
 // What scene data writes into each field: the boxes are input fields.
+// A label's words as they read: the scenes keep word pairs together with no-break spaces.
+std::string Spaced(const Text& text) {
+    Text spaced = text;
+    std::replace(spaced.begin(), spaced.end(), u'\u00A0', u' ');
+    return ToUtf8(spaced);
+}
+
 std::string KindOf(const std::string& field) {
     if (field == "URL") return "text";
     if (field == "clearBoxes") return "bool";
@@ -335,7 +344,7 @@ TEST(FeedbackPanels, TheBundledFormsThankTheSenderInTheScreensLanguageAndEmptyTh
         EXPECT_EQ(box->GetText(), u"");
         EXPECT_FALSE(app.Shown(panel));
         ASSERT_TRUE(app.Shown(notice));
-        EXPECT_EQ(ToUtf8(app.Find(notice + "/Thanks")->GetComponent<Label>()->GetText()), c.thanks);
+        EXPECT_EQ(Spaced(app.Find(notice + "/Thanks")->GetComponent<Label>()->GetText()), c.thanks);
 
         // OK brings the emptied form back; over an AR page it closes the overlay.
         click(app, notice + "/OkButton");

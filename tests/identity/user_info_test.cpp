@@ -22,12 +22,15 @@ struct Labels {
 };
 
 // A form on its own scene, its status labels set as `labels` says; each starts as "?" in grey.
-test::TestBundle FormBundle(Labels labels = {}, const char* url = nullptr) {
+// `more` holds further fields of the form.
+test::TestBundle FormBundle(Labels labels = {}, const char* url = nullptr,
+                            const json& more = json::object()) {
     json form{{"type", "UserInfo"},
               {"Name", "Canvas/Name"},
               {"MobileNumber", "Canvas/MobileNumber"},
               {"City", "Canvas/City"},
               {"ProceedButton", "Canvas/Proceed"}};
+    form.update(more);
     if (labels.mobile) form["MobileNumberErrorText"] = "Canvas/MobileNumberStatus";
     if (labels.name) form["NameErrorText"] = "Canvas/NameStatus";
     if (labels.city) form["CityErrorText"] = "Canvas/CityStatus";
@@ -285,6 +288,43 @@ TEST(UserInfo, StatusLabelsLeftUnsetAreSkipped) {
         for (const auto& label : shown)
             EXPECT_EQ(form.Status(label.field).GetText(), label.set ? label.status : u"?")
                 << label.field;
+    }
+}
+
+// A scene may give its status lines colours of its own for the same two meanings; one it leaves
+// out stays red or green.
+TEST(UserInfo, TheScenesColoursForTheStatusLinesTakeThePlaceOfRedAndGreen) {
+    constexpr Color DarkGreen{0.05f, 0.45f, 0.15f, 1};
+    constexpr Color DarkRed{0.75f, 0.1f, 0.1f, 1};
+    const struct {
+        const char* name;
+        json colours;
+        Color valid, invalid;
+    } cases[] = {
+        {"none given", json::object(), Green, Red},
+        {"both",
+         {{"validColor", {0.05, 0.45, 0.15, 1}}, {"invalidColor", {0.75, 0.1, 0.1, 1}}},
+         DarkGreen,
+         DarkRed},
+        {"only the valid one", {{"validColor", {0.05, 0.45, 0.15, 1}}}, DarkGreen, Red},
+        {"only the invalid one", {{"invalidColor", {0.75, 0.1, 0.1, 1}}}, Green, DarkRed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bundle = FormBundle({}, nullptr, c.colours);
+        const Form form(bundle);
+        form.Type("Name", u"Asha");
+        form.Type("MobileNumber", u"98765");
+        EXPECT_EQ(form.Status("Name").GetText(), GoodName);
+        EXPECT_EQ(form.Status("Name").GetColor(), c.valid);
+        EXPECT_EQ(form.Status("MobileNumber").GetText(), ShortMobile);
+        EXPECT_EQ(form.Status("MobileNumber").GetColor(), c.invalid);
+        EXPECT_EQ(form.Status("City").GetText(), NoCity);
+        EXPECT_EQ(form.Status("City").GetColor(), c.invalid);
+        form.Type("MobileNumber", u"43210");
+        form.Type("City", u"Pune");
+        EXPECT_EQ(form.Status("MobileNumber").GetColor(), c.valid);
+        EXPECT_EQ(form.Status("City").GetColor(), c.valid);
     }
 }
 

@@ -158,14 +158,15 @@ SceneFile ARScene(const Book& book, Lang lang, const Json& pages) {
     if (bookPages.empty()) Fail(scene.Name(), "the page table has no page of this book");
 
     const std::string_view form = lang == Lang::En ? book.arFormEn : book.arFormHi;
-    if (!form.empty()) FeedbackOverlay(canvas, {40, 1575, 480, 140}, form, kLiked.In(lang), lang);
+    if (!form.empty()) TellUsButton(canvas, {40, 1575, 480, 140}, lang);
     bool turnButton = false;
     for (const Json* page : bookPages)
         turnButton = turnButton || page->at("name") == "DinoHeartPage";
     if (turnButton)
-        MakeButton(canvas, "TurnButton", {560, 1575, 480, 140}, kTurn.In(lang), {}, palette::Sun,
-                   "ui/star.png");
+        // No icon: the label keeps to one line in the band under the page.
+        MakeButton(canvas, "TurnButton", {560, 1575, 480, 140}, kTurn.In(lang), {}, palette::Sun);
     BottomBarWithQuit(scene, canvas, lang, LoadOp(book, "LanguageSelection"));
+    if (!form.empty()) FeedbackOverlay(canvas, form, kLiked.In(lang), lang);
 
     // How to play, over everything until it is closed.
     Node& help = Panel(canvas, "Help", {0, 0, kCanvasWidth, kCanvasHeight}, palette::Shade);

@@ -75,11 +75,12 @@ SceneFile BookC(const Book& book) {
     form["type"] = std::string(book.bookCForm);
     for (int k = 1; k <= 16; ++k) {
         const Words& question = k <= 8 ? kCommon[k - 1] : own->questions[k - 9];
-        const double height = TextHeight(TwoLines(question), font::Body, list.Width());
+        const double width = ListItemWidth(list);
+        const double height = TextHeight(TwoLines(question), font::Body, width);
         const std::string name = "Question" + std::to_string(k);
         Node& item = ListItem(list, name, height + 130);
-        Text(item, "Text", {0, 0, list.Width(), height}, TwoLines(question), font::Body);
-        InputField(item, "Answer", {0, height + 10, list.Width(), 120});
+        Text(item, "Text", {0, 0, width, height}, TwoLines(question), font::Body);
+        InputField(item, "Answer", {0, height + 10, width, 120});
         form["feedback" + std::to_string(k)] = Join(item.Path(), "Answer");
     }
     const Node& send = Openable(MakeButton(

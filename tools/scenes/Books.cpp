@@ -70,14 +70,16 @@ void BottomBar(Node& canvas, Words back, Words home, Lang lang, std::string_view
 
 void BottomBarWithQuit(Scene& scene, Node& canvas, Lang lang, std::string_view backOp) {
     const double y = kCanvasHeight - 190;
-    MakeButton(canvas, "BackButton", {40, y, 320, 150}, words::Back.In(lang), {Navigate(backOp)},
+    // Home has the widest label of the three ("मुख्य पन्ना", kept on one line).
+    MakeButton(canvas, "BackButton", {40, y, 300, 150}, words::Back.In(lang), {Navigate(backOp)},
                palette::Sky, "ui/back.png");
-    MakeButton(canvas, "HomeButton", {380, y, 320, 150}, words::Home.In(lang),
+    MakeButton(canvas, "HomeButton", {360, y, 440, 150}, words::Home.In(lang),
                {Navigate("Homepage")}, palette::Sky, "ui/home.png");
-    MakeButton(canvas, "QuitButton", {720, y, 320, 150}, words::Quit.In(lang), {}, palette::Rose);
+    MakeButton(canvas, "QuitButton", {820, y, 220, 150}, words::Quit.In(lang), {}, palette::Rose);
     const bool hindi = lang == Lang::Hi;
     const std::string type = hindi ? "ConfirmQuitH" : "ConfirmQuit";
-    Node& panel = Panel(canvas, "QuitPanel", {90, 660, 900, 600}, palette::Shade).Inactive();
+    // High on the screen, clear of the band where the window shows a narration's caption.
+    Node& panel = Dialog(canvas, "QuitPanel", {90, 420, 900, 600}, palette::Card);
     Text(panel, "Question", {40, 40, 820, 240}, words::LeaveApp.In(lang), font::Heading);
     MakeButton(panel, "YesButton", {40, 360, 390, 170}, words::Yes.In(lang),
                {{"Quit", type, "OnConfirmQuit"}}, palette::Rose);
@@ -129,6 +131,8 @@ std::vector<Binding> ShowInstead(std::string_view notice, const std::vector<std:
 Node& SentNotice(Node& parent, Box box, Words said, Lang lang, bool both,
                  const std::vector<Binding>& ok) {
     const Speech speech{lang, both};
+    // Over what holds the form, as every overlay is: a sheet nothing shows through, with the notice
+    // on a card in the form's place.
     Node& notice = Overlay(parent, "ThankYou", box, palette::Mist);
     std::vector<Binding> onOk = {{notice.Path(), "Panel", "Hide"}};
     onOk.insert(onOk.end(), ok.begin(), ok.end());
@@ -179,11 +183,15 @@ Node& FeedbackPanel(Node& canvas, Box box, std::string_view form, std::string_vi
     return panel;
 }
 
-void FeedbackOverlay(Node& canvas, Box button, std::string_view form, std::string_view prompt,
-                     Lang lang) {
-    Node& overlay = Overlay(canvas, "FeedbackOverlay", {40, 480, 1000, 760}, palette::Shade);
-    MakeButton(canvas, "TellUsButton", button, words::TellUs.In(lang),
-               {{overlay.Path(), "Panel", "Show"}}, palette::Mint, "ui/feedback.png");
+void TellUsButton(Node& canvas, Box box, Lang lang) {
+    MakeButton(canvas, "TellUsButton", box, words::TellUs.In(lang),
+               {{Join(canvas.Path(), "FeedbackOverlay"), "Panel", "Show"}}, palette::Mint,
+               "ui/feedback.png");
+}
+
+void FeedbackOverlay(Node& canvas, std::string_view form, std::string_view prompt, Lang lang) {
+    // High on the screen, clear of the band where the window shows a narration's caption.
+    Node& overlay = Overlay(canvas, "FeedbackOverlay", {40, 300, 1000, 760}, palette::Card);
     const std::vector<Binding> close = {{overlay.Path(), "Panel", "Hide"}};
     const Node& panel =
         FeedbackPanel(overlay, {0, 0, 1000, 560}, form, prompt, words::Send.In(lang), close);

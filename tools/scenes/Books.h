@@ -16,8 +16,12 @@ struct Words {
     std::string_view en;
     std::string_view hi;
     std::string_view In(Lang lang) const { return lang == Lang::En ? en : hi; }
-    // Both languages on one line, for the screens that come before a language is chosen.
-    std::string Both() const { return std::string(en) + " · " + std::string(hi); }
+    // Both languages on one line, for the screens that come before a language is chosen; each
+    // language's words kept together, so that the line breaks only between the languages.
+    std::string Both() const {
+        return KeepTogether(en) + std::string(kNoBreak) + std::string(kBetweenLanguages) + " " +
+               KeepTogether(hi);
+    }
 };
 
 struct Book {
@@ -61,10 +65,11 @@ void BottomBarWithQuit(Scene& scene, Node& canvas, Lang lang, std::string_view b
 // language of its send button, until its OK brings the panel back (and runs `afterOk`).
 Node& FeedbackPanel(Node& canvas, Box box, std::string_view form, std::string_view prompt,
                     std::string_view send, const std::vector<Binding>& afterOk = {});
-// The same panel over the screen, opened by a "Tell us" button at `button` and closed by its own
-// close button, or by the notice's OK: for screens whose middle belongs to the camera's page.
-void FeedbackOverlay(Node& canvas, Box button, std::string_view form, std::string_view prompt,
-                     Lang lang);
+// The same panel over the screen, opened by the "Tell us" button at `box` and closed by its own
+// close button, or by the notice's OK: for screens whose middle belongs to the camera's page. The
+// overlay comes after the screen's other widgets, so that its sheet lies over them all.
+void TellUsButton(Node& canvas, Box box, Lang lang);
+void FeedbackOverlay(Node& canvas, std::string_view form, std::string_view prompt, Lang lang);
 // A sent form's notice at `box`, hidden until the form's onSent shows it: a thank-you and what
 // became of the answers (`said`), in `lang` or, with `both`, in both languages; its OK hides it
 // and runs `ok`.

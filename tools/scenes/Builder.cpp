@@ -52,12 +52,24 @@ bool DevanagariMark(char32_t point) {
 double Advance(char32_t point) {
     if (DevanagariMark(point)) return 0.25;
     if (Devanagari(point)) return 0.66;
-    if (point == U' ') return 0.28;
+    if (point == U' ' || point == kNoBreakSpace) return 0.28;
     if (point >= U'A' && point <= U'Z') return 0.68;
     if (point >= U'0' && point <= U'9') return 0.57;
     if (point >= U'a' && point <= U'z') return point == U'm' || point == U'w' ? 0.85 : 0.55;
     if (point < 0x80) return 0.34;
     return 0.6;
+}
+
+// Words laid out as one: the widths of the runs between spaces, where a line may break.
+std::vector<double> WordWidths(std::string_view text, double size) {
+    std::vector<double> widths(1, 0);
+    for (const char32_t point : CodePoints(text)) {
+        if (point == U' ' || point == U'\n')
+            widths.push_back(0);
+        else
+            widths.back() += Advance(point) * size;
+    }
+    return widths;
 }
 
 }  // namespace
@@ -74,9 +86,36 @@ std::string Join(std::string_view a, std::string_view b) {
     return joined;
 }
 
+std::string KeepTogether(std::string_view words) {
+    std::string kept;
+    for (const char c : words) {
+        if (c == ' ')
+            kept += kNoBreak;
+        else
+            kept += c;
+    }
+    return kept;
+}
+
+std::string KeepLastPair(std::string_view text) {
+    std::string kept;
+    std::size_t begin = 0;
+    while (begin <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', begin), text.size());
+        std::string line(text.substr(begin, end - begin));
+        // The space after the dot between the languages is where a line of both may break.
+        const std::size_t last = line.rfind(' ');
+        if (last != std::string::npos && !line.substr(0, last).ends_with(kBetweenLanguages))
+            line.replace(last, 1, kNoBreak);
+        kept += line;
+        if (end < text.size()) kept += '\n';
+        begin = end + 1;
+    }
+    return kept;
+}
+
 double TextHeight(std::string_view text, double size, double width) {
     const std::vector<char32_t> points = CodePoints(text);
-    bool hindi = false;
     int lines = 1;
     double line = 0;
     double word = 0;
@@ -102,10 +141,12 @@ double TextHeight(std::string_view text, double size, double width) {
             }
             continue;
         }
-        hindi = hindi || Devanagari(points[i]);
         word += Advance(points[i]) * size;
     }
-    return lines * size * (hindi ? 1.55 : 1.3);
+    // The window's lines are as high as the Latin face's, the taller of the two: 1.48 of the
+    // size on the reference canvas (Devanagari's alone 1.3). In a smaller window the pixel size
+    // and the font's metrics round up: at most 1.53 for the first line, 1.59 for each after it.
+    return size * (1.53 + 1.59 * (lines - 1));
 }
 
 Node& Node::Child(std::string_view name, Box box) {
@@ -114,9 +155,11 @@ Node& Node::Child(std::string_view name, Box box) {
     for (const auto& child : children_)
         if (child->name_ == name) Fail(Join(path_, name), "two children share this name");
     if (box.w <= 0 || box.h <= 0 || box.x < -0.01 || box.y < -0.01 ||
-        box.x + box.w > width_ + 0.01 || box.y + box.h > height_ + 0.01)
+        box.x + box.w > frame_.w + 0.01 || box.y + box.h > frame_.h + 0.01)
         Fail(Join(path_, name), "the box lies outside its parent");
     auto child = std::make_unique<Node>(std::string(name), Join(path_, name), box.w, box.h);
+    box.x += frame_.x;
+    box.y += frame_.y;
     child->rect_ = Json::object();
     child->rect_["anchorMin"] = Pair(box.x / width_, 1 - (box.y + box.h) / height_);
     child->rect_["anchorMax"] = Pair((box.x + box.w) / width_, 1 - box.y / height_);
@@ -125,9 +168,15 @@ Node& Node::Child(std::string_view name, Box box) {
 }
 
 Node& Node::Fill(std::string_view name) {
-    Node& child = Child(name, {0, 0, width_, height_});
-    child.rect_ = Json();
+    Node& child = Child(name, {0, 0, frame_.w, frame_.h});
+    if (frame_.x == 0 && frame_.y == 0 && frame_.w == width_ && frame_.h == height_)
+        child.rect_ = Json();
     return child;
+}
+
+Node& Node::Frame(Box box) {
+    frame_ = {frame_.x + box.x, frame_.y + box.y, box.w, box.h};
+    return *this;
 }
 
 Node& Node::Add(Json component) {
@@ -204,13 +253,21 @@ Json ImageComponent(Colour colour, std::string_view picture) {
 }
 
 Node& Panel(Node& parent, std::string_view name, Box box, Colour colour) {
-    return parent.Child(name, box).Add(ImageComponent(colour));
+    Node& panel = parent.Child(name, box);
+    if (colour.a < 1) Fail(panel.Path(), "a panel that shows what lies under it");
+    return panel.Add(ImageComponent(colour));
 }
 
-Node& Overlay(Node& parent, std::string_view name, Box box, Colour colour) {
+Node& Dialog(Node& parent, std::string_view name, Box card, Colour colour) {
+    Node& sheet = Panel(parent, name, {0, 0, parent.Width(), parent.Height()}, palette::Sheet);
+    Panel(sheet, "Card", card, colour);
+    return sheet.Frame(card).Inactive();
+}
+
+Node& Overlay(Node& parent, std::string_view name, Box card, Colour colour) {
     Json openable = Json::object();
     openable["type"] = "Panel";
-    return Panel(parent, name, box, colour).Inactive().Add(std::move(openable));
+    return Dialog(parent, name, card, colour).Add(std::move(openable));
 }
 
 namespace {
@@ -219,6 +276,10 @@ Node& TextNode(Node& parent, std::string_view name, Box box, std::string_view te
                Colour colour, bool top) {
     Node& node = parent.Child(name, box);
     if (size < kMinText) Fail(node.Path(), "text smaller than 40 px");
+    // The window breaks lines between words only: a longer word runs out of its box.
+    for (const double word : WordWidths(text, size))
+        if (word > box.w - 16)
+            Fail(node.Path(), "a word of \"" + std::string(text) + "\" is wider than its box");
     if (TextHeight(text, size, box.w) > box.h)
         Fail(node.Path(), "the text does not fit its box: \"" + std::string(text) + "\" needs " +
                               std::to_string(TextHeight(text, size, box.w)) + " px");
@@ -261,7 +322,8 @@ Node& MakeButton(Node& parent, std::string_view name, Box box, std::string_view 
         Picture(button, "Icon", {pad, pad, side, side}, icon);
         textX = side + 2 * pad;
     }
-    Text(button, "Label", {textX, 0, box.w - textX - pad, box.h}, label, font::Button);
+    Text(button, "Label", {textX, 0, box.w - textX - pad, box.h}, KeepLastPair(label),
+         font::Button);
     return button;
 }
 
@@ -294,7 +356,11 @@ Node& ScrollList(Node& parent, std::string_view name, Box box, double spacing) {
 }
 
 Node& ListItem(Node& list, std::string_view name, double height) {
-    return list.Child(name, {0, 0, list.Width(), std::min(height, list.Height())});
+    return list.Child(name, {0, 0, ListItemWidth(list), std::min(height, list.Height())});
+}
+
+double ListItemWidth(const Node& list) {
+    return list.Width() - kScrollBarRoom;
 }
 
 }  // namespace arbook::scenes

@@ -31,7 +31,6 @@ constexpr Box kCategories{90, 350, 900, 560};
 constexpr Colour kOption{0.93, 0.93, 0.97};
 constexpr Colour kLifeLeft{0.3, 0.78, 0.42};
 constexpr Colour kReading{1, 0.9, 0.55};
-constexpr Colour kDim{0.12, 0.12, 0.2, 0.6};
 
 Json AudioSourceJson(std::string_view clip = {}) {
     Json sound = Json::object();
@@ -123,8 +122,8 @@ SceneFile GameScene(const Book& book, Lang lang) {
     result["timeUpSound"] = timeUp.Path();
     over.Add(std::move(result));
 
-    // Over the game, dimmed behind it; the game waits while it is asked.
-    Node& leave = canvas.Fill("LeavePanel").Inactive().Add(ImageComponent(kDim));
+    // Over the whole game, which waits while it is asked: a sheet nothing shows through.
+    Node& leave = canvas.Fill("LeavePanel").Inactive().Add(ImageComponent(palette::Sheet));
     Node& card = Panel(leave, "Card", {90, 560, 900, 760}, palette::Card);
     Text(card, "Question", {40, 40, 820, 200}, kLeave.In(lang), font::Title);
     MakeButton(card, "YesButton", {100, 300, 700, 180}, kLeaveYes.In(lang),

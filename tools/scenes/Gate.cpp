@@ -11,16 +11,18 @@ const Words kConsent[] = {
      "माता-पिता और अभिभावकों के लिए"},
     {"This app brings the pages of your child's book to life. Please read this before you go on.",
      "यह ऐप आपके बच्चे की किताब के पन्नों में जान डाल देता है। आगे बढ़ने से पहले कृपया इसे पढ़ें।"},
-    {"Kept on this device: whether the welcome was seen, whether you logged in, and the last quiz results. Nothing else.",
-     "इस डिवाइस पर रखा जाता है: स्वागत देखा गया या नहीं, आपने लॉग इन किया या नहीं, और प्रश्नोत्तरी के पिछले नतीजे। इसके सिवा कुछ नहीं।"},
+    {"Kept on this device: whether the welcome was seen, whether you logged in, the last quiz results, the sound and caption settings, and any registration or feedback still waiting to be sent.",
+     "इस डिवाइस पर रखा जाता है: स्वागत देखा गया या नहीं, आपने लॉग\u00A0इन किया या नहीं, प्रश्नोत्तरी के पिछले नतीजे, आवाज़ और कैप्शन की सेटिंग, और हर पंजीकरण या राय जो अभी भेजी जानी है।"},
     {"The registration form sends the name, mobile number and city you type to the book publisher's registration form.",
      "पंजीकरण फ़ॉर्म आपका लिखा नाम, मोबाइल नंबर और शहर किताब के प्रकाशक के पंजीकरण फ़ॉर्म को भेजता है।"},
     {"The feedback forms send only what you type, to the publisher's feedback form.",
      "राय वाले फ़ॉर्म सिर्फ़ वही भेजते हैं जो आप लिखते हैं, प्रकाशक के राय फ़ॉर्म को।"},
-    {"If you sign in with Google, your name, e-mail and picture are shown on this device only.",
-     "अगर आप गूगल से साइन इन करते हैं, तो आपका नाम, ई-मेल और फ़ोटो सिर्फ़ इसी डिवाइस पर दिखते हैं।"},
-    {"A grown-up can log out or delete everything at any time: open \"For grown-ups\" on the home screen.",
-     "कोई भी बड़ा कभी भी लॉग आउट कर सकता है या सब कुछ मिटा सकता है: मुख्य पन्ने पर \"बड़ों के लिए\" खोलें।"},
+    {"A registration or feedback waits on this device until the publisher's server receives it. Until then the app sends it again, at least every five minutes while it runs, and each time it starts.",
+     "कोई पंजीकरण या राय तब तक इसी डिवाइस पर रहती है, जब तक प्रकाशक का सर्वर उसे पा न ले। तब तक ऐप उसे फिर से भेजता रहता है: चलते समय कम से कम हर पाँच मिनट में, और हर बार शुरू होने पर।"},
+    {"If you sign in with Google, your name, e\u2011mail and picture are shown on this device only.",
+     "अगर आप गूगल से साइन\u00A0इन करते हैं, तो आपका नाम, ई\u2011मेल और फ़ोटो सिर्फ़ इसी डिवाइस पर दिखते हैं।"},
+    {"A grown-up can log out or start over at any time: open \"For grown-ups\" on the home screen. Starting over deletes what is kept here, except what still waits to be sent.",
+     "कोई भी बड़ा कभी भी लॉग\u00A0आउट कर सकता है या फिर से शुरू कर सकता है: मुख्य\u00A0पन्ने पर \"बड़ों के लिए\" खोलें। फिर से शुरू करने पर यहाँ रखी हर चीज़ मिट जाती है, सिवाय उसके जो अभी भेजी जानी है।"},
 };
 
 constexpr Words kWelcome      {"Welcome!",                                   "स्वागत है!"};
@@ -108,6 +110,9 @@ double RegistrationForm(Node& panel, double y, const std::vector<Binding>& then)
     form["MobileNumberErrorText"] = Join(panel.Path(), "MobileNumberStatus");
     form["NameErrorText"] = Join(panel.Path(), "NameStatus");
     form["CityErrorText"] = Join(panel.Path(), "CityStatus");
+    // Darker than pure red and green, to be read on the white card; the same meaning.
+    form["validColor"] = ColourJson(palette::Valid);
+    form["invalidColor"] = ColourJson(palette::Invalid);
     panel.Add(std::move(form));
     return y + 140 - top;
 }
@@ -122,14 +127,17 @@ SceneFile Gate() {
     Text(consent, "Title", {20, 280, 980, 110}, kWelcome.Both(), font::Title);
     Node& list = ScrollList(consent, "Text", {20, 400, 980, 1260}, 28);
     int row = 0;
+    // English and Hindi side by side, clear of the list's bar.
+    const double column = (ListItemWidth(list) - 40) / 2;
     for (const Words& paragraph : kConsent) {
         const double size = row == 0 ? font::Heading : font::Body;
-        const double column = 470;
-        const double height = std::max(TextHeight(paragraph.en, size, column),
-                                       TextHeight(paragraph.hi, size, column));
+        // No word alone on a paragraph's last line.
+        const std::string en = KeepLastPair(paragraph.en);
+        const std::string hi = KeepLastPair(paragraph.hi);
+        const double height = std::max(TextHeight(en, size, column), TextHeight(hi, size, column));
         Node& item = ListItem(list, "Paragraph" + std::to_string(++row), height);
-        Paragraph(item, "English", {0, 0, column, height}, paragraph.en, size);
-        Paragraph(item, "Hindi", {980 - column, 0, column, height}, paragraph.hi, size);
+        Paragraph(item, "English", {0, 0, column, height}, en, size);
+        Paragraph(item, "Hindi", {item.Width() - column, 0, column, height}, hi, size);
     }
     MakeButton(consent, "ExploreButton", {110, 1690, 800, 150}, kAgree.Both(),
                {{std::string(kGate), "ConsentManager", "OnExploreButtonClicked"}}, palette::Sun,

@@ -1,5 +1,5 @@
 // A book's language selection: its AR, quiz and dilemma scenes in English and in Hindi side by
-// side, the login, Google and book questions scenes, and the book's feedback form.
+// side, the login, Google sign-in and book questions scenes, and the book's feedback form.
 #include "tools/scenes/Books.h"
 
 namespace arbook::scenes {
@@ -12,7 +12,6 @@ constexpr Words kQuiz        {"Quiz",               "प्रश्नोत्
 constexpr Words kDilemma     {"What would you do?", "तुम क्या करोगे?"};
 constexpr Words kLogIn       {"Log in",             "लॉग इन"};
 constexpr Words kGoogle      {"Google",             "गूगल"};
-constexpr Words kGoogleTest  {"Google test",        "गूगल जाँच"};
 constexpr Words kQuestions   {"Questions",          "सवाल"};
 constexpr Words kTellUs      {"Tell us what you think", "अपनी राय बताओ"};
 // clang-format on
@@ -46,16 +45,17 @@ SceneFile LanguageSelection(const Book& book) {
             y += 170;
         }
     }
+    // Two a row, the last one across; the developers' sign-in test is under "For grown-ups"
+    // at home, not here.
     const Choice shared[] = {{"RealLogin", kLogIn, "ui/login.png"},
                              {"GoogleLogin", kGoogle, "ui/google.png"},
-                             {"GoogleLoginTest", kGoogleTest, "ui/google.png"},
                              {"BookC", kQuestions, "ui/feedback.png"}};
     for (std::size_t i = 0; i < std::size(shared); ++i) {
         const Choice& choice = shared[i];
-        MakeButton(canvas, std::string(choice.kind) + "Button",
-                   {i % 2 == 0 ? 40.0 : 560.0, i < 2 ? 900.0 : 1080.0, 480, 160},
-                   TwoLines(choice.label), {Navigate(LoadOp(book, choice.kind))}, palette::Sky,
-                   choice.icon);
+        const Box box =
+            i < 2 ? Box{i == 0 ? 40.0 : 560.0, 900, 480, 160} : Box{40, 1080, 1000, 160};
+        MakeButton(canvas, std::string(choice.kind) + "Button", box, TwoLines(choice.label),
+                   {Navigate(LoadOp(book, choice.kind))}, palette::Sky, choice.icon);
     }
     FeedbackPanel(canvas, {40, 1270, 1000, 330}, book.languageForm, TwoLines(kTellUs),
                   TwoLines(words::Send));

@@ -1,5 +1,6 @@
 // A book's login scenes: the registration form, whose proceed leads back to the book's language
-// selection, and the Google sign-in with its profile face; the test scene can also close the app.
+// selection, and the Google sign-in with its profile face; the test scene, for the app's makers,
+// can also close the app.
 // They belong to no language, so every text is in both.
 #include "tools/scenes/Books.h"
 
@@ -8,8 +9,8 @@ namespace {
 
 // clang-format off
 constexpr Words kGoogle    {"Google sign-in",                                               "गूगल साइन इन"};
-constexpr Words kShownHere {"Your name, e-mail and picture are shown on this device only.", "आपका नाम, ई-मेल और फ़ोटो सिर्फ़ इसी डिवाइस पर दिखते हैं।"};
-constexpr Words kTesting   {"This screen tries the sign-in out.",                           "यह स्क्रीन साइन इन को जाँचती है।"};
+constexpr Words kShownHere {"Your name, e\u2011mail and picture are shown on this device only.", "आपका नाम, ई\u2011मेल और फ़ोटो सिर्फ़ इसी डिवाइस पर दिखते हैं।"};
+constexpr Words kTesting   {"This screen tries the sign-in out.",                           "यह स्क्रीन साइन\u00A0इन को जाँचती है।"};
 constexpr Words kSignIn    {"Sign in with Google",                                          "गूगल से साइन इन करें"};
 constexpr Words kSignOut   {"Sign out",                                                     "साइन आउट"};
 constexpr Words kCloseApp  {"Close the app",                                                "ऐप बंद करें"};
@@ -54,7 +55,9 @@ SceneFile GoogleLogin(const Book& book, bool test) {
         quit["quitButton"] = "Canvas/CloseAppButton";
         scene.Root("CloseApp").Add(std::move(quit));
     }
-    BottomBar(canvas, words::Back, words::Home, Lang::En, LoadOp(book, "LanguageSelection"), true);
+    // The test scene is reached from home's grown-ups' panel, the sign-in from the book's menu.
+    BottomBar(canvas, words::Back, words::Home, Lang::En,
+              test ? "" : LoadOp(book, "LanguageSelection"), true);
     AddNavigation(scene);
     return {scene.Name(), {}, scene.ToJson()};
 }

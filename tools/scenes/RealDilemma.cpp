@@ -55,9 +55,12 @@ SceneFile RealDilemma(const Book& book, Lang lang) {
     Node& list = ScrollList(canvas, "Story", {40, 620, 1000, 740}, 24);
     // Room to spare under each paragraph: the window's line breaks may need a line more than the
     // estimate, and the list scrolls.
-    const auto item = [&](std::string_view name, std::string_view text, double size) {
-        const double height = TextHeight(text, size, list.Width()) + size;
-        Paragraph(ListItem(list, name, height), "Text", {0, 0, list.Width(), height}, text, size);
+    const auto item = [&](std::string_view name, std::string_view words, double size) {
+        // No word alone on a paragraph's last line.
+        const std::string text = KeepLastPair(words);
+        const double width = ListItemWidth(list);
+        const double height = TextHeight(text, size, width) + size;
+        Paragraph(ListItem(list, name, height), "Text", {0, 0, width, height}, text, size);
     };
     item("Story", dilemma->story.In(lang), font::Heading);
     item("Think", kThink.In(lang), font::Heading);
