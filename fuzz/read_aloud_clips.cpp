@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "a table is refused without a reason, or read with problems");
     if (table == nullptr) return 0;
     for (const auto& [text, clip] : table->clips) {
-        Require(static_cast<bool>(file.CheckAsset(clip.path)), "a missing clip is taken", clip.path);
+        Require(static_cast<bool>(file.CheckAsset(clip.path)), "a missing clip is taken",
+                clip.path);
         Require(table->ClipFor(text) == &clip, "a text is not found in its own table",
                 ToUtf8(text));
     }
