@@ -19,11 +19,13 @@ const fs::path kSourceDir = ARBOOK_SOURCE_DIR;
 const fs::path kSource = kSourceDir / "content/books";
 const fs::path kBuilt = ARBOOK_CONTENT_DIR;
 
+// The clips narrate speaks: every line's but those recorded by a person, which are source files.
 std::vector<std::string> NarratedClips() {
     std::ifstream list(kSource / "narrations.tsv");
     std::vector<std::string> clips;
     for (std::string line; std::getline(list, line);)
-        if (!line.empty() && line[0] != '#') clips.push_back(line.substr(0, line.find('\t')));
+        if (!line.empty() && line[0] != '#' && line.find("\trecorded:") == std::string::npos)
+            clips.push_back(line.substr(0, line.find('\t')));
     return clips;
 }
 
