@@ -169,6 +169,7 @@ TEST(BundledQuizSounds, EveryOneReachesAPhoneSpeaker) {
 
 struct Pace {
     std::string clip;
+    int words = 0;
     double wpm = 0;
     double shortestPause = -1;  // -1: one sentence
 };
@@ -187,7 +188,7 @@ std::vector<Pace> PaceTable() {
         for (std::string cell; std::getline(row, cell, '|');)
             cells.push_back(cell.substr(1, cell.size() - 2));
         if (cells.size() < 5) continue;
-        Pace pace{cells[0], std::stod(cells[3])};
+        Pace pace{cells[0], std::stoi(cells[1]), std::stod(cells[3])};
         if (cells[4] != "–") pace.shortestPause = std::stod(cells[4]);
         rows.push_back(pace);
     }
@@ -207,7 +208,9 @@ TEST(BundledNarrations, EnglishIsUnder165WordsAMinuteWithABreathBetweenSentences
     std::size_t sentences = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.clip);
-        if (row.clip.starts_with("en/")) {
+        // A word or two (a quiz option read aloud) takes the time the word takes: a pace is a
+        // sentence's.
+        if (row.clip.starts_with("en/") && row.words >= 4) {
             EXPECT_LT(row.wpm, 165);
             ++english;
         }
@@ -216,7 +219,8 @@ TEST(BundledNarrations, EnglishIsUnder165WordsAMinuteWithABreathBetweenSentences
             ++sentences;
         }
     }
-    EXPECT_EQ(english, 130u);
+    // The organs' narrations at least, whatever else the books speak.
+    EXPECT_GE(english, 130u);
     EXPECT_GT(sentences, 200u);
 }
 
