@@ -300,7 +300,8 @@ Organ DinoSkeleton() {
     pieces.push_back(Single("Sternum", std::move(belly), {0xEF6F6F, 0.5f}));
 
     // The short arms: shoulder blade, upper arm, the two forearm bones, the wrist, the palm's two
-    // long bones (and a third, tiny) and the two clawed fingers, drawn a little larger than life.
+    // long bones (and a third, tiny) and the two clawed fingers; the hand drawn twice as large as
+    // life, so that its finger bones show on the page.
     const glm::vec3 shoulder(0.4f, 0.46f, 0.135f), elbow(0.44f, 0.38f, 0.15f),
         wrist(0.5f, 0.36f, 0.15f);
     const auto side = [&](const std::string& name, const Mesh& right, std::uint32_t rightColor,
@@ -321,7 +322,10 @@ Organ DinoSkeleton() {
         Line(elbow + glm::vec3(-0.006f, -0.006f, 0.005f), wrist + glm::vec3(0, -0.006f, 0.005f)),
         0.007f, 5, 1));
     side("Elbow", forearm, 0xB3DB74, 0x7CCB7F);
-    side("Hand", Ellipsoid(wrist + glm::vec3(0.008f, 0, 0), {0.012f, 0.011f, 0.012f}, 8, 5),
+    const glm::mat4 larger = Place(wrist, {}, glm::vec3(2.0f)) * Place(-wrist);
+    side("Hand",
+         Ellipsoid(wrist + glm::vec3(0.008f, 0, 0), {0.012f, 0.011f, 0.012f}, 8, 5)
+             .Transform(larger),
          0xFFEE80, 0xFFD54F);
     Mesh palm;
     std::vector<glm::vec3> knuckles;
@@ -333,7 +337,7 @@ Organ DinoSkeleton() {
         palm.Append(Tube(Line(from, to), 0.0055f, 5, 1));
         if (finger < 2) knuckles.push_back(to);
     }
-    side("HandFingers", palm, 0xFFAF96, 0xFF7F5C);
+    side("HandFingers", palm.Transform(larger), 0xFFAF96, 0xFF7F5C);
     // The first finger has one bone and its claw, the second two.
     Mesh fingers;
     for (std::size_t finger = 0; finger < knuckles.size(); ++finger) {
@@ -343,7 +347,7 @@ Organ DinoSkeleton() {
             fingers.Append(Tube(Line(at + step * 0.12f, at + step * 0.88f), 0.0055f, 5, 1));
         fingers.Append(Point(at, at + glm::vec3(0.018f, -0.022f, 0), {0.007f, 0.003f, 0}, 0.006f));
     }
-    side("Phalanges", fingers, 0xFFC94A, 0xFFA000);
+    side("Phalanges", fingers.Transform(larger), 0xFFC94A, 0xFFA000);
 
     // The body stands on long legs.
     for (Piece& piece : pieces)

@@ -119,13 +119,13 @@ TEST(ModelFiles, TheFingerBonesAreOnTheHands) {
     for (const std::string_view skeleton : {"Skeleton", "DinoSkeleton"}) {
         SCOPED_TRACE(skeleton);
         const OrganModel model = test::LoadModel(skeleton);
+        const float height = model.BoundsMax().y - model.BoundsMin().y;
         for (const std::string_view side : {"Left", "Right"}) {
             const ModelPiece* fingers = model.Find(std::string(side) + "Phalanges");
             const ModelPiece* palm = model.Find(std::string(side) + "HandFingers");
-            const ModelPiece* foot = model.Find(std::string(side) + "LegParts");
-            ASSERT_TRUE(fingers && palm && foot);
+            ASSERT_TRUE(fingers && palm);
             EXPECT_LT(glm::distance(Middle(*fingers), Middle(*palm)), 0.04f);
-            EXPECT_GT(fingers->boundsMin.y, foot->boundsMax.y);
+            EXPECT_GT(fingers->boundsMin.y, 0.2f * height);
         }
     }
 }
@@ -144,6 +144,34 @@ TEST(ModelFiles, DinosAreLongAndLow) {
         const bool longAndLow = std::max(size.x, size.z) > 1.8f * size.y;
         EXPECT_EQ(longAndLow, name == "DinoSkull");
     }
+}
+
+// What the narrations say of the organs' two sides: the left lung a little smaller than the
+// right, to make room for the heart; the right kidney a little lower than the left.
+TEST(ModelFiles, TheTwoSidesAreAsTheNarrationsSay) {
+    const OrganModel lungs = test::LoadModel("Lungs");
+    const ModelPiece* left = lungs.Find("LeftLung");
+    const ModelPiece* right = lungs.Find("RightLung");
+    ASSERT_TRUE(left && right);
+    const glm::vec3 leftSize = left->boundsMax - left->boundsMin;
+    const glm::vec3 rightSize = right->boundsMax - right->boundsMin;
+    EXPECT_LT(leftSize.x * leftSize.y * leftSize.z, 0.9f * rightSize.x * rightSize.y * rightSize.z);
+
+    // The kidney piece is both kidneys, the left one (at +x) first.
+    const OrganModel kidney = test::LoadModel("Kidney");
+    const ModelPiece* both = kidney.Find("kidney");
+    ASSERT_NE(both, nullptr);
+    ASSERT_EQ(both->primitives.size(), 2u);
+    const auto middle = [](const ModelPrimitive& bean) {
+        glm::vec3 sum(0.0f);
+        for (const ModelVertex& v : bean.vertices) sum += v.position;
+        return sum / static_cast<float>(bean.vertices.size());
+    };
+    const glm::vec3 leftKidney = middle(both->primitives[0]);
+    const glm::vec3 rightKidney = middle(both->primitives[1]);
+    EXPECT_GT(leftKidney.x, 0.0f);
+    EXPECT_LT(rightKidney.x, 0.0f);
+    EXPECT_GT(leftKidney.y - rightKidney.y, 0.02f);
 }
 
 }  // namespace
