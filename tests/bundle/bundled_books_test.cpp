@@ -335,5 +335,52 @@ TEST(BundledBooks, EveryOrganIsWholeOnAPageInBothLanguages) {
         EXPECT_EQ(languages[organ].size(), 2u) << organ << " is not on a page in both languages";
 }
 
+// Every page's model has a node for each piece its scene hangs under it, which the controller
+// shows and hides; Dino's pages show Dino's own skeleton and skull, and a heart like any other.
+TEST(BundledBooks, EveryPageShowsAModelWithItsPieces) {
+    constexpr std::pair<std::string_view, std::string_view> kDinoModels[] = {
+        {"DinoSkeletonPage/Skeleton", "models/DinoSkeleton.gltf"},
+        {"DinoSkullPage/Skull", "models/DinoSkull.gltf"},
+        {"DinoHeartPage/Heart", "models/Heart.gltf"},
+    };
+    int models = 0;
+    std::set<std::string> dino;
+    for (const auto& scene : SceneFiles()) {
+        std::function<void(const json&, const std::string&)> visit =
+            [&](const json& objects, const std::string& parent) {
+                for (const auto& object : objects) {
+                    const std::string path =
+                        (parent.empty() ? "" : parent + "/") + object.value("name", std::string());
+                    for (const auto& component : object.value("components", json::array())) {
+                        if (component.value("type", std::string()) != "Model") continue;
+                        SCOPED_TRACE(scene.name + ": " + path);
+                        ++models;
+                        const std::string file = component["model"];
+                        std::ifstream in(kBundle / file);
+                        ASSERT_TRUE(in) << file;
+                        std::set<std::string> nodes;
+                        const json gltf = json::parse(in);
+                        for (const auto& node : gltf["nodes"])
+                            nodes.insert(node.value("name", std::string()));
+                        const json children = object.value("children", json::array());
+                        EXPECT_FALSE(children.empty());
+                        for (const auto& piece : children)
+                            EXPECT_EQ(nodes.count(piece["name"].get<std::string>()), 1u)
+                                << piece["name"] << " in " << file;
+                        for (const auto& [page, model] : kDinoModels)
+                            if (scene.name.starts_with("Dino") && path == page) {
+                                EXPECT_EQ(file, model);
+                                dino.insert(scene.name + " " + path);
+                            }
+                    }
+                    visit(object.value("children", json::array()), path);
+                }
+            };
+        visit(scene.data["objects"], "");
+    }
+    EXPECT_GT(models, 0);
+    EXPECT_EQ(dino.size(), 2 * std::size(kDinoModels)) << "in English and in Hindi";
+}
+
 }  // namespace
 }  // namespace arbook

@@ -7,7 +7,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "anatomy/OrganConfiguration.h"
 #include "tools/models/Organ.h"
 
 namespace arbook::models {
@@ -302,15 +301,6 @@ Organ Skeleton() {
                                 std::uint32_t leftColor) {
         pieces.push_back(Single("Left" + name, left, {leftColor, 0.5f}));
     };
-    // Toes: five short rows at the front of each foot.
-    Mesh toes;
-    for (int toe = 0; toe < 5; ++toe) {
-        const float x = f.ankle.x - 0.024f + 0.012f * static_cast<float>(toe);
-        toes.Append(Tube(Line({x, 0.011f, 0.075f}, {x, 0.009f, 0.1f}, 1), 0.0055f, 4, 1));
-    }
-    onLeftSide("Phalanges", toes, 0xFFA000);
-    onRightSide("Phalanges", toes, 0xFFC94A);
-
     const glm::vec3 hipBall = f.hip + glm::vec3(-0.02f, 0.01f, 0.0f);
     Mesh femur = Bone(hipBall + glm::vec3(0.025f, -0.01f, 0), f.knee + glm::vec3(0, 0.01f, 0),
                       0.014f, 0.021f);
@@ -343,53 +333,52 @@ Organ Skeleton() {
     pair("Scapula",
          Block({0.07f, 0.69f, -0.05f}, {0.04f, 0.05f, 0.008f}, {0, -25, 10}, 0.8f, 12, 8), 0x9575CD,
          0x7F8CD6);
-    Mesh hand =
-        Block(f.wrist + glm::vec3(0.002f, -0.018f, 0), {0.016f, 0.014f, 0.012f}, {}, 0.7f, 8, 6);
-    for (int bone = 0; bone < 4; ++bone) {
-        const float z = 0.012f - 0.008f * static_cast<float>(bone);
-        hand.Append(Tube(Line(f.wrist + glm::vec3(0.002f, -0.028f, z),
-                              f.wrist + glm::vec3(0.006f, -0.055f, z * 1.2f), 1),
-                         0.0045f, 4, 1));
+    // The hand hanging by the thigh, its thumb to the front: the wrist's little bones, the
+    // palm's five long ones, then the finger bones, three in each finger and two in the thumb.
+    const Mesh wristBones =
+        Block(f.wrist + glm::vec3(0.002f, -0.014f, 0), {0.014f, 0.011f, 0.014f}, {}, 0.7f, 8, 5);
+    pair("Hand", wristBones, 0xFFD54F, 0xFFEE80);
+    Mesh palm, fingers;
+    const auto digit = [&](glm::vec3 knuckle, glm::vec3 base, glm::vec3 direction,
+                           std::initializer_list<float> lengths, float radius) {
+        palm.Append(Tube(Line(base, knuckle), radius * 1.1f, 3, 1));
+        glm::vec3 at = knuckle + 0.003f * direction;
+        for (const float length : lengths) {
+            fingers.Append(Tube(Line(at, at + length * direction), radius, 3, 1));
+            at += (length + 0.003f) * direction;
+        }
+    };
+    for (int finger = 0; finger < 4; ++finger) {
+        const float z = 0.012f - 0.008f * static_cast<float>(finger);
+        const float longer = finger == 1 ? 1.1f : finger == 3 ? 0.85f : 1.0f;
+        digit(f.wrist + glm::vec3(0.005f, -0.05f, z * 1.15f),
+              f.wrist + glm::vec3(0.002f, -0.024f, z), glm::normalize(glm::vec3(0.06f, -1, z)),
+              {0.015f * longer, 0.01f * longer, 0.008f * longer}, 0.004f);
     }
-    pair("Hand", hand, 0xFFD54F, 0xFFEE80);
-    Mesh fingers;
-    for (int bone = 0; bone < 4; ++bone) {
-        const float z = 0.012f - 0.008f * static_cast<float>(bone);
-        fingers.Append(Tube(Line(f.wrist + glm::vec3(0.006f, -0.06f, z * 1.2f),
-                                 f.wrist + glm::vec3(0.008f, -0.095f, z * 1.3f), 2),
-                            0.004f, 4, 1));
-    }
-    fingers.Append(Tube(Line(f.wrist + glm::vec3(-0.004f, -0.03f, 0.02f),
-                             f.wrist + glm::vec3(-0.008f, -0.06f, 0.03f), 1),
-                        0.0045f, 4, 1));
-    pair("HandFingers", fingers, 0xFF7F5C, 0xFFAF96);
+    digit(f.wrist + glm::vec3(-0.008f, -0.038f, 0.026f),
+          f.wrist + glm::vec3(-0.004f, -0.02f, 0.016f),
+          glm::normalize(glm::vec3(-0.15f, -1, 0.45f)), {0.012f, 0.009f}, 0.0045f);
+    pair("HandFingers", palm, 0xFF7F5C, 0xFFAF96);
+    pair("Phalanges", fingers, 0xFFA000, 0xFFC94A);
 
-    // Leg parts: the kneecap, the thin bone beside the shin, the foot.
+    // Leg parts: the kneecap, the thin bone beside the shin, the foot and its five toes.
     Mesh legParts = Ellipsoid(f.knee + glm::vec3(0, 0.0f, 0.022f), {0.016f, 0.019f, 0.01f}, 10, 8);
     legParts.Append(Tube(Line(f.knee + glm::vec3(0.018f, -0.02f, -0.008f),
                               f.ankle + glm::vec3(0.016f, 0.01f, -0.006f), 2),
                          0.006f, 5));
     legParts.Append(
         Block(f.ankle + glm::vec3(0, -0.022f, 0.0f), {0.02f, 0.016f, 0.026f}, {}, 0.7f, 10, 6));
-    for (int bone = 0; bone < 3; ++bone) {
-        const float x = f.ankle.x - 0.02f + 0.02f * static_cast<float>(bone);
-        legParts.Append(
-            Tube(Line({f.ankle.x - 0.008f + 0.008f * static_cast<float>(bone), 0.022f, 0.02f},
-                      {x, 0.012f, 0.07f}, 1),
-                 0.007f, 5, 1));
+    for (int toe = 0; toe < 5; ++toe) {
+        const float x = f.ankle.x - 0.024f + 0.012f * static_cast<float>(toe);
+        legParts.Append(Tube({{f.ankle.x - 0.01f + 0.005f * static_cast<float>(toe), 0.02f, 0.02f},
+                              {x, 0.012f, 0.07f},
+                              {x, 0.009f, 0.1f}},
+                             0.0055f, 4, 1));
     }
     onRightSide("LegParts", legParts, 0xD9A5E8);
     onLeftSide("LegParts", legParts, 0xB061CF);
 
-    // The controller's order of pieces, from its own configuration.
-    std::span<const std::string_view> order;
-    for (const OrganConfiguration& organ : OrganCatalogue())
-        if (organ.className == "Skeleton") order = organ.pieces;
-    std::vector<Piece> ordered;
-    for (const std::string_view name : order)
-        for (Piece& piece : pieces)
-            if (piece.name == name) ordered.push_back(std::move(piece));
-    return {"Skeleton", std::move(ordered)};
+    return InControllerOrder("Skeleton", {"Skeleton", std::move(pieces)});
 }
 
 Organ SpinalCord() {

@@ -1,4 +1,5 @@
 // The head and the senses: brain, ear, eye, skull and throat.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -121,15 +122,37 @@ Organ Ear() {
     // canal to the eardrum, the little bones of the middle ear, the snail of the cochlea with its
     // three loops, the Eustachian tube down to the throat, all before the temporal bone.
     const float y = 0.34f;
-    Mesh auricle = Ellipsoid({0, 0, 0}, {0.026f, 0.15f, 0.1f}, 24, 16);
+    // The outer ear, facing out with its front towards the face (+x): its plate, narrowing to
+    // the soft lobe; the rolled rim (helix) from inside the bowl over the top and down the back;
+    // the Y of the ridge inside it (antihelix); the bowl round the way in (concha), darker, and
+    // the little flap before it (tragus).
+    Mesh auricle = Ellipsoid({}, {0.085f, 0.135f, 0.018f}, 22, 16);
     auricle.Deform([](glm::vec3 p) {
-        p.x -= 3.0f * (p.y * p.y + p.z * p.z);  // cupped towards the head
+        p.x *= 0.75f + 0.25f * std::clamp(p.y / 0.135f + 0.6f, 0.0f, 1.0f);
+        p.z -= 1.2f * (p.x * p.x + 0.3f * p.y * p.y);  // cupped
         return p;
     });
-    const Mesh helix = Tube(Arc({0, 0, 0}, {0, 0, 1}, {0, 1, 0}, 1.0f, -1.2f, 4.0f, 20), 0.02f, 8)
-                           .Transform(Place({}, {}, {1, 0.15f, 0.1f}));
-    auricle.Append(helix);
-    auricle.Transform(Place({-0.27f, y + 0.02f, 0.02f}, {0, 65, 0}));
+    std::vector<glm::vec3> rim;
+    for (int k = 0; k <= 18; ++k) {
+        const float angle = 0.35f * kPi + 1.05f * kPi * static_cast<float>(k) / 18.0f;
+        rim.push_back({0.082f * std::cos(angle) * (angle > kPi ? 1.0f : 0.95f),
+                       0.01f + 0.125f * std::sin(angle), 0.012f});
+    }
+    auricle.Append(Tube(rim, Taper(0.013f, 0.017f, rim.size()), 8));
+    auricle.Append(Ellipsoid({-0.005f, -0.112f, 0.0f}, {0.045f, 0.042f, 0.022f}, 14, 10));
+    auricle.Append(Tube(Bezier({-0.035f, -0.075f, 0.016f}, {-0.055f, -0.02f, 0.02f},
+                               {-0.045f, 0.03f, 0.02f}, {-0.02f, 0.06f, 0.018f}, 8),
+                        Taper(0.012f, 0.009f, 9), 7));
+    for (const glm::vec3 end :
+         {glm::vec3(0.035f, 0.085f, 0.014f), glm::vec3(-0.045f, 0.095f, 0.014f)})
+        auricle.Append(Tube(Bezier({-0.02f, 0.06f, 0.018f}, {-0.01f, 0.075f, 0.018f},
+                                   end + glm::vec3(0, -0.01f, 0), end, 4),
+                            0.008f, 6));
+    auricle.Append(Ellipsoid({0.05f, -0.03f, 0.012f}, {0.013f, 0.019f, 0.012f}, 10, 8));
+    const glm::mat4 ear = Place({-0.27f, y + 0.02f, 0.02f}, {0, -25, 0});
+    auricle.Transform(ear);
+    Mesh concha = Ellipsoid({0.012f, -0.025f, 0.004f}, {0.036f, 0.045f, 0.008f}, 14, 8);
+    concha.Transform(ear);
 
     const Mesh canal = Tube(Bezier({-0.27f, y, 0.0f}, {-0.2f, y + 0.01f, 0.0f},
                                    {-0.13f, y - 0.01f, 0.0f}, {-0.075f, y, 0.0f}, 8),
@@ -197,7 +220,7 @@ Organ Ear() {
 
     return {"Ear",
             {
-                Single("Auricle", std::move(auricle), {0xF7B29C, 0.55f}),
+                {"Auricle", {{std::move(auricle), {0xF7B29C, 0.55f}}, {concha, {0xD98D7A, 0.6f}}}},
                 Single("Cochlea", std::move(cochlea), {0xB388EB, 0.45f}),
                 Single("EustachianTube", eustachian, {0x78D08A, 0.5f}),
                 Single("TemporalBore", std::move(bone), {0xE3D3B8, 0.8f}),
@@ -258,13 +281,24 @@ Organ Skull() {
     // jaw; SP holds the rest (the base, the cheekbones) and the eye sockets.
     const glm::vec3 dome(0.0f, 0.37f, -0.02f);
     const glm::vec3 radii(0.195f, 0.185f, 0.235f);
+    // How far a point of the dome lies towards the front (1) or the back (-1), and the side.
+    const auto forward = [](float a, float e) {
+        return std::cos(e * kPi / 180) * std::cos(a * kPi / 180);
+    };
     const auto front = [](float azimuth) { return std::abs(azimuth) <= 52.5f; };
-    const auto back = [](float azimuth) { return std::abs(azimuth) >= 127.5f; };
-    const auto side = [&](float azimuth) { return !front(azimuth) && !back(azimuth); };
-    const auto frontal = [&](float a, float e) { return front(a) && e > -5.0f && e < 62.0f; };
-    const auto parietal = [&](float a, float e) { return e >= 62.0f || (side(a) && e >= 34.0f); };
-    const auto temporal = [&](float a, float e) { return side(a) && e > -28.0f && e < 34.0f; };
-    const auto occipital = [&](float a, float e) { return back(a) && e > -45.0f && e < 62.0f; };
+    const auto side = [](float azimuth) { return std::abs(std::sin(azimuth * kPi / 180)) > 0.5f; };
+    // The frontal bone up to the crown's front third, the occipital at the back, the temporal on
+    // the lower side by the ear, and the two parietals between them: the top and upper sides.
+    const auto frontal = [&](float a, float e) { return forward(a, e) > 0.42f && e > -5.0f; };
+    const auto occipital = [&](float a, float e) {
+        return forward(a, e) < -0.5f && e > -45.0f && e < 62.0f;
+    };
+    const auto parietal = [&](float a, float e) {
+        return e >= 22.0f && !frontal(a, e) && !occipital(a, e);
+    };
+    const auto temporal = [&](float a, float e) {
+        return side(a) && e > -28.0f && e < 22.0f && !frontal(a, e) && !occipital(a, e);
+    };
     const Look dome1{0x79C6F2, 0.55f, true}, dome2{0xFFD166, 0.55f, true},
         dome3{0x9D8DEB, 0.55f, true}, dome4{0x7BD389, 0.55f, true};
 
@@ -284,13 +318,19 @@ Organ Skull() {
             Ellipsoid(at + glm::vec3(0, 0.108f, -0.006f), {0.011f, 0.016f, 0.009f}, 8, 6, 0.7f));
     }
 
-    const std::vector<glm::vec3> jawLine = {
-        {-0.15f, 0.26f, -0.03f}, {-0.145f, 0.17f, -0.02f}, {-0.135f, 0.09f, 0.0f},
-        {-0.1f, 0.07f, 0.09f},   {-0.045f, 0.06f, 0.165f}, {0.0f, 0.055f, 0.18f},
-        {0.045f, 0.06f, 0.165f}, {0.1f, 0.07f, 0.09f},     {0.135f, 0.09f, 0.0f},
-        {0.145f, 0.17f, -0.02f}, {0.15f, 0.26f, -0.03f}};
-    Mesh jaw = Tube(jawLine, 0.028f, 10);
-    jaw.Append(Ellipsoid({0, 0.095f, 0.1f}, {0.1f, 0.035f, 0.075f}, 16, 8, 0.8f));
+    // The lower jaw: its U from angle to angle round the chin, under the cheeks and within the
+    // dome's width; a flat branch rising from each angle to the joint below the temporal bone.
+    const std::vector<glm::vec3> jawLine = {{-0.118f, 0.1f, -0.005f},  {-0.1f, 0.075f, 0.08f},
+                                            {-0.045f, 0.062f, 0.158f}, {0.0f, 0.058f, 0.172f},
+                                            {0.045f, 0.062f, 0.158f},  {0.1f, 0.075f, 0.08f},
+                                            {0.118f, 0.1f, -0.005f}};
+    Mesh jaw = Tube(jawLine, 0.022f, 10);
+    jaw.Append(Ellipsoid({0, 0.095f, 0.095f}, {0.095f, 0.032f, 0.07f}, 16, 8, 0.8f));
+    for (float x : {-1.0f, 1.0f}) {
+        jaw.Append(Ellipsoid({}, {0.011f, 0.075f, 0.032f}, 12, 8, 0.7f)
+                       .Transform(Place({x * 0.12f, 0.17f, -0.01f}, {8, 0, 0})));
+        jaw.Append(Ellipsoid({x * 0.121f, 0.245f, -0.02f}, {0.012f, 0.014f, 0.018f}, 8, 6));
+    }
 
     // The face between the brow and the upper jaw: cheekbones round the dark eye holes and the
     // hole of the nose.
@@ -306,6 +346,18 @@ Organ Skull() {
     holes.Append(Ellipsoid({}, {0.022f, 0.03f, 0.008f}, 12, 6)
                      .Transform(Place({0, 0.262f, 0.212f}, {-10, 0, 0})));
 
+    // The two nose bones: a narrow bridge from between the eyes, each a small plate leaning
+    // against the other, wider towards the hole of the nose.
+    Mesh nasal;
+    for (float x : {-1.0f, 1.0f}) {
+        Mesh plate = Ellipsoid({}, {0.011f, 0.03f, 0.0035f}, 10, 8, 0.6f);
+        plate.Deform([](glm::vec3 p) {
+            p.x *= 1.0f - 6.0f * p.y;  // wider at the lower end
+            return p;
+        });
+        nasal.Append(plate.Transform(Place({x * 0.009f, 0.305f, 0.212f}, {-22, x * 38.0f, 0})));
+    }
+
     return {"Skull",
             {
                 Single("FrontalLobe", Shell(dome, radii, frontal), dome1),
@@ -315,10 +367,7 @@ Organ Skull() {
                 {"Mandible", {{std::move(jaw), {0xF78FB3, 0.55f}}, {lowerTeeth, {0xFFFBEA, 0.3f}}}},
                 {"Maxillary",
                  {{std::move(upperJaw), {0xFF9F80, 0.55f}}, {upperTeeth, {0xFFF3D1, 0.3f}}}},
-                Single("NasalBone",
-                       Ellipsoid({}, {0.016f, 0.032f, 0.012f}, 12, 8)
-                           .Transform(Place({0, 0.31f, 0.205f}, {-25, 0, 0})),
-                       {0xFF7043, 0.5f}),
+                Single("NasalBone", std::move(nasal), {0xFF7043, 0.5f}),
                 {"SP", {{std::move(base), {0xCFA57B, 0.6f, true}}, {holes, {0x4A3B5C, 0.9f}}}},
             }};
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -38,8 +39,13 @@ inline Piece Single(std::string name, Mesh mesh, Look look) {
     return {std::move(name), {{std::move(mesh), look}}};
 }
 
-// Every organ of the bundle: the thirteen controllers' models and the eye.
+// Every organ of the bundle: the thirteen controllers' models, the eye, and the book Dino's
+// skeleton and skull.
 std::vector<Organ> Organs();
+
+// The organ's pieces in the order of the controller's piece fields (its configuration's), which is
+// the order the file lists them in.
+Organ InControllerOrder(std::string_view className, Organ organ);
 
 // One function per organ, in the files of their body regions.
 Organ Brain();
@@ -56,5 +62,7 @@ Organ NervousSystem();
 Organ Ribcage();
 Organ Skeleton();
 Organ SpinalCord();
+Organ DinoSkeleton();
+Organ DinoSkull();
 
 }  // namespace arbook::models

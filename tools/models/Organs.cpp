@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "anatomy/OrganConfiguration.h"
 #include "tools/models/Organ.h"
 
 namespace arbook::models {
@@ -36,10 +37,23 @@ Organ Fitted(Organ organ) {
 
 }  // namespace
 
+Organ InControllerOrder(std::string_view className, Organ organ) {
+    std::span<const std::string_view> order;
+    for (const OrganConfiguration& configuration : OrganCatalogue())
+        if (configuration.className == className) order = configuration.pieces;
+    std::vector<Piece> ordered;
+    for (const std::string_view name : order)
+        for (Piece& piece : organ.pieces)
+            if (piece.name == name) ordered.push_back(std::move(piece));
+    organ.pieces = std::move(ordered);
+    return organ;
+}
+
 std::vector<Organ> Organs() {
     std::vector<Organ> organs;
-    for (Organ (*make)() : {Brain, Ear, Eye, Skull, Throat, Heart, Kidney, Lungs, Stomach,
-                            MuscularSystem, NervousSystem, Ribcage, Skeleton, SpinalCord})
+    for (Organ (*make)() :
+         {Brain, Ear, Eye, Skull, Throat, Heart, Kidney, Lungs, Stomach, MuscularSystem,
+          NervousSystem, Ribcage, Skeleton, SpinalCord, DinoSkeleton, DinoSkull})
         organs.push_back(Fitted(make()));
     return organs;
 }

@@ -1,4 +1,5 @@
 // The trunk organs: heart, kidneys, lungs and stomach.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -105,7 +106,10 @@ Organ Heart() {
 
 Organ Kidney() {
     // Two beans with their adrenal caps; between them the aorta with the renal arteries (red) and
-    // the vena cava with the renal veins (blue); the ureters down to the bladder.
+    // the vena cava with the renal veins (blue); the ureters down to the bladder. The right
+    // kidney (at -x) sits a little lower than the left, under the liver, in a shade of its own.
+    constexpr float kRightLower = 0.045f;
+    const auto lower = [](float side) { return side < 0 ? kRightLower : 0.0f; };
     const glm::vec3 beanAt(0.2f, 0.47f, 0.0f);
     Mesh bean = Ellipsoid(beanAt, {0.075f, 0.135f, 0.055f}, 24, 18);
     bean.Deform([&](glm::vec3 p) {
@@ -115,16 +119,17 @@ Organ Kidney() {
         return p;
     });
     bean.Transform(Place(beanAt, {0, 0, 12}) * Place(-beanAt));
-    Mesh beans = bean;
-    beans.Append(Mirrored(bean));
+    const glm::mat4 down = Place({0, -kRightLower, 0});
+    const Mesh rightBean = Mirrored(bean).Transform(down);
 
     Mesh adrenal = Ellipsoid({}, {0.05f, 0.028f, 0.035f}, 14, 8, 0.8f)
                        .Transform(Place({0.18f, 0.62f, 0.0f}, {0, 0, -20}));
-    adrenal.Append(Mirrored(adrenal));
+    adrenal.Append(Mirrored(adrenal).Transform(down));
 
     Mesh ureters;
     for (float side : {-1.0f, 1.0f})
-        ureters.Append(Tube(Bezier({side * 0.14f, 0.44f, 0.02f}, {side * 0.1f, 0.3f, 0.04f},
+        ureters.Append(Tube(Bezier({side * 0.14f, 0.44f - lower(side), 0.02f},
+                                   {side * 0.1f, 0.3f - lower(side), 0.04f},
                                    {side * 0.08f, 0.16f, 0.05f}, {side * 0.03f, 0.1f, 0.06f}, 10),
                             0.012f, 8));
     const Mesh bladder = Ellipsoid({0, 0.085f, 0.06f}, {0.085f, 0.07f, 0.07f}, 20, 12);
@@ -132,17 +137,20 @@ Organ Kidney() {
     Mesh arteries = Tube(Line({0.035f, 0.02f, -0.03f}, {0.035f, 0.82f, -0.03f}, 4), 0.026f, 12);
     Mesh veins = Tube(Line({-0.04f, 0.02f, -0.01f}, {-0.04f, 0.8f, -0.01f}, 4), 0.03f, 12);
     for (float side : {-1.0f, 1.0f}) {
-        arteries.Append(Tube(Bezier({0.035f, 0.5f, -0.03f}, {side * 0.07f + 0.02f, 0.5f, -0.03f},
-                                    {side * 0.1f, 0.49f, -0.02f}, {side * 0.15f, 0.49f, -0.01f}, 6),
-                             0.014f, 8));
-        veins.Append(Tube(Bezier({-0.04f, 0.46f, -0.01f}, {side * 0.07f - 0.02f, 0.46f, 0.0f},
-                                 {side * 0.1f, 0.46f, 0.01f}, {side * 0.15f, 0.46f, 0.01f}, 6),
-                          0.016f, 8));
+        const float y = -lower(side);
+        arteries.Append(
+            Tube(Bezier({0.035f, 0.5f + y, -0.03f}, {side * 0.07f + 0.02f, 0.5f + y, -0.03f},
+                        {side * 0.1f, 0.49f + y, -0.02f}, {side * 0.15f, 0.49f + y, -0.01f}, 6),
+                 0.014f, 8));
+        veins.Append(
+            Tube(Bezier({-0.04f, 0.46f + y, -0.01f}, {side * 0.07f - 0.02f, 0.46f + y, 0.0f},
+                        {side * 0.1f, 0.46f + y, 0.01f}, {side * 0.15f, 0.46f + y, 0.01f}, 6),
+                 0.016f, 8));
     }
 
     return {"Kidney",
             {
-                Single("kidney", std::move(beans), {0xE4606D, 0.4f}),
+                {"kidney", {{std::move(bean), {0xE4606D, 0.4f}}, {rightBean, {0xC9485E, 0.4f}}}},
                 Single("AdrenalGland", std::move(adrenal), {0xFFC933, 0.45f}),
                 {"Ureter", {{std::move(ureters), {0xF6E27F, 0.4f}}, {bladder, {0xF6B75A, 0.4f}}}},
                 Single("RenalArtery", std::move(arteries), {0xF23A3A, 0.35f}),
@@ -168,7 +176,16 @@ Organ Lungs() {
         const glm::vec3 out = glm::normalize(p - lungAt);
         return p - out * 0.012f * std::exp(-groove * groove / 0.0002f);
     });
+    // The right lung is the bigger; the left one, a little smaller, gives way to the heart with
+    // the notch in its lower front edge.
     const Mesh rightLung = Mirrored(lung);
+    lung.Deform([&](glm::vec3 p) {
+        const float inner = std::clamp((lungAt.x + 0.03f - p.x) / 0.09f, 0.0f, 1.0f);
+        const float front = std::clamp((p.z + 0.02f) / 0.1f, 0.0f, 1.0f);
+        const float low = std::exp(-std::pow((p.y - (lungAt.y - 0.06f)) / 0.1f, 2.0f));
+        p.x += 0.075f * inner * front * low;
+        return lungAt + (p - lungAt) * glm::vec3(0.9f, 0.95f, 0.95f);
+    });
 
     const glm::vec3 fork(0, 0.47f, 0);
     const Mesh trachea = Tube(Line(fork, {0, 0.78f, 0}, 4), 0.032f, 12);

@@ -97,7 +97,8 @@ void Page(Scene& scene, Node& narrations, Node& organs, const Json& page, Lang l
     Node& model = target.Fill(organ);
     Json modelComponent = Json::object();
     modelComponent["type"] = "Model";
-    modelComponent["model"] = "models/" + organ + ".gltf";
+    // A page may show a model of its own (Dino's skeleton) with the pieces of its controller.
+    modelComponent["model"] = "models/" + page.value("model", organ) + ".gltf";
     model.Add(std::move(modelComponent));
     for (const std::string& piece : pieces) model.Fill(piece);
 

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
+
+#include <glm/geometric.hpp>
 
 #include "anatomy/OrganConfiguration.h"
 #include "tests/desktop/model/PageCanvas.h"
@@ -40,11 +43,25 @@ struct OrganPieces {
     std::vector<std::string_view> pieces;
 };
 
+// The book Dino's own models, made of the pieces of the controllers that show them.
+struct OwnModel {
+    std::string_view model;
+    std::string_view controller;
+};
+constexpr OwnModel kDinoModels[] = {
+    {"DinoSkeleton", "Skeleton"},
+    {"DinoSkull", "Skull"},
+};
+
 std::vector<OrganPieces> EveryOrgan() {
     std::vector<OrganPieces> organs;
     for (const OrganConfiguration& organ : OrganCatalogue())
         organs.push_back({organ.className, {organ.pieces.begin(), organ.pieces.end()}});
     organs.push_back({"Eye", kEyePieces});
+    for (const OwnModel& own : kDinoModels)
+        for (const OrganConfiguration& organ : OrganCatalogue())
+            if (organ.className == own.controller)
+                organs.push_back({own.model, {organ.pieces.begin(), organ.pieces.end()}});
     return organs;
 }
 
@@ -65,7 +82,7 @@ TEST(ModelFiles, TheGeneratorMakesTheCommittedFilesAgain) {
 
 TEST(ModelFiles, EachOrganHasTheControllersPiecesInTheirOwnColours) {
     const std::vector<OrganPieces> organs = EveryOrgan();
-    ASSERT_EQ(organs.size(), 14u);
+    ASSERT_EQ(organs.size(), 16u);
     for (const OrganPieces& organ : organs) {
         SCOPED_TRACE(organ.organ);
         EXPECT_LT(fs::file_size(test::ModelFile(organ.organ)), 200u * 1024);
@@ -91,6 +108,70 @@ TEST(ModelFiles, EachOrganHasTheControllersPiecesInTheirOwnColours) {
         EXPECT_GE(model.BoundsMin().x, -0.33f);
         EXPECT_LE(model.BoundsMax().x, 0.33f);
     }
+}
+
+glm::vec3 Middle(const ModelPiece& piece) {
+    return (piece.boundsMin + piece.boundsMax) / 2.0f;
+}
+
+// The finger bones are on the hands, not the feet: by the palm's bones, well above the page.
+TEST(ModelFiles, TheFingerBonesAreOnTheHands) {
+    for (const std::string_view skeleton : {"Skeleton", "DinoSkeleton"}) {
+        SCOPED_TRACE(skeleton);
+        const OrganModel model = test::LoadModel(skeleton);
+        const float height = model.BoundsMax().y - model.BoundsMin().y;
+        for (const std::string_view side : {"Left", "Right"}) {
+            const ModelPiece* fingers = model.Find(std::string(side) + "Phalanges");
+            const ModelPiece* palm = model.Find(std::string(side) + "HandFingers");
+            ASSERT_TRUE(fingers && palm);
+            EXPECT_LT(glm::distance(Middle(*fingers), Middle(*palm)), 0.04f);
+            EXPECT_GT(fingers->boundsMin.y, 0.2f * height);
+        }
+    }
+}
+
+// Dino's skeleton is long, with its tail far behind its hips, and his skull long and low.
+TEST(ModelFiles, DinosAreLongAndLow) {
+    const OrganModel skeleton = test::LoadModel("DinoSkeleton");
+    const ModelPiece* backbone = skeleton.Find("SP");
+    ASSERT_NE(backbone, nullptr);
+    const float height = skeleton.BoundsMax().y - skeleton.BoundsMin().y;
+    EXPECT_GT(backbone->boundsMax.x - backbone->boundsMin.x, 1.4f * height);
+    for (const std::string_view name : {"DinoSkull", "Skull"}) {
+        SCOPED_TRACE(name);
+        const OrganModel skull = test::LoadModel(name);
+        const glm::vec3 size = skull.BoundsMax() - skull.BoundsMin();
+        const bool longAndLow = std::max(size.x, size.z) > 1.8f * size.y;
+        EXPECT_EQ(longAndLow, name == "DinoSkull");
+    }
+}
+
+// What the narrations say of the organs' two sides: the left lung a little smaller than the
+// right, to make room for the heart; the right kidney a little lower than the left.
+TEST(ModelFiles, TheTwoSidesAreAsTheNarrationsSay) {
+    const OrganModel lungs = test::LoadModel("Lungs");
+    const ModelPiece* left = lungs.Find("LeftLung");
+    const ModelPiece* right = lungs.Find("RightLung");
+    ASSERT_TRUE(left && right);
+    const glm::vec3 leftSize = left->boundsMax - left->boundsMin;
+    const glm::vec3 rightSize = right->boundsMax - right->boundsMin;
+    EXPECT_LT(leftSize.x * leftSize.y * leftSize.z, 0.9f * rightSize.x * rightSize.y * rightSize.z);
+
+    // The kidney piece is both kidneys, the left one (at +x) first.
+    const OrganModel kidney = test::LoadModel("Kidney");
+    const ModelPiece* both = kidney.Find("kidney");
+    ASSERT_NE(both, nullptr);
+    ASSERT_EQ(both->primitives.size(), 2u);
+    const auto middle = [](const ModelPrimitive& bean) {
+        glm::vec3 sum(0.0f);
+        for (const ModelVertex& v : bean.vertices) sum += v.position;
+        return sum / static_cast<float>(bean.vertices.size());
+    };
+    const glm::vec3 leftKidney = middle(both->primitives[0]);
+    const glm::vec3 rightKidney = middle(both->primitives[1]);
+    EXPECT_GT(leftKidney.x, 0.0f);
+    EXPECT_LT(rightKidney.x, 0.0f);
+    EXPECT_GT(leftKidney.y - rightKidney.y, 0.02f);
 }
 
 }  // namespace
