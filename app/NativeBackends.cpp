@@ -7,6 +7,7 @@
 #include "backends/posix/PosixLogFile.h"
 #include "backends/posix/SystemOpener.h"
 #include "backends/sndfile/SndfileSounds.h"
+#include "desktop/model/OrganModel.h"
 
 namespace arbook {
 namespace {
@@ -34,6 +35,16 @@ SignInPlatform::ClientFactory BrowserSignIn(const ConfigTable& config, Logger& l
                         [&opener](const std::string& address) { opener.Open(address); });
 }
 
+// The window's own model reader, so that `arbook check` refuses what the window would.
+class GltfModels final : public ModelDecoder {
+  public:
+    Result<void> Open(const std::filesystem::path& file) override {
+        const Result<OrganModel> model = OrganModel::Read(file);
+        if (!model) return Failure(model.Errors());
+        return {};
+    }
+};
+
 }  // namespace
 
 Backends NativeBackends() {
@@ -47,7 +58,8 @@ Backends NativeBackends() {
 
 const MediaDecoders& NativeDecoders() {
     static PngJpegPictures pictures;
-    static const MediaDecoders decoders{Sounds(), pictures};
+    static GltfModels models;
+    static const MediaDecoders decoders{Sounds(), pictures, models};
     return decoders;
 }
 
