@@ -181,60 +181,158 @@ constexpr std::array<ObjectKind, 13> kObjectKinds{{
 // Every JSON value in tinygltf's own document and, as in extras and extensions, in a Value of its
 // own: the dearer of the ways it holds one, counted for all.
 constexpr std::size_t kJsonValueBytes = sizeof(nlohmann::json) + sizeof(tinygltf::Value);
+constexpr std::size_t kMegabyte = std::size_t{1} << 20;
 
-std::size_t Count(const nlohmann::json& document, std::string_view key) {
-    const auto found = document.find(key);
-    return found != document.end() && found->is_array() ? found->size() : 0;
-}
-
-// Refuses, from the parsed JSON and before tinygltf reads it, a file that costs more than a model
-// may: more nodes, buffers that hold more bytes beside the file, or more to hold.
-void Reckon(const nlohmann::json& document, std::uintmax_t fileBytes) {
-    if (!document.is_object()) return;  // tinygltf says what is wrong
-    if (const std::size_t nodes = Count(document, "nodes"); nodes > kMaxModelNodes)
-        throw Refusal{std::to_string(nodes) + " nodes, more than " +
-                      std::to_string(kMaxModelNodes)};
-
-    constexpr std::uintmax_t kNoEnd = std::numeric_limits<std::uintmax_t>::max();
-    std::uintmax_t bufferBytes = 0;  // the sum, or kNoEnd past what a number holds
-    if (const auto buffers = document.find("buffers");
-        buffers != document.end() && buffers->is_array())
-        for (const nlohmann::json& buffer : *buffers) {
-            const auto length = buffer.is_object() ? buffer.find("byteLength") : buffer.end();
-            // Any other length tinygltf refuses.
-            if (length == buffer.end() || !length->is_number_unsigned()) continue;
-            const auto bytes = length->get<std::uintmax_t>();
-            bufferBytes = bytes > kNoEnd - bufferBytes ? kNoEnd : bufferBytes + bytes;
-        }
-    if (bufferBytes > kMaxModelBytes - fileBytes)
-        throw Refusal{"its buffers hold " + std::to_string(bufferBytes) + " bytes and its file " +
-                      std::to_string(fileBytes) + ", more than " + std::to_string(kMaxModelBytes) +
-                      " together"};
+// Reckons what a file's JSON would cost in one pass that keeps none of it: the nodes, the bytes
+// its buffers declare, and what tinygltf would take to hold its values and objects. Duplicate
+// keys are counted every time, which errs on the dear side.
+class Reckoner final : public nlohmann::json_sax<nlohmann::json> {
+  public:
+    bool null() override { return Enter(Shape::Scalar); }
+    bool boolean(bool) override { return Enter(Shape::Scalar); }
+    bool number_integer(number_integer_t) override { return Enter(Shape::Scalar); }
+    bool number_unsigned(number_unsigned_t number) override {
+        // Any other length tinygltf refuses.
+        if (Place() == Where::Buffer && frames_.back().key == "byteLength")
+            bufferBytes = number > kNoEnd - bufferBytes ? kNoEnd : bufferBytes + number;
+        return Enter(Shape::Scalar);
+    }
+    bool number_float(number_float_t, const string_t&) override { return Enter(Shape::Scalar); }
+    bool string(string_t&) override { return Enter(Shape::Scalar); }
+    bool binary(binary_t&) override { return Enter(Shape::Scalar); }
+    bool start_object(std::size_t) override { return Enter(Shape::Object); }
+    bool start_array(std::size_t) override { return Enter(Shape::Array); }
+    bool key(string_t& key) override {
+        if (depth_ <= kMaxModelDepth) frames_.back().key = key;
+        return true;
+    }
+    bool end_object() override { return Leave(); }
+    bool end_array() override { return Leave(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
 
     std::size_t values = 0;
-    std::vector<const nlohmann::json*> pending{&document};
-    while (!pending.empty()) {
-        const nlohmann::json& value = *pending.back();
-        pending.pop_back();
-        ++values;
-        if (value.is_structured())
-            for (const nlohmann::json& inner : value) pending.push_back(&inner);
+    std::size_t nodes = 0;
+    static constexpr std::uintmax_t kNoEnd = std::numeric_limits<std::uintmax_t>::max();
+    std::uintmax_t bufferBytes = 0;  // their sum, or kNoEnd past what a number holds
+    std::size_t holding = 0;
+    bool deep = false;  // nested deeper than kMaxModelDepth
+
+  private:
+    enum class Shape { Scalar, Object, Array };
+    // The containers whose elements the reckoning counts.
+    enum class Where {
+        Elsewhere,
+        Root,
+        Kind,
+        Mesh,
+        Primitives,
+        Buffer,
+        Extensions,
+        Punctual,
+        Lights
+    };
+    struct Frame {
+        Where where = Where::Elsewhere;
+        std::size_t kind = 0;  // of kObjectKinds, for Where::Kind
+        std::string key;       // the last key read, in an object
+    };
+
+    Where Place() const {
+        return depth_ == 0 || depth_ > kMaxModelDepth ? Where::Elsewhere : frames_.back().where;
     }
-    std::size_t holding = values * kJsonValueBytes;
-    for (const ObjectKind& kind : kObjectKinds) holding += Count(document, kind.array) * kind.bytes;
-    if (const auto meshes = document.find("meshes"); meshes != document.end() && meshes->is_array())
-        for (const nlohmann::json& mesh : *meshes)
-            if (mesh.is_object())
-                holding += Count(mesh, "primitives") * sizeof(tinygltf::Primitive);
-    if (const auto lights = document.find("extensions"); lights != document.end())
-        if (const auto punctual = lights->find("KHR_lights_punctual"); punctual != lights->end())
-            if (punctual->is_object())
-                holding += Count(*punctual, "lights") * sizeof(tinygltf::Light);
-    constexpr std::size_t kMegabyte = std::size_t{1} << 20;
-    if (holding > kMaxModelHolding)
-        throw Refusal{std::to_string(values) + " JSON values and their objects would take " +
-                      std::to_string(holding / kMegabyte) + " MB to hold, more than " +
-                      std::to_string(kMaxModelHolding / kMegabyte) + " MB"};
+
+    bool Enter(Shape shape) {
+        ++values;
+        holding += kJsonValueBytes;
+        Frame frame;
+        const Where place = Place();
+        const std::string_view key = place == Where::Elsewhere ? "" : frames_.back().key;
+        switch (place) {
+            case Where::Root:
+                for (std::size_t k = 0; k < kObjectKinds.size(); ++k)
+                    if (shape == Shape::Array && key == kObjectKinds[k].array)
+                        frame = {Where::Kind, k, {}};
+                if (shape == Shape::Object && key == "extensions") frame.where = Where::Extensions;
+                break;
+            case Where::Kind: {
+                const std::string_view kind = kObjectKinds[frames_.back().kind].array;
+                holding += kObjectKinds[frames_.back().kind].bytes;
+                if (kind == "nodes") ++nodes;
+                if (shape == Shape::Object && kind == "meshes") frame.where = Where::Mesh;
+                if (shape == Shape::Object && kind == "buffers") frame.where = Where::Buffer;
+                break;
+            }
+            case Where::Mesh:
+                if (shape == Shape::Array && key == "primitives") frame.where = Where::Primitives;
+                break;
+            case Where::Primitives:
+                holding += sizeof(tinygltf::Primitive);
+                break;
+            case Where::Extensions:
+                if (shape == Shape::Object && key == "KHR_lights_punctual")
+                    frame.where = Where::Punctual;
+                break;
+            case Where::Punctual:
+                if (shape == Shape::Array && key == "lights") frame.where = Where::Lights;
+                break;
+            case Where::Lights:
+                holding += sizeof(tinygltf::Light);
+                break;
+            case Where::Buffer:
+            case Where::Elsewhere:
+                break;
+        }
+        if (depth_ == 0 && shape == Shape::Object) frame.where = Where::Root;
+        if (shape == Shape::Scalar) return true;
+        if (++depth_ > kMaxModelDepth)
+            deep = true;
+        else
+            frames_.push_back(std::move(frame));
+        return true;
+    }
+
+    bool Leave() {
+        if (depth_-- <= kMaxModelDepth) frames_.pop_back();
+        return true;
+    }
+
+    std::size_t depth_ = 0;      // containers open
+    std::vector<Frame> frames_;  // the first kMaxModelDepth of them
+};
+
+// Refuses JSON that costs more than a model may, is broken or nests too deep, before tinygltf
+// reads it, and before the project's JSON reader holds any of it.
+void Reckon(std::string_view json, std::uintmax_t fileBytes) {
+    Reckoner reckoner;
+    const bool whole = nlohmann::json::sax_parse(json.begin(), json.end(), &reckoner);
+    // Up to where the file breaks, if it does.
+    if (reckoner.nodes > kMaxModelNodes)
+        throw Refusal{std::to_string(reckoner.nodes) + " nodes, more than " +
+                      std::to_string(kMaxModelNodes)};
+    if (reckoner.bufferBytes > kMaxModelBytes - fileBytes)
+        throw Refusal{"its buffers hold " +
+                      (reckoner.bufferBytes == Reckoner::kNoEnd
+                           ? "more than " + std::to_string(kMaxModelBytes)
+                           : std::to_string(reckoner.bufferBytes)) +
+                      " bytes and its file " + std::to_string(fileBytes) + ", more than " +
+                      std::to_string(kMaxModelBytes) + " together"};
+    if (reckoner.holding > kMaxModelHolding)
+        throw Refusal{
+            std::to_string(reckoner.values) + " JSON values and their objects would take " +
+            std::to_string((reckoner.holding + kMegabyte - 1) / kMegabyte) +
+            " MB to hold, more than " + std::to_string(kMaxModelHolding / kMegabyte) + " MB"};
+    // Reading it whole costs no more than the reckoning allowed.
+    if (!whole) {
+        const auto parsed = ParseJson(std::string(json));
+        throw Refusal{parsed ? "unreadable JSON" : parsed.Error()};
+    }
+    if (reckoner.deep) {
+        const auto nested = CheckDepth(std::string(json), kMaxModelDepth);
+        throw Refusal{nested ? "nested deeper than " + std::to_string(kMaxModelDepth) + " levels"
+                             : nested.Error()};
+    }
 }
 
 bool Finite(glm::vec3 v) {
@@ -570,16 +668,7 @@ struct ModelBuilder {
         if (code) return Failure("cannot open its folder: " + code.message());
         try {
             const bool binary = IsBinaryGltf(bytes);
-            {
-                // The project's JSON reader first, for syntax errors with their line and column,
-                // then what the file would cost, all before tinygltf sees a byte of it.
-                const std::string json(binary ? JsonChunk(bytes) : bytes);
-                const auto parsed = ParseJson(json);
-                if (!parsed) return Failure(parsed.Error());
-                if (const auto nested = CheckDepth(json, kMaxModelDepth); !nested)
-                    return Failure(nested.Error());
-                Reckon(*parsed, bytes.size());
-            }
+            Reckon(binary ? JsonChunk(bytes) : bytes, bytes.size());
             tinygltf::TinyGLTF reader;
             reader.SetFsCallbacks({&FolderAccess::Exists, &FolderAccess::Expand,
                                    &FolderAccess::Read, &FolderAccess::Write, &access});
