@@ -248,7 +248,8 @@ class Reckoner final : public nlohmann::json_sax<nlohmann::json> {
         holding += kJsonValueBytes;
         Frame frame;
         const Where place = Place();
-        const std::string_view key = place == Where::Elsewhere ? "" : frames_.back().key;
+        const std::string_view key =
+            place == Where::Elsewhere ? std::string_view() : std::string_view(frames_.back().key);
         switch (place) {
             case Where::Root:
                 for (std::size_t k = 0; k < kObjectKinds.size(); ++k)
