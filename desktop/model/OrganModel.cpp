@@ -178,8 +178,8 @@ constexpr std::array<ObjectKind, 13> kObjectKinds{{
     {"skins", sizeof(tinygltf::Skin)},
     {"textures", sizeof(tinygltf::Texture)},
 }};
-// Every JSON value in tinygltf's own document and, as in extras and extensions, in a Value of its
-// own: the dearer of the ways it holds one, counted for all.
+// A JSON value as tinygltf holds one in extras and extensions, the dearest place: in its own
+// document and again as a Value. Every value is counted so.
 constexpr std::size_t kJsonValueBytes = sizeof(nlohmann::json) + sizeof(tinygltf::Value);
 constexpr std::size_t kMegabyte = std::size_t{1} << 20;
 
@@ -308,7 +308,7 @@ class Reckoner final : public nlohmann::json_sax<nlohmann::json> {
 void Reckon(std::string_view json, std::uintmax_t fileBytes) {
     Reckoner reckoner;
     const bool whole = nlohmann::json::sax_parse(json.begin(), json.end(), &reckoner);
-    // Up to where the file breaks, if it does.
+    // The counts reach as far as the file reads: a broken one, up to where it breaks.
     if (reckoner.nodes > kMaxModelNodes)
         throw Refusal{std::to_string(reckoner.nodes) + " nodes, more than " +
                       std::to_string(kMaxModelNodes)};
