@@ -9,6 +9,7 @@
 #include "backends/posix/PosixLogFile.h"
 #include "backends/posix/SystemOpener.h"
 #include "backends/sndfile/SndfileSounds.h"
+#include "desktop/model/OrganModel.h"
 
 namespace arbook {
 namespace {
@@ -38,6 +39,16 @@ SignInPlatform::ClientFactory BrowserSignIn(const ConfigTable& config, Logger& l
                         });
 }
 
+// The window's own model reader, so that `arbook check` refuses what the window would.
+class GltfModels final : public ModelDecoder {
+  public:
+    Result<void> Open(const std::filesystem::path& file) override {
+        const Result<OrganModel> model = OrganModel::Read(file);
+        if (!model) return Failure(model.Errors());
+        return {};
+    }
+};
+
 }  // namespace
 
 Backends NativeBackends() {
@@ -51,7 +62,8 @@ Backends NativeBackends() {
 
 const MediaDecoders& NativeDecoders() {
     static PngJpegPictures pictures;
-    static const MediaDecoders decoders{Sounds(), pictures};
+    static GltfModels models;
+    static const MediaDecoders decoders{Sounds(), pictures, models};
     return decoders;
 }
 

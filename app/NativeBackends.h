@@ -10,7 +10,8 @@ namespace arbook {
 
 Backends NativeBackends();
 
-// The decoders `arbook check` opens the bundle's media with, as a run plays and shows them.
+// The decoders `arbook check` opens the bundle's media with, as a run plays and shows them: the
+// models through the window's own glTF reader.
 const MediaDecoders& NativeDecoders();
 
 }  // namespace arbook

@@ -1,10 +1,14 @@
 #include "desktop/model/OrganModel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <map>
+#include <numeric>
+#include <optional>
 #include <system_error>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -42,13 +46,13 @@ std::string FirstLine(const std::string& text) {
     return line;
 }
 
-Result<std::vector<unsigned char>> ReadSmallFile(const fs::path& path) {
+Result<std::vector<unsigned char>> ReadSmallFile(const fs::path& path, std::uintmax_t most) {
     std::error_code code;
     const std::uintmax_t size = fs::file_size(path, code);
     if (code) return Failure("cannot read " + path.filename().string() + ": " + code.message());
-    if (size > kMaxModelFileBytes)
-        return Failure(path.filename().string() + " is larger than " +
-                       std::to_string(kMaxModelFileBytes) + " bytes");
+    if (size > most)
+        return Failure(path.filename().string() + " is larger than " + std::to_string(most) +
+                       " bytes");
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
@@ -56,17 +60,21 @@ Result<std::vector<unsigned char>> ReadSmallFile(const fs::path& path) {
     return bytes;
 }
 
-// Buffers named by URI are read from the model's own folder and nowhere else.
+// Buffers named by URI are read from the model's own folder and nowhere else, each file once
+// however many buffers name it.
 struct FolderAccess {
-    fs::path folder;  // canonical
+    fs::path folder;          // canonical
+    std::uintmax_t room = 0;  // what kMaxModelBytes leaves beside the model's own file
+    std::map<fs::path, std::vector<unsigned char>> read;
 
-    bool Inside(const std::string& path) const {
+    std::optional<fs::path> Inside(const std::string& path) const {
         std::error_code code;
-        const fs::path resolved = fs::weakly_canonical(fs::path(path), code);
-        if (code) return false;
+        fs::path resolved = fs::weakly_canonical(fs::path(path), code);
+        if (code) return std::nullopt;
         const auto [end, ignored] =
             std::mismatch(folder.begin(), folder.end(), resolved.begin(), resolved.end());
-        return end == folder.end();
+        if (end != folder.end()) return std::nullopt;
+        return resolved;
     }
     static bool Exists(const std::string& path, void* self) {
         std::error_code code;
@@ -75,16 +83,23 @@ struct FolderAccess {
     static std::string Expand(const std::string& path, void*) { return path; }
     static bool Read(std::vector<unsigned char>* bytes, std::string* error, const std::string& path,
                      void* self) {
-        if (!static_cast<FolderAccess*>(self)->Inside(path)) {
+        FolderAccess& access = *static_cast<FolderAccess*>(self);
+        const std::optional<fs::path> resolved = access.Inside(path);
+        if (!resolved) {
             *error = "outside the model's folder";
             return false;
         }
-        auto read = ReadSmallFile(path);
-        if (!read) {
-            *error = read.Error();
-            return false;
+        auto known = access.read.find(*resolved);
+        if (known == access.read.end()) {
+            auto file = ReadSmallFile(*resolved, access.room);
+            if (!file) {
+                *error = file.Error();
+                return false;
+            }
+            known = access.read.emplace(*resolved, *std::move(file)).first;
         }
-        *bytes = *std::move(read);
+        // tinygltf keeps its own copy for each buffer; the declared lengths were counted so.
+        *bytes = known->second;
         return true;
     }
     static bool Write(std::string* error, const std::string&, const std::vector<unsigned char>&,
@@ -98,6 +113,227 @@ struct FolderAccess {
 bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int,
                const unsigned char*, int, void*) {
     return true;
+}
+
+// Little-endian, as glTF writes every number of its binary form.
+std::uint32_t Word(std::string_view bytes, std::size_t at) {
+    std::uint32_t word = 0;
+    for (std::size_t i = 4; i-- > 0;)
+        word = (word << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return word;
+}
+
+constexpr std::uint32_t kGlbMagic = 0x46546C67;   // "glTF"
+constexpr std::uint32_t kJsonChunk = 0x4E4F534A;  // "JSON"
+
+bool IsBinaryGltf(std::string_view bytes) {
+    return bytes.size() >= 4 && Word(bytes, 0) == kGlbMagic;
+}
+
+// The JSON chunk of a binary glTF: a header of 12 bytes (magic, version 2, the whole length),
+// then chunks, each a length, a type and that many bytes, JSON first and BIN next when there is
+// one. Every chunk must lie inside the file, since tinygltf trusts a BIN chunk's length further
+// than the file reaches.
+std::string_view JsonChunk(std::string_view bytes) {
+    if (bytes.size() < 20) throw Refusal{"a binary glTF cut short in its header"};
+    if (const std::uint32_t version = Word(bytes, 4); version != 2)
+        throw Refusal{"a binary glTF of version " + std::to_string(version) +
+                      "; only version 2 is read"};
+    if (const std::uint32_t length = Word(bytes, 8); length != bytes.size())
+        throw Refusal{"a binary glTF whose header gives " + std::to_string(length) +
+                      " bytes, but the file holds " + std::to_string(bytes.size())};
+    std::string_view json;
+    for (std::size_t at = 12, chunk = 0; at < bytes.size(); ++chunk) {
+        const std::string what = "chunk " + std::to_string(chunk) + " of the binary glTF";
+        if (bytes.size() - at < 8) throw Refusal{what + " is cut short in its header"};
+        const std::uint32_t length = Word(bytes, at);
+        if (length > bytes.size() - at - 8)
+            throw Refusal{what + " reaches past the end of the file"};
+        if (chunk == 0) {
+            if (Word(bytes, at + 4) != kJsonChunk) throw Refusal{what + " is not its JSON"};
+            json = bytes.substr(at + 8, length);
+        }
+        at += 8 + std::size_t{length};
+    }
+    return json;
+}
+
+// What tinygltf takes for each object of a kind: a structure of its own, filled or not.
+struct ObjectKind {
+    std::string_view array;  // of the file's top level
+    std::size_t bytes;
+};
+constexpr std::array<ObjectKind, 13> kObjectKinds{{
+    {"accessors", sizeof(tinygltf::Accessor)},
+    {"animations", sizeof(tinygltf::Animation)},
+    {"buffers", sizeof(tinygltf::Buffer)},
+    {"bufferViews", sizeof(tinygltf::BufferView)},
+    {"cameras", sizeof(tinygltf::Camera)},
+    {"images", sizeof(tinygltf::Image)},
+    {"materials", sizeof(tinygltf::Material)},
+    {"meshes", sizeof(tinygltf::Mesh)},
+    {"nodes", sizeof(tinygltf::Node)},
+    {"samplers", sizeof(tinygltf::Sampler)},
+    {"scenes", sizeof(tinygltf::Scene)},
+    {"skins", sizeof(tinygltf::Skin)},
+    {"textures", sizeof(tinygltf::Texture)},
+}};
+// A JSON value as tinygltf holds one in extras and extensions, the dearest place: in its own
+// document and again as a Value. Every value is counted so.
+constexpr std::size_t kJsonValueBytes = sizeof(nlohmann::json) + sizeof(tinygltf::Value);
+constexpr std::size_t kMegabyte = std::size_t{1} << 20;
+
+// Reckons what a file's JSON would cost in one pass that keeps none of it: the nodes, the bytes
+// its buffers declare, and what tinygltf would take to hold its values and objects. Duplicate
+// keys are counted every time, which errs on the dear side.
+class Reckoner final : public nlohmann::json_sax<nlohmann::json> {
+  public:
+    bool null() override { return Enter(Shape::Scalar); }
+    bool boolean(bool) override { return Enter(Shape::Scalar); }
+    bool number_integer(number_integer_t) override { return Enter(Shape::Scalar); }
+    bool number_unsigned(number_unsigned_t number) override {
+        // Any other length tinygltf refuses.
+        if (Place() == Where::Buffer && frames_.back().key == "byteLength")
+            bufferBytes = number > kNoEnd - bufferBytes ? kNoEnd : bufferBytes + number;
+        return Enter(Shape::Scalar);
+    }
+    bool number_float(number_float_t, const string_t&) override { return Enter(Shape::Scalar); }
+    bool string(string_t&) override { return Enter(Shape::Scalar); }
+    bool binary(binary_t&) override { return Enter(Shape::Scalar); }
+    bool start_object(std::size_t) override { return Enter(Shape::Object); }
+    bool start_array(std::size_t) override { return Enter(Shape::Array); }
+    bool key(string_t& key) override {
+        if (depth_ <= kMaxModelDepth) frames_.back().key = key;
+        return true;
+    }
+    bool end_object() override { return Leave(); }
+    bool end_array() override { return Leave(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+    std::size_t values = 0;
+    std::size_t nodes = 0;
+    static constexpr std::uintmax_t kNoEnd = std::numeric_limits<std::uintmax_t>::max();
+    std::uintmax_t bufferBytes = 0;  // their sum, or kNoEnd past what a number holds
+    std::size_t holding = 0;
+    bool deep = false;  // nested deeper than kMaxModelDepth
+
+  private:
+    enum class Shape { Scalar, Object, Array };
+    // The containers whose elements the reckoning counts.
+    enum class Where {
+        Elsewhere,
+        Root,
+        Kind,
+        Mesh,
+        Primitives,
+        Buffer,
+        Extensions,
+        Punctual,
+        Lights
+    };
+    struct Frame {
+        Where where = Where::Elsewhere;
+        std::size_t kind = 0;  // of kObjectKinds, for Where::Kind
+        std::string key;       // the last key read, in an object
+    };
+
+    Where Place() const {
+        return depth_ == 0 || depth_ > kMaxModelDepth ? Where::Elsewhere : frames_.back().where;
+    }
+
+    bool Enter(Shape shape) {
+        ++values;
+        holding += kJsonValueBytes;
+        Frame frame;
+        const Where place = Place();
+        const std::string_view key =
+            place == Where::Elsewhere ? std::string_view() : std::string_view(frames_.back().key);
+        switch (place) {
+            case Where::Root:
+                for (std::size_t k = 0; k < kObjectKinds.size(); ++k)
+                    if (shape == Shape::Array && key == kObjectKinds[k].array)
+                        frame = {Where::Kind, k, {}};
+                if (shape == Shape::Object && key == "extensions") frame.where = Where::Extensions;
+                break;
+            case Where::Kind: {
+                const std::string_view kind = kObjectKinds[frames_.back().kind].array;
+                holding += kObjectKinds[frames_.back().kind].bytes;
+                if (kind == "nodes") ++nodes;
+                if (shape == Shape::Object && kind == "meshes") frame.where = Where::Mesh;
+                if (shape == Shape::Object && kind == "buffers") frame.where = Where::Buffer;
+                break;
+            }
+            case Where::Mesh:
+                if (shape == Shape::Array && key == "primitives") frame.where = Where::Primitives;
+                break;
+            case Where::Primitives:
+                holding += sizeof(tinygltf::Primitive);
+                break;
+            case Where::Extensions:
+                if (shape == Shape::Object && key == "KHR_lights_punctual")
+                    frame.where = Where::Punctual;
+                break;
+            case Where::Punctual:
+                if (shape == Shape::Array && key == "lights") frame.where = Where::Lights;
+                break;
+            case Where::Lights:
+                holding += sizeof(tinygltf::Light);
+                break;
+            case Where::Buffer:
+            case Where::Elsewhere:
+                break;
+        }
+        if (depth_ == 0 && shape == Shape::Object) frame.where = Where::Root;
+        if (shape == Shape::Scalar) return true;
+        if (++depth_ > kMaxModelDepth)
+            deep = true;
+        else
+            frames_.push_back(std::move(frame));
+        return true;
+    }
+
+    bool Leave() {
+        if (depth_-- <= kMaxModelDepth) frames_.pop_back();
+        return true;
+    }
+
+    std::size_t depth_ = 0;      // containers open
+    std::vector<Frame> frames_;  // the first kMaxModelDepth of them
+};
+
+// Refuses JSON that costs more than a model may, is broken or nests too deep, before tinygltf
+// reads it, and before the project's JSON reader holds any of it.
+void Reckon(std::string_view json, std::uintmax_t fileBytes) {
+    Reckoner reckoner;
+    const bool whole = nlohmann::json::sax_parse(json.begin(), json.end(), &reckoner);
+    // The counts reach as far as the file reads: a broken one, up to where it breaks.
+    if (reckoner.nodes > kMaxModelNodes)
+        throw Refusal{std::to_string(reckoner.nodes) + " nodes, more than " +
+                      std::to_string(kMaxModelNodes)};
+    if (reckoner.bufferBytes > kMaxModelBytes - fileBytes)
+        throw Refusal{"its buffers hold " +
+                      (reckoner.bufferBytes == Reckoner::kNoEnd
+                           ? "more than " + std::to_string(kMaxModelBytes)
+                           : std::to_string(reckoner.bufferBytes)) +
+                      " bytes and its file " + std::to_string(fileBytes) + ", more than " +
+                      std::to_string(kMaxModelBytes) + " together"};
+    if (reckoner.holding > kMaxModelHolding)
+        throw Refusal{
+            std::to_string(reckoner.values) + " JSON values and their objects would take " +
+            std::to_string((reckoner.holding + kMegabyte - 1) / kMegabyte) +
+            " MB to hold, more than " + std::to_string(kMaxModelHolding / kMegabyte) + " MB"};
+    // Reading it whole costs no more than the reckoning allowed.
+    if (!whole) {
+        const auto parsed = ParseJson(std::string(json));
+        throw Refusal{parsed ? "unreadable JSON" : parsed.Error()};
+    }
+    if (reckoner.deep) {
+        const auto nested = CheckDepth(std::string(json), kMaxModelDepth);
+        throw Refusal{nested ? "nested deeper than " + std::to_string(kMaxModelDepth) + " levels"
+                             : nested.Error()};
+    }
 }
 
 bool Finite(glm::vec3 v) {
@@ -145,8 +381,12 @@ Elements Locate(const tinygltf::Model& gltf, int index, std::size_t elementSize,
     return {data.data() + view.byteOffset + accessor.byteOffset, stride, accessor.count};
 }
 
-std::vector<glm::vec3> ReadVec3(const tinygltf::Model& gltf, int index, const std::string& what) {
+// At most `most` of them, refused before any is read.
+std::vector<glm::vec3> ReadVec3(const tinygltf::Model& gltf, int index, std::size_t most,
+                                const std::string& what) {
     const Elements elements = Locate(gltf, index, 3 * sizeof(float), what);
+    if (elements.count > most)
+        throw Refusal{"more than " + std::to_string(kMaxModelVertices) + " vertices"};
     const tinygltf::Accessor& accessor = gltf.accessors[static_cast<std::size_t>(index)];
     if (accessor.type != TINYGLTF_TYPE_VEC3 || accessor.componentType != kFloat ||
         accessor.normalized)
@@ -161,8 +401,10 @@ std::vector<glm::vec3> ReadVec3(const tinygltf::Model& gltf, int index, const st
     return values;
 }
 
+// At most `most` of them, refused before any is read.
 std::vector<std::uint32_t> ReadIndices(const tinygltf::Model& gltf, int index,
-                                       std::size_t vertexCount, const std::string& what) {
+                                       std::size_t vertexCount, std::size_t most,
+                                       const std::string& what) {
     const std::string name = what + " indices";
     if (index < 0 || static_cast<std::size_t>(index) >= gltf.accessors.size())
         throw Refusal{name + " name accessor " + std::to_string(index) + ", which is missing"};
@@ -183,6 +425,8 @@ std::vector<std::uint32_t> ReadIndices(const tinygltf::Model& gltf, int index,
     }
     if (accessor.type != TINYGLTF_TYPE_SCALAR) throw Refusal{name + " are not scalars"};
     const Elements elements = Locate(gltf, index, size, name);
+    if (elements.count > most)
+        throw Refusal{"more than " + std::to_string(kMaxModelTriangles) + " triangles"};
     std::vector<std::uint32_t> indices(elements.count);
     for (std::size_t i = 0; i < elements.count; ++i) {
         const unsigned char* at = elements.first + i * elements.stride;
@@ -249,6 +493,7 @@ struct ModelBuilder {
     OrganModel model;
     std::vector<int> parents;  // per node: how many times a scene or a node lists it
     std::size_t vertexTotal = 0;
+    std::size_t triangleTotal = 0;
 
     void Material(int index, ModelPrimitive& primitive, const std::string& what) const {
         if (index < 0) return;  // glTF's default material: white and matte
@@ -278,27 +523,31 @@ struct ModelBuilder {
         const auto normal = source.attributes.find("NORMAL");
         if (position == source.attributes.end()) throw Refusal{what + " has no POSITION"};
         if (normal == source.attributes.end()) throw Refusal{what + " has no NORMAL"};
+        const std::size_t vertexRoom = kMaxModelVertices - vertexTotal;
         const std::vector<glm::vec3> positions =
-            ReadVec3(gltf, position->second, what + " POSITION");
-        const std::vector<glm::vec3> normals = ReadVec3(gltf, normal->second, what + " NORMAL");
+            ReadVec3(gltf, position->second, vertexRoom, what + " POSITION");
+        const std::vector<glm::vec3> normals =
+            ReadVec3(gltf, normal->second, vertexRoom, what + " NORMAL");
         if (normals.size() != positions.size())
             throw Refusal{what + " has " + std::to_string(positions.size()) + " positions but " +
                           std::to_string(normals.size()) + " normals"};
-        if (positions.size() > kMaxModelVertices - vertexTotal)
-            throw Refusal{"more than " + std::to_string(kMaxModelVertices) + " vertices"};
         vertexTotal += positions.size();
 
         ModelPrimitive primitive;
+        const std::size_t indexRoom = 3 * (kMaxModelTriangles - triangleTotal);
         if (source.indices >= 0) {
-            primitive.indices = ReadIndices(gltf, source.indices, positions.size(), what);
+            primitive.indices =
+                ReadIndices(gltf, source.indices, positions.size(), indexRoom, what);
         } else {
+            if (positions.size() > indexRoom)
+                throw Refusal{"more than " + std::to_string(kMaxModelTriangles) + " triangles"};
             primitive.indices.resize(positions.size());
-            for (std::size_t i = 0; i < positions.size(); ++i)
-                primitive.indices[i] = static_cast<std::uint32_t>(i);
+            std::iota(primitive.indices.begin(), primitive.indices.end(), 0u);
         }
         if (primitive.indices.size() % 3 != 0)
             throw Refusal{what + " has " + std::to_string(primitive.indices.size()) +
                           " indices, which is no whole number of triangles"};
+        triangleTotal += primitive.indices.size() / 3;
         Material(source.material, primitive, what);
 
         const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(transform));
@@ -317,8 +566,6 @@ struct ModelBuilder {
     void Piece(const tinygltf::Node& node, int index, const glm::mat4& transform) {
         const std::string what = "node " + std::to_string(index);
         if (node.name.empty()) throw Refusal{what + " has a mesh but no name"};
-        if (model.Find(node.name) != nullptr)
-            throw Refusal{"two nodes are named " + Quoted(node.name)};
         if (static_cast<std::size_t>(node.mesh) >= gltf.meshes.size())
             throw Refusal{what + " names mesh " + std::to_string(node.mesh) + ", which is missing"};
         if (std::abs(glm::determinant(glm::mat3(transform))) < 1e-12f)
@@ -344,18 +591,55 @@ struct ModelBuilder {
         model.pieces_.push_back(std::move(piece));
     }
 
-    void Node(int index, const glm::mat4& parentTransform) {
+    // A node listed by a scene or a parent. glTF's node hierarchy is a set of disjoint trees: a
+    // second parent would draw a piece twice, a cycle would never end.
+    void Claim(int index) {
         if (index < 0 || static_cast<std::size_t>(index) >= gltf.nodes.size())
             throw Refusal{"node " + std::to_string(index) + " is missing"};
-        // glTF's node hierarchy is a set of disjoint trees: a second parent would draw a piece
-        // twice, a cycle would never end.
         if (++parents[static_cast<std::size_t>(index)] > 1)
             throw Refusal{"node " + std::to_string(index) + " has more than one parent"};
-        const tinygltf::Node& node = gltf.nodes[static_cast<std::size_t>(index)];
-        const glm::mat4 transform =
-            parentTransform * LocalTransform(node, "node " + std::to_string(index));
-        if (node.mesh >= 0) Piece(node, index, transform);
-        for (int child : node.children) Node(child, transform);
+    }
+
+    // Depth first, parents before their children, without recursion: a chain of nodes may be as
+    // long as the file has nodes. Each node is claimed before it is stacked, so the stack never
+    // holds more entries than there are nodes.
+    void Walk(const std::vector<int>& roots) {
+        struct Visit {
+            int node;
+            glm::mat4 parentTransform;
+        };
+        std::vector<Visit> stack;
+        const auto stackChildren = [&](const std::vector<int>& children, const glm::mat4& parent) {
+            for (int child : children) Claim(child);
+            for (auto child = children.rbegin(); child != children.rend(); ++child)
+                stack.push_back({*child, parent});
+        };
+        stackChildren(roots, glm::mat4(1.0f));
+        while (!stack.empty()) {
+            const Visit visit = stack.back();
+            stack.pop_back();
+            const tinygltf::Node& node = gltf.nodes[static_cast<std::size_t>(visit.node)];
+            const glm::mat4 transform =
+                visit.parentTransform * LocalTransform(node, "node " + std::to_string(visit.node));
+            if (node.mesh >= 0) Piece(node, visit.node, transform);
+            stackChildren(node.children, transform);
+        }
+    }
+
+    // Sorted rather than hashed, so that no choice of names makes the check slow.
+    void IndexNames() {
+        std::vector<std::uint32_t>& byName = model.byName_;
+        byName.resize(model.pieces_.size());
+        std::iota(byName.begin(), byName.end(), 0u);
+        const auto name = [this](std::uint32_t piece) -> const std::string& {
+            return model.pieces_[piece].name;
+        };
+        std::sort(byName.begin(), byName.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return name(a) < name(b); });
+        const auto twice = std::adjacent_find(
+            byName.begin(), byName.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return name(a) == name(b); });
+        if (twice != byName.end()) throw Refusal{"two nodes are named " + Quoted(name(*twice))};
     }
 
     void Build() {
@@ -364,9 +648,9 @@ struct ModelBuilder {
         if (static_cast<std::size_t>(sceneIndex) >= gltf.scenes.size())
             throw Refusal{"the default scene " + std::to_string(sceneIndex) + " is missing"};
         parents.assign(gltf.nodes.size(), 0);
-        for (int root : gltf.scenes[static_cast<std::size_t>(sceneIndex)].nodes)
-            Node(root, glm::mat4(1.0f));
+        Walk(gltf.scenes[static_cast<std::size_t>(sceneIndex)].nodes);
         if (model.pieces_.empty()) throw Refusal{"the scene has no node with a mesh"};
+        IndexNames();
         model.boundsMin_ = model.pieces_.front().boundsMin;
         model.boundsMax_ = model.pieces_.front().boundsMax;
         for (const ModelPiece& piece : model.pieces_) {
@@ -374,54 +658,75 @@ struct ModelBuilder {
             model.boundsMax_ = glm::max(model.boundsMax_, piece.boundsMax);
         }
     }
+
+    // A file's bytes, glTF's JSON text or a binary glTF, read into a model; a refusal says why,
+    // without naming the file.
+    static Result<OrganModel> FromBytes(std::string_view bytes, const fs::path& folder) {
+        if (bytes.size() > kMaxModelBytes)
+            return Failure("larger than " + std::to_string(kMaxModelBytes) + " bytes");
+        std::error_code code;
+        FolderAccess access{fs::weakly_canonical(folder, code), kMaxModelBytes - bytes.size(), {}};
+        if (code) return Failure("cannot open its folder: " + code.message());
+        try {
+            const bool binary = IsBinaryGltf(bytes);
+            Reckon(binary ? JsonChunk(bytes) : bytes, bytes.size());
+            tinygltf::TinyGLTF reader;
+            reader.SetFsCallbacks({&FolderAccess::Exists, &FolderAccess::Expand,
+                                   &FolderAccess::Read, &FolderAccess::Write, &access});
+            reader.SetImageLoader(&SkipImage, nullptr);
+            tinygltf::Model gltf;
+            std::string error;
+            std::string warning;
+            const bool read =
+                binary ? reader.LoadBinaryFromMemory(
+                             &gltf, &error, &warning,
+                             reinterpret_cast<const unsigned char*>(bytes.data()),
+                             static_cast<unsigned int>(bytes.size()), access.folder.string())
+                       : reader.LoadASCIIFromString(&gltf, &error, &warning, bytes.data(),
+                                                    static_cast<unsigned int>(bytes.size()),
+                                                    access.folder.string());
+            if (!read) return Failure(FirstLine(error));
+            access.read.clear();
+            ModelBuilder builder{gltf, {}, {}, 0, 0};
+            builder.Build();
+            return std::move(builder.model);
+        } catch (const Refusal& refusal) {
+            return Failure(refusal.what);
+        } catch (const std::exception& failure) {
+            // Whatever else goes wrong inside tinygltf (an allocation, a JSON value of an
+            // unexpected kind) refuses the file as well, rather than ending the app.
+            return Failure("unreadable glTF: " + FirstLine(failure.what()));
+        }
+    }
 };
 
 const ModelPiece* OrganModel::Find(std::string_view name) const {
-    for (const ModelPiece& piece : pieces_)
-        if (piece.name == name) return &piece;
-    return nullptr;
+    const auto found = std::lower_bound(byName_.begin(), byName_.end(), name,
+                                        [this](std::uint32_t piece, std::string_view wanted) {
+                                            return pieces_[piece].name < wanted;
+                                        });
+    if (found == byName_.end() || pieces_[*found].name != name) return nullptr;
+    return &pieces_[*found];
 }
 
-Result<OrganModel> OrganModel::Parse(std::string_view text, const fs::path& folder,
+Result<OrganModel> OrganModel::Parse(std::string_view bytes, const fs::path& folder,
                                      const std::string& name) {
-    if (text.size() > kMaxModelFileBytes)
-        return Failure(name + ": larger than " + std::to_string(kMaxModelFileBytes) + " bytes");
-    std::error_code code;
-    FolderAccess access{fs::weakly_canonical(folder, code)};
-    if (code) return Failure(name + ": cannot open its folder: " + code.message());
+    Result<OrganModel> model = ModelBuilder::FromBytes(bytes, folder);
+    if (!model) return Failure(name + ": " + model.Error());
+    return model;
+}
 
-    // The project's JSON reader first, for syntax errors with their line and column.
-    if (const auto parsed = ParseJson(std::string(text)); !parsed)
-        return Failure(name + ": " + parsed.Error());
-    try {
-        tinygltf::TinyGLTF reader;
-        reader.SetFsCallbacks({&FolderAccess::Exists, &FolderAccess::Expand, &FolderAccess::Read,
-                               &FolderAccess::Write, &access});
-        reader.SetImageLoader(&SkipImage, nullptr);
-        tinygltf::Model gltf;
-        std::string error;
-        std::string warning;
-        if (!reader.LoadASCIIFromString(&gltf, &error, &warning, text.data(),
-                                        static_cast<unsigned int>(text.size()),
-                                        access.folder.string()))
-            return Failure(name + ": " + FirstLine(error));
-        ModelBuilder builder{gltf, {}, {}, 0};
-        builder.Build();
-        return std::move(builder.model);
-    } catch (const Refusal& refusal) {
-        return Failure(name + ": " + refusal.what);
-    } catch (const std::exception& failure) {
-        // Whatever else goes wrong inside tinygltf (an allocation, a JSON value of an unexpected
-        // kind) refuses the file as well, rather than ending the app.
-        return Failure(name + ": unreadable glTF: " + FirstLine(failure.what()));
-    }
+Result<OrganModel> OrganModel::Read(const fs::path& file) {
+    const auto bytes = ReadSmallFile(file, kMaxModelBytes);
+    if (!bytes) return Failure(bytes.Errors());
+    return ModelBuilder::FromBytes({reinterpret_cast<const char*>(bytes->data()), bytes->size()},
+                                   file.parent_path());
 }
 
 Result<OrganModel> OrganModel::Load(const fs::path& file) {
-    const auto bytes = ReadSmallFile(file);
-    if (!bytes) return Failure(file.string() + ": " + bytes.Error());
-    return Parse({reinterpret_cast<const char*>(bytes->data()), bytes->size()}, file.parent_path(),
-                 file.string());
+    Result<OrganModel> model = Read(file);
+    if (!model) return Failure(file.string() + ": " + model.Error());
+    return model;
 }
 
 }  // namespace arbook

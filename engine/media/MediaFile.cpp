@@ -14,13 +14,13 @@
 namespace arbook {
 namespace {
 
-enum class Medium { Sound, Picture, Video };
+enum class Medium { Sound, Picture, Video, Model };
 
 struct Extension {
     std::string_view name;
     Medium medium;
 };
-constexpr std::array<Extension, 12> kExtensions{{
+constexpr std::array<Extension, 14> kExtensions{{
     {".wav", Medium::Sound},
     {".ogg", Medium::Sound},
     {".oga", Medium::Sound},
@@ -33,6 +33,8 @@ constexpr std::array<Extension, 12> kExtensions{{
     {".jpeg", Medium::Picture},
     {".mp4", Medium::Video},
     {".m4v", Medium::Video},
+    {".gltf", Medium::Model},
+    {".glb", Medium::Model},
 }};
 
 std::optional<Medium> MediumOf(const std::filesystem::path& file) {
@@ -88,6 +90,11 @@ Result<void> OpenMedia(const std::filesystem::path& file, const MediaDecoders& d
             return OpenPicture(file, decoders.pictures);
         case Medium::Video:
             return OpenVideo(file);
+        case Medium::Model: {
+            const Result<void> model = decoders.models.Open(file);
+            if (!model) return Failure("cannot be read as a model (" + model.Error() + ")");
+            return {};
+        }
     }
     return {};
 }

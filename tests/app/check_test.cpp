@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 
 #include "app/Commands.h"
@@ -134,6 +136,78 @@ TEST(Check, RefusesEachFileTheRunCouldNotUseWithOneLine) {
         std::getline(lines, summary);
         EXPECT_NE(problem.find(c.problem), std::string::npos) << printed;
         EXPECT_EQ(summary, "checked 1 scenes of " + bundle.Path().string() + ": 1 problem")
+            << printed;
+    }
+}
+
+TEST(Check, OpensEveryModelAsTheWindowWould) {
+    // A bundle whose one scene stands the bundled skull on its page.
+    const auto skullBundle = [] {
+        auto bundle = std::make_unique<test::TestBundle>();
+        bundle->Scene(
+            "Start",
+            json::array({{{"name", "Skull"},
+                          {"components",
+                           json::array({{{"type", "Model"}, {"model", "models/Skull.gltf"}}})}}}));
+        std::filesystem::create_directories(bundle->Path() / "models");
+        std::filesystem::copy_file(kBundled / "models/Skull.gltf",
+                                   bundle->Path() / "models/Skull.gltf");
+        return bundle;
+    };
+    {
+        const auto good = skullBundle();
+        int exitCode = -1;
+        const std::string printed = Check(good->Path(), exitCode);
+        EXPECT_EQ(exitCode, 0) << printed;
+        EXPECT_NE(printed.find(": no problems"), std::string::npos) << printed;
+    }
+    const auto deepExtras = [] {
+        std::string text =
+            R"({"asset": {"version": "2.0", "extras": @@}, "scenes": [{"nodes": []}]})";
+        return text.replace(text.find("@@"), 2, std::string(15000, '[') + std::string(15000, ']'));
+    };
+    // Sixty buffers of one 31 MB file beside the model: 1.9 GB to hold.
+    const auto manyBuffers = [](const std::filesystem::path& models) {
+        std::ofstream(models / "organ.bin", std::ios::binary).close();
+        std::filesystem::resize_file(models / "organ.bin", 31u << 20);
+        json gltf = json::parse(R"({"asset": {"version": "2.0"}, "scenes": [{"nodes": []}]})");
+        gltf["buffers"] = std::vector<json>(60, {{"uri", "organ.bin"}, {"byteLength", 31u << 20}});
+        return gltf.dump();
+    };
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::filesystem::path&)> bytes;
+        std::string problem;
+    };
+    const std::string field =
+        "scenes/Start.json: object \"Skull\", component Model, field \"model\": "
+        "\"models/Skull.gltf\" cannot be read as a model (";
+    const Case cases[] = {
+        {"not a model at all", [](auto&) { return std::string("not a model at all"); },
+         field + "parse error at line 1, column 2: syntax error"},
+        {"extras nested 15000 deep", [&](auto&) { return deepExtras(); },
+         field + "nested deeper than 64 levels at line 1, column "},
+        {"sixty buffers of one 31 MB file", manyBuffers,
+         field + "its buffers hold 1950351360 bytes"},
+        {"a scene without a piece",
+         [](auto&) {
+             return std::string(R"({"asset": {"version": "2.0"}, "scenes": [{"nodes": []}]})");
+         },
+         field + "the scene has no node with a mesh)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bundle = skullBundle();
+        test::WriteFile(bundle->Path() / "models/Skull.gltf", c.bytes(bundle->Path() / "models"));
+        int exitCode = -1;
+        const std::string printed = Check(bundle->Path(), exitCode);
+        EXPECT_EQ(exitCode, 1);
+        std::istringstream lines(printed);
+        std::string problem, summary;
+        std::getline(lines, problem);
+        std::getline(lines, summary);
+        EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << printed;
+        EXPECT_EQ(summary, "checked 1 scenes of " + bundle->Path().string() + ": 1 problem")
             << printed;
     }
 }

@@ -39,22 +39,69 @@ Result<OrganModel> LoadText(const test::TempFolder& folder, const std::string& t
     return OrganModel::Load(file);
 }
 
-// The same triangle with its buffer in a file beside the model, its bytes given.
-json WithBinary(const test::TempFolder& folder, const std::vector<float>& positions) {
+// The triangle's 80 bytes of buffer: its positions, its normals, then its indices and padding.
+std::string TriangleBytes(const std::vector<float>& positions) {
     std::vector<float> floats = positions;
     const std::vector<float> normals = {0, 0, 1, 0, 0, 1, 0, 0, 1};
     floats.insert(floats.end(), normals.begin(), normals.end());
     const std::uint16_t indices[] = {0, 1, 2, 0};
-    std::ofstream out(folder.Path() / "organ.bin", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(floats.data()),
-              static_cast<std::streamsize>(floats.size() * sizeof(float)));
-    out.write(reinterpret_cast<const char*>(indices), sizeof indices);
-    out.close();
+    std::string bytes(reinterpret_cast<const char*>(floats.data()), floats.size() * sizeof(float));
+    bytes.append(reinterpret_cast<const char*>(indices), sizeof indices);
+    return bytes;
+}
+
+// The same triangle with its buffer in a file beside the model, its bytes given.
+json WithBinary(const test::TempFolder& folder, const std::vector<float>& positions) {
+    Write(folder.Path() / "organ.bin", TriangleBytes(positions));
     json gltf = Triangle();
     gltf["buffers"] = json::array({{{"uri", "organ.bin"}, {"byteLength", 80}}});
     gltf["bufferViews"] = json::array({{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}},
                                        {{"buffer", 0}, {"byteOffset", 36}, {"byteLength", 36}},
                                        {{"buffer", 0}, {"byteOffset", 72}, {"byteLength", 6}}});
+    return gltf;
+}
+
+std::string Word(std::uint32_t value) {
+    std::string bytes;
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    return bytes;
+}
+
+// A binary glTF of the JSON and the BIN chunk given, each padded to four bytes as glTF asks.
+std::string Glb(std::string text, std::string bin) {
+    text.resize((text.size() + 3) / 4 * 4, ' ');
+    bin.resize((bin.size() + 3) / 4 * 4, '\0');
+    std::string chunks = Word(static_cast<std::uint32_t>(text.size())) + "JSON" + text;
+    if (!bin.empty()) chunks += Word(static_cast<std::uint32_t>(bin.size())) + "BIN" + '\0' + bin;
+    return "glTF" + Word(2) + Word(static_cast<std::uint32_t>(12 + chunks.size())) + chunks;
+}
+
+// The triangle as a binary glTF, its buffer in the BIN chunk.
+json GlbTriangle() {
+    json gltf = Triangle();
+    gltf["buffers"][0].erase("uri");
+    return gltf;
+}
+
+// The triangle with asset.extras made of `levels` lists, each inside the one before: the file's
+// JSON then nests 2 + levels deep.
+std::string DeepExtras(std::size_t levels) {
+    json gltf = Triangle();
+    gltf["asset"]["extras"] = "@@";
+    std::string text = gltf.dump();
+    return text.replace(text.find("\"@@\""), 4,
+                        std::string(levels, '[') + std::string(levels, ']'));
+}
+
+// A chain of `length` nodes from the scene's root down to the triangle's, each moving the next
+// half a unit along x.
+json Chain(std::size_t length) {
+    json gltf = Triangle();
+    json nodes = json::array();
+    for (std::size_t i = 0; i + 1 < length; ++i)
+        nodes.push_back({{"children", {i + 1}}, {"translation", {0.5, 0, 0}}});
+    nodes.push_back(gltf["nodes"][0]);
+    gltf["nodes"] = nodes;
     return gltf;
 }
 
@@ -291,11 +338,239 @@ TEST(OrganModel, RefusesABrokenFileWithOneLineNamingIt) {
     }
 }
 
+TEST(OrganModel, ReadsABinaryGltfAndRefusesOneWhoseChunksDoNotFitTheFile) {
+    const test::TempFolder folder;
+    const std::string bin = TriangleBytes({0, 0, 0, 1, 0, 0, 0, 1, 0});
+    const std::string good = Glb(GlbTriangle().dump(), bin);
+    const fs::path file = folder.Path() / "organ.glb";
+    Write(file, good);
+    const Result<OrganModel> loaded = OrganModel::Load(file);
+    ASSERT_TRUE(loaded) << loaded.Error();
+    ASSERT_NE(loaded->Find("Corner"), nullptr);
+    EXPECT_FLOAT_EQ(loaded->Find("Corner")->primitives[0].vertices[1].position.x, 1.0f);
+
+    const std::string text = GlbTriangle().dump();
+    const std::size_t binAt = 12 + 8 + (text.size() + 3) / 4 * 4;  // the BIN chunk's header
+    const auto patched = [&](std::size_t at, std::uint32_t value) {
+        return std::string(good).replace(at, 4, Word(value));
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string error;
+    } cases[] = {
+        {"cut short in its header", good.substr(0, 16), "a binary glTF cut short in its header"},
+        {"of version 1", patched(4, 1), "a binary glTF of version 1; only version 2 is read"},
+        {"cut short", good.substr(0, good.size() - 4),
+         "a binary glTF whose header gives " + std::to_string(good.size()) +
+             " bytes, but the file holds " + std::to_string(good.size() - 4)},
+        {"a JSON chunk longer than the file", patched(12, 1u << 30),
+         "chunk 0 of the binary glTF reaches past the end of the file"},
+        // Its header and bytes past the JSON would fit, but not with the header's 8 bytes.
+        {"a BIN chunk 4 bytes longer than the file", patched(binAt, 84),
+         "chunk 1 of the binary glTF reaches past the end of the file"},
+        {"BIN first", std::string(good).replace(16, 4, std::string("BIN\0", 4)),
+         "chunk 0 of the binary glTF is not its JSON"},
+        {"a chunk header cut short",
+         patched(8, static_cast<std::uint32_t>(good.size() + 4)) + std::string(4, '\0'),
+         "chunk 2 of the binary glTF is cut short in its header"},
+        {"JSON nested too deep", Glb(DeepExtras(15000), bin), "nested deeper than 64 levels"},
+        {"no JSON", Glb("", bin), "parse error at line 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(file, c.bytes);
+        const Result<OrganModel> broken = OrganModel::Load(file);
+        EXPECT_FALSE(broken);
+        EXPECT_EQ(broken.Error().rfind(file.string() + ": ", 0), 0u) << broken.Error();
+        EXPECT_NE(broken.Error().find(c.error), std::string::npos) << broken.Error();
+    }
+}
+
+TEST(OrganModel, RefusesJsonNestedDeeperThanItsLimitBeforeTinygltfReadsIt) {
+    const test::TempFolder folder;
+    // The file's JSON nests 64 levels at most.
+    EXPECT_TRUE(LoadText(folder, DeepExtras(kMaxModelDepth - 2)));
+    const std::string file = (folder.Path() / "organ.gltf").string();
+    for (const std::size_t levels : {std::size_t{kMaxModelDepth - 1}, std::size_t{15000}}) {
+        SCOPED_TRACE(levels);
+        const Result<OrganModel> loaded = LoadText(folder, DeepExtras(levels));
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(
+            loaded.Error().rfind(file + ": nested deeper than 64 levels at line 1, column ", 0), 0u)
+            << loaded.Error();
+    }
+}
+
+TEST(OrganModel, PlacesAPieceAtTheEndOfAChainAsLongAsTheFileMayHoldNodes) {
+    const test::TempFolder folder;
+    for (const std::size_t length : {std::size_t{20000}, kMaxModelNodes}) {
+        SCOPED_TRACE(length);
+        const Result<OrganModel> loaded = LoadText(folder, Chain(length).dump());
+        ASSERT_TRUE(loaded) << loaded.Error();
+        const ModelPiece* corner = loaded->Find("Corner");
+        ASSERT_NE(corner, nullptr);
+        // Half a unit for each node above it: sums of halves are exact in floats.
+        EXPECT_EQ(corner->boundsMin.x, 0.5f * static_cast<float>(length - 1));
+        EXPECT_EQ(corner->boundsMax.x, 0.5f * static_cast<float>(length - 1) + 1.0f);
+    }
+    const Result<OrganModel> longer = LoadText(folder, Chain(kMaxModelNodes + 1).dump());
+    EXPECT_EQ(longer.Error(),
+              (folder.Path() / "organ.gltf").string() + ": 100001 nodes, more than 100000");
+}
+
+TEST(OrganModel, FindsEachOfManyPiecesByNameAndRefusesANameGivenTwice) {
+    const test::TempFolder folder;
+    json gltf = Triangle();
+    constexpr int kPieces = 10000;
+    gltf["nodes"] = json::array();
+    gltf["scenes"][0]["nodes"] = json::array();
+    // All of them draw the one mesh, each moved along x by its number.
+    for (int i = 0; i < kPieces; ++i) {
+        gltf["nodes"].push_back(
+            {{"name", "p" + std::to_string(i)}, {"mesh", 0}, {"translation", {i, 0, 0}}});
+        gltf["scenes"][0]["nodes"].push_back(i);
+    }
+    const Result<OrganModel> loaded = LoadText(folder, gltf.dump());
+    ASSERT_TRUE(loaded) << loaded.Error();
+    ASSERT_EQ(loaded->Pieces().size(), static_cast<std::size_t>(kPieces));
+    for (int i = 0; i < kPieces; i += 997) {
+        const ModelPiece* piece = loaded->Find("p" + std::to_string(i));
+        ASSERT_NE(piece, nullptr) << i;
+        EXPECT_EQ(piece, &loaded->Pieces()[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(piece->boundsMin.x, static_cast<float>(i));
+    }
+    for (const char* missing : {"", "p", "p10000", "q0", "p00"})
+        EXPECT_EQ(loaded->Find(missing), nullptr) << missing;
+
+    gltf["nodes"][kPieces - 1]["name"] = "p1";
+    EXPECT_EQ(LoadText(folder, gltf.dump()).Error(),
+              (folder.Path() / "organ.gltf").string() + ": two nodes are named \"p1\"");
+}
+
+// Bytes this process has read from files so far, as Linux counts them.
+std::uintmax_t BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uintmax_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
+TEST(OrganModel, CountsEveryBufferItNamesAgainstItsBytesAndReadsAFileOnce) {
+    const test::TempFolder folder;
+    const std::string file = (folder.Path() / "organ.gltf").string();
+    // A file of the triangle's bytes and then nothing, `size` bytes in all; every buffer of the
+    // model names it.
+    const auto named = [&](std::uintmax_t size, int buffers) {
+        json gltf = WithBinary(folder, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+        fs::resize_file(folder.Path() / "organ.bin", size);
+        gltf["buffers"] = json::array();
+        for (int i = 0; i < buffers; ++i)
+            gltf["buffers"].push_back({{"uri", "organ.bin"}, {"byteLength", size}});
+        // The normals and indices from the last buffer.
+        gltf["bufferViews"][1]["buffer"] = buffers - 1;
+        gltf["bufferViews"][2]["buffer"] = buffers - 1;
+        return gltf.dump();
+    };
+    {
+        // Named by two buffers, read once.
+        const std::string text = named(12u << 20, 2);
+        const std::uintmax_t before = BytesRead();
+        const Result<OrganModel> loaded = LoadText(folder, text);
+        const std::uintmax_t read = BytesRead() - before;
+        ASSERT_TRUE(loaded) << loaded.Error();
+        EXPECT_EQ(loaded->Pieces()[0].primitives[0].indices, (std::vector<std::uint32_t>{0, 1, 2}));
+        EXPECT_GE(read, 12u << 20);
+        EXPECT_LT(read, 13u << 20);
+    }
+    const struct {
+        const char* what;
+        std::uintmax_t size;
+        int buffers;
+        std::string error;
+    } cases[] = {
+        {"a 12 MB file named three times", 12u << 20, 3, "its buffers hold 37748736 bytes"},
+        {"a 31 MB file named 60 times", 31u << 20, 60, "its buffers hold 1950351360 bytes"},
+        {"a 33 MB file", 33u << 20, 1, "its buffers hold 34603008 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = named(c.size, c.buffers);
+        EXPECT_EQ(LoadText(folder, text).Error(), file + ": " + c.error + " and its file " +
+                                                      std::to_string(text.size()) +
+                                                      ", more than 33554432 together");
+    }
+    // A buffer that claims less than its file holds: the file is not read past what is left.
+    json small = WithBinary(folder, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+    fs::resize_file(folder.Path() / "organ.bin", kMaxModelBytes);
+    const Result<OrganModel> claimed = LoadText(folder, small.dump());
+    EXPECT_FALSE(claimed);
+    EXPECT_NE(claimed.Error().find("organ.bin is larger than " +
+                                   std::to_string(kMaxModelBytes - small.dump().size()) + " bytes"),
+              std::string::npos)
+        << claimed.Error();
+}
+
+TEST(OrganModel, RefusesAFileThatWouldTakeFarMoreToHoldThanItHolds) {
+    const test::TempFolder folder;
+    const auto with = [](const std::function<void(json&)>& edit) {
+        json gltf = Triangle();
+        edit(gltf);
+        return gltf.dump();
+    };
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        // "{}", 3 bytes, is a material of 2 KB to tinygltf.
+        {"120000 empty materials", with([](json& g) {
+             for (int i = 0; i < 120000; ++i) g["materials"].push_back(json::object());
+         })},
+        {"1800000 numbers of extras",
+         with([](json& g) { g["asset"]["extras"] = std::vector<int>(1800000, 0); })},
+        {"600000 empty samplers",
+         with([](json& g) { g["samplers"] = std::vector<json>(600000, json::object()); })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_LT(c.text.size(), std::size_t{4} << 20);
+        const Result<OrganModel> loaded = LoadText(folder, c.text);
+        EXPECT_FALSE(loaded);
+        EXPECT_NE(loaded.Error().find(" MB to hold, more than 256 MB"), std::string::npos)
+            << loaded.Error();
+    }
+}
+
+TEST(OrganModel, RefusesMoreTrianglesThanItsLimitBeforeReadingTheirIndices) {
+    const test::TempFolder folder;
+    // One mesh of 1100000 triangles, all on vertex 0, drawn by two nodes: each piece has its
+    // own copy.
+    constexpr std::size_t kIndices = 3 * 1100000;
+    json gltf = WithBinary(folder, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+    Write(folder.Path() / "organ.bin",
+          TriangleBytes({0, 0, 0, 1, 0, 0, 0, 1, 0}) + std::string(kIndices, '\0'));
+    gltf["buffers"][0]["byteLength"] = 80 + kIndices;
+    gltf["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", 80}, {"byteLength", kIndices}});
+    gltf["accessors"].push_back(
+        {{"bufferView", 3}, {"componentType", 5121}, {"count", kIndices}, {"type", "SCALAR"}});
+    gltf["meshes"][0]["primitives"][0]["indices"] = 3;
+    gltf["nodes"] = {{{"name", "A"}, {"mesh", 0}}, {{"name", "B"}, {"mesh", 0}}};
+    gltf["scenes"][0]["nodes"] = {0};
+    const Result<OrganModel> one = LoadText(folder, gltf.dump());
+    ASSERT_TRUE(one) << one.Error();
+    gltf["scenes"][0]["nodes"] = {0, 1};
+    EXPECT_EQ(LoadText(folder, gltf.dump()).Error(),
+              (folder.Path() / "organ.gltf").string() + ": more than 2097152 triangles");
+}
+
 TEST(OrganModel, RefusesAFileTooLargeOrMissingBeforeReadingIt) {
     const test::TempFolder folder;
     const fs::path large = folder.Path() / "large.gltf";
     Write(large, "{}");
-    fs::resize_file(large, kMaxModelFileBytes + 1);
+    fs::resize_file(large, kMaxModelBytes + 1);
     EXPECT_EQ(OrganModel::Load(large).Error(),
               large.string() + ": large.gltf is larger than 33554432 bytes");
     const fs::path missing = folder.Path() / "missing.gltf";
