@@ -22,6 +22,7 @@
 #include "composition/Composition.h"
 #include "composition/ConfigDefaults.h"
 #include "engine/base/EngineLog.h"
+#include "engine/base/FileReading.h"
 #include "engine/base/JsonFile.h"
 #include "engine/base/Rng.h"
 #include "engine/http/Outbox.h"
@@ -70,7 +71,7 @@ std::vector<std::string> UnlistedScenes(const std::filesystem::path& content,
         if (it->path().extension() != ".json" || !it->is_regular_file(looked)) continue;
         const std::string file = it->path().lexically_relative(content).generic_string();
         if (listed.contains(file)) continue;
-        const auto document = ReadJsonFile(it->path(), file);
+        const auto document = ReadBundleJson(content, file, SceneReader::kLargestFile);
         if (document && document->is_object() && document->contains("objects"))
             unlisted.push_back(file);
     }
@@ -213,7 +214,7 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out) {
     RegisterAppTypes(registry);
     // The bundle's own settings, by their kinds; a data folder's belong to its user.
     ConfigTable config(kConfigDefaults);
-    const auto settingsFile = config.ReadFile(content / "config.json", "config.json");
+    const auto settingsFile = config.ReadBundleFile(content, "config.json");
     const auto scenes = SceneList::Read(content);
     std::vector<std::string> errors = scenes.Errors();
     int checked = 0;
@@ -223,11 +224,12 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out) {
         SceneGraph graph;
         const SceneReader reader(registry, graph, content, AssetCheck::Opens(NativeDecoders()),
                                  &*scenes);
-        // Entries whose file is missing were reported with the list.
+        // Entries whose file is missing or leads out of the bundle were reported with the list.
         for (int i = 0; i < scenes->Count(); ++i) {
             const std::string& file = scenes->At(i).file;
+            const auto inside = InBundle(content, file);
             std::error_code error;
-            if (file.empty() || !std::filesystem::is_regular_file(content / file, error)) continue;
+            if (!inside || !std::filesystem::is_regular_file(*inside, error)) continue;
             const auto scene = reader.Read(file);
             errors.insert(errors.end(), scene.Errors().begin(), scene.Errors().end());
             ++checked;

@@ -8,7 +8,7 @@ namespace arbook {
 DesktopApp::DesktopApp(const RunOptions& options, const QAudioDevice& device)
     : bundle_(options.content), services_(Choices(options), NativeBackends()) {
     if (!services_.engine) return;
-    narrations_ = NarrationTexts::Read(bundle_ / NarrationTexts::FileName, services_.log);
+    narrations_ = NarrationTexts::Read(bundle_, services_.log);
     // The stored volumes and mutes reach the mixer before the first sound does.
     preferences_ = std::make_unique<SoundPreferences>(services_.settings, audio_->Mix());
     sink_ = std::make_unique<QtAudioSink>(audio_->Mix(), services_.log, device);

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "tests/support/TestBundle.h"
+
 namespace arbook::fuzz {
 namespace {
 
@@ -78,7 +80,7 @@ const fs::path& ScratchBundle() {
         fs::create_directories(folder);
         for (const auto& entry : fs::directory_iterator(ARBOOK_CONTENT_DIR)) {
             if (entry.path().filename() == "scenes.json") continue;
-            fs::create_symlink(entry.path(), folder / entry.path().filename());
+            test::LinkTree(entry.path(), folder / entry.path().filename());
         }
         return folder;
     }();

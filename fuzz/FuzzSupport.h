@@ -21,7 +21,7 @@ inline std::string_view Bytes(const std::uint8_t* data, std::size_t size) {
 // A new folder of this process under the system's temporary folder, removed at exit.
 const std::filesystem::path& Scratch();
 
-// A scratch content bundle: every entry of the bundled books but their scene list, linked, so
+// A scratch content bundle: every entry of the bundled books but their scene list, hard-linked, so
 // that the assets authored content names exist. Made once; the target writes its own files in it.
 const std::filesystem::path& ScratchBundle();
 

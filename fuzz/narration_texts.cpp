@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path file = Scratch() / "narrations.tsv";
     WriteBytes(file, Bytes(data, size));
     test::RecordingLogger log;
-    const NarrationTexts texts = NarrationTexts::Read(file, log);
+    const NarrationTexts texts = NarrationTexts::Read(Scratch(), log);
     const std::string where = "captions: " + file.string() + ":";
     RequireErrorLines(log.errors, where);
     for (const auto& error : log.errors) {

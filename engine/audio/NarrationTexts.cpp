@@ -1,6 +1,7 @@
 #include "engine/audio/NarrationTexts.h"
 
-#include <fstream>
+#include <algorithm>
+#include <string>
 
 #include "core/Result.h"
 #include "core/Services.h"
@@ -32,17 +33,27 @@ Result<Narration> ReadLine(std::string_view line) {
 
 }  // namespace
 
-NarrationTexts NarrationTexts::Read(const std::filesystem::path& file, Logger& log) {
+NarrationTexts NarrationTexts::Read(const std::filesystem::path& bundle, Logger& log) {
     NarrationTexts texts;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        log.Error("captions: " + file.string() + ": cannot be read");
+    const std::filesystem::path file = bundle / FileName;
+    const auto inside = InBundle(bundle, std::string(FileName));
+    if (!inside) {
+        log.Error("captions: " + file.string() + ": the path leads out of the bundle");
+        return texts;
+    }
+    const Result<std::string> bytes = ReadFileBytes(*inside, kLargestFile);
+    if (!bytes) {
+        log.Error("captions: " + file.string() + ": " + bytes.Error());
         return texts;
     }
     std::map<std::string, int, std::less<>> firstLine;
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string_view all = *bytes;
+    std::size_t start = 0;
+    for (int number = 1; start < all.size(); ++number) {
+        const std::size_t end = std::min(all.find('\n', start), all.size());
+        std::string_view line = all.substr(start, end - start);
+        start = end + 1;
+        if (line.ends_with('\r')) line.remove_suffix(1);
         if (line.empty() || line.front() == '#') continue;
         Result<Narration> read = ReadLine(line);
         if (read) {

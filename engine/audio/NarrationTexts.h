@@ -4,12 +4,14 @@
 // Blank lines and lines that start with '#' are skipped.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
 
 #include "core/Text.h"
+#include "engine/base/FileReading.h"
 
 namespace arbook {
 
@@ -18,10 +20,14 @@ class Logger;
 class NarrationTexts {
   public:
     static constexpr std::string_view FileName = "narrations.tsv";
+    // The bundled books' file is 68 KB: one over 4 MB is no list of their narrations, and is
+    // refused unread.
+    static constexpr std::uintmax_t kLargestFile = Megabytes(4);
 
-    // Each bad line is one error naming the file and the line, and is left out; a file that
-    // cannot be read is one error, and leaves no texts.
-    static NarrationTexts Read(const std::filesystem::path& file, Logger& log);
+    // The bundle's file. Each bad line is one error naming the file and the line, and is left
+    // out; a file that cannot be read, or that leads out of the bundle (a symbolic link to a file
+    // elsewhere), is one error, and leaves no texts.
+    static NarrationTexts Read(const std::filesystem::path& bundle, Logger& log);
 
     // The text spoken in the clip at `clipPath`; null when the bundle gives none.
     const Text* TextOf(std::string_view clipPath) const;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 #include <system_error>
+#include <utility>
 
 #include "core/Text.h"
 #include "engine/base/JsonFile.h"
@@ -78,7 +79,7 @@ Result<void> ConfigTable::ReadFile(const std::filesystem::path& file, std::strin
     if (!std::filesystem::exists(file, looked) && !looked) return {};
     if (name.empty()) name = file.string();
     // The file may hold a secret next to the mistake: the error says where, never what was read.
-    const auto document = ReadJsonFile(file, name, INT_MAX, Quoting::Never);
+    const auto document = ReadJsonFile(file, name, kLargestFile, INT_MAX, Quoting::Never);
     if (!document) return Failure("configuration: " + document.Error());
     if (!document->is_object())
         return Failure("configuration: " + name + ": expected an object of settings");
@@ -97,6 +98,14 @@ Result<void> ConfigTable::ReadFile(const std::filesystem::path& file, std::strin
         }
     }
     return read;
+}
+
+Result<void> ConfigTable::ReadBundleFile(const std::filesystem::path& bundle, std::string name) {
+    const std::string file = "config.json";
+    if (name.empty()) name = (bundle / file).string();
+    const auto inside = InBundle(bundle, file);
+    if (!inside) return Failure("configuration: " + name + ": the path leads out of the bundle");
+    return ReadFile(*inside, std::move(name));
 }
 
 Result<void> ConfigTable::Set(std::string_view assignment) {

@@ -6,6 +6,7 @@
 // A secret setting's value is only ever handed to the code that asks for it by key: listings show
 // whether it is set, and error lines never quote it.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -16,6 +17,7 @@
 
 #include "core/Configuration.h"
 #include "core/Result.h"
+#include "engine/base/FileReading.h"
 
 namespace arbook {
 
@@ -60,10 +62,18 @@ class ConfigTable final : public Configuration {
   public:
     explicit ConfigTable(std::span<const ConfigDefault> defaults);
 
-    // A JSON object of text values. A missing file is no error; a broken one, or an unknown key
-    // or a value that is not text in it, is one error line each, and the rest still applies.
-    // `name` names the file in those lines and as the source of its values (default: its path).
+    // Far more than any configuration takes, as for the stored settings; a larger file is refused
+    // unread.
+    static constexpr std::uintmax_t kLargestFile = Megabytes(1);
+
+    // A JSON object of text values, of at most kLargestFile bytes. A missing file is no error; a
+    // broken one, or an unknown key or a value that is not text in it, is one error line each,
+    // and the rest still applies. `name` names the file in those lines and as the source of its
+    // values (default: its path).
     Result<void> ReadFile(const std::filesystem::path& file, std::string name = {});
+    // The bundle's config.json, as ReadFile reads a file; one error line, and nothing read, when
+    // it leads out of the bundle (a symbolic link to a file elsewhere).
+    Result<void> ReadBundleFile(const std::filesystem::path& bundle, std::string name = {});
     // "key=value"; the reason when the key is unknown or the form is wrong.
     Result<void> Set(std::string_view assignment);
 

@@ -1,31 +1,27 @@
 #include "engine/base/JsonFile.h"
 
 #include "core/Text.h"
+#include "engine/base/FileReading.h"
 #include "engine/base/JsonText.h"
-
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
 namespace arbook {
 
 Result<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, const std::string& name,
-                                    int maxDepth, Quoting quoting) {
-    // A folder would read as no bytes at all, and a pipe might never end.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
-        return Failure(name + ": cannot be read (" + (error ? error.message() : "not a file") +
-                       ")");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Failure(name + ": cannot be read");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string text = bytes.str();
-    auto document = ParseJson(text, quoting);
+                                    std::uintmax_t limit, int maxDepth, Quoting quoting) {
+    const Result<std::string> text = ReadFileBytes(file, limit);
+    if (!text) return Failure(name + ": " + text.Error());
+    auto document = ParseJson(*text, quoting);
     if (!document) return Failure(name + ": not valid JSON: " + document.Error());
-    if (const auto nested = CheckDepth(text, maxDepth); !nested)
+    if (const auto nested = CheckDepth(*text, maxDepth); !nested)
         return Failure(name + ": " + nested.Error());
     return document;
+}
+
+Result<nlohmann::json> ReadBundleJson(const std::filesystem::path& bundle, const std::string& path,
+                                      std::uintmax_t limit, int maxDepth) {
+    const auto file = InBundle(bundle, path);
+    if (!file) return Failure(path + ": the path leads out of the bundle");
+    return ReadJsonFile(*file, path, limit, maxDepth);
 }
 
 std::string Describe(const nlohmann::json& value) {

@@ -7,11 +7,11 @@
 #include <chrono>
 #include <climits>
 #include <ctime>
-#include <limits>
 #include <tuple>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/FileReading.h"
 #include "engine/base/JsonText.h"
 #include "engine/settings/DurableFiles.h"
 
@@ -23,6 +23,11 @@ using nlohmann::json;
 
 constexpr std::string_view kPost = ".post";
 constexpr std::string_view kUnfinished = ".post.tmp";
+// A post is a form's answers, a few hundred bytes; 1 MB leaves room for anything a person types.
+// A larger file is no post of the outbox's making: it is set aside unread.
+constexpr std::size_t kLargestPost = Megabytes(1);
+// A kept post's count of attempts grows in its file, by fewer digits than an int has at most.
+constexpr std::size_t kCountDigits = 10;
 
 Failure Problem(const durable::IoError& error) {
     return Failure("outbox: " + durable::Describe(error));
@@ -123,10 +128,10 @@ Result<std::vector<WaitingPost>> Outbox::Load(bool looking) {
         }
         if (!name.ends_with(kPost)) continue;
         std::string bytes;
-        // Posts are files of the outbox's own making, as long as their bodies.
-        const int unread = files_.Read(path, bytes, std::numeric_limits<std::size_t>::max());
-        auto post = unread != 0 ? Failure("could not read it: " + durable::ErrnoText(unread))
-                                : ReadPost(bytes);
+        const int unread = files_.Read(path, bytes, kLargestPost);
+        auto post = unread == EFBIG ? Failure("it is larger than 1 MB")
+                    : unread != 0   ? Failure("could not read it: " + durable::ErrnoText(unread))
+                                    : ReadPost(bytes);
         if (post) {
             post->file = name;
             posts.push_back(*std::move(post));
@@ -155,6 +160,11 @@ Result<std::vector<WaitingPost>> Outbox::Load(bool looking) {
 }
 
 Result<void> Outbox::Add(WaitingPost& post) {
+    const std::string bytes = WritePost(post);
+    // A file that the next load would set aside is better not written at all.
+    if (bytes.size() + kCountDigits > kLargestPost)
+        return Failure("outbox: a post of " + std::to_string(post.body.size()) +
+                       " bytes is larger than the outbox keeps (1 MB)");
     durable::IoError error;
     if (!durable::MakeFolders(files_, folder_, error)) return Problem(error);
     // Two runs on one data folder may post in the same second: the process tells them apart.
@@ -163,8 +173,7 @@ Result<void> Outbox::Add(WaitingPost& post) {
     do {
         name = prefix + std::to_string(++sequence_) + std::string(kPost);
     } while (files_.Look(folder_ / name) == 0);
-    if (!durable::ReplaceDurably(files_, folder_ / name, WritePost(post), error))
-        return Problem(error);
+    if (!durable::ReplaceDurably(files_, folder_ / name, bytes, error)) return Problem(error);
     post.file = name;
     return {};
 }

@@ -43,11 +43,12 @@ class Outbox {
 
     // Every post waiting, oldest first, with an error line for each file that holds no post (the
     // others are read all the same); none when the folder cannot be listed, and none waits in a
-    // folder that is not there. Unless only `looking`, a file that holds no post is set aside as
-    // NAME.broken-YYYYMMDD-HHMMSS, never deleted, and what an interrupted write left
-    // (NAME.post.tmp) is removed.
+    // folder that is not there. A file over 1 MB holds none, unread. Unless only `looking`, a
+    // file that holds no post is set aside as NAME.broken-YYYYMMDD-HHMMSS, never deleted, and
+    // what an interrupted write left (NAME.post.tmp) is removed.
     Result<std::vector<WaitingPost>> Load(bool looking = false);
-    // Keeps a new post under a name nothing has, which it sets in `post.file`.
+    // Keeps a new post under a name nothing has, which it sets in `post.file`; refuses one whose
+    // file would be over 1 MB, which no load would read.
     Result<void> Add(WaitingPost& post);
     // Writes a kept post's file again, with its new count of attempts.
     Result<void> Update(const WaitingPost& post);

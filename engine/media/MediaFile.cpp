@@ -5,11 +5,10 @@
 #include <cctype>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <string_view>
-#include <vector>
 
 #include "core/Text.h"
+#include "engine/base/FileReading.h"
 
 namespace arbook {
 namespace {
@@ -46,12 +45,15 @@ std::optional<Medium> MediumOf(const std::filesystem::path& file) {
     return std::nullopt;
 }
 
+// The bundled books' largest picture is 770 KB; past 16 MB, as for a downloaded picture, a file is
+// refused unread.
+constexpr std::uintmax_t kLargestPicture = Megabytes(16);
+
 Result<void> OpenPicture(const std::filesystem::path& file, PictureDecoder& pictures) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Failure("cannot be read");
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-    const DecodedPicture picture = pictures.Decode(bytes);
+    const Result<std::string> bytes = ReadFileBytes(file, kLargestPicture);
+    if (!bytes) return Failure(bytes.Errors());
+    const DecodedPicture picture =
+        pictures.Decode({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
     if (!picture) return Failure("cannot be read as a picture (" + picture.Error() + ")");
     return {};
 }
@@ -101,16 +103,14 @@ Result<void> OpenMedia(const std::filesystem::path& file, const MediaDecoders& d
 
 Result<void> CheckBundleAsset(const std::filesystem::path& bundle, const std::string& path,
                               AssetCheck check) {
-    const std::filesystem::path asset(path);
-    bool inside = !asset.empty() && asset.is_relative();
-    for (const auto& part : asset) inside = inside && part != "..";
-    if (!inside) return Failure("asset path " + Quoted(path) + " must stay inside the bundle");
+    const auto asset = InBundle(bundle, path);
+    if (!asset) return Failure("asset path " + Quoted(path) + " must stay inside the bundle");
     // A name too long for the file system is as missing as any other.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(bundle / asset, error))
+    if (!std::filesystem::is_regular_file(*asset, error))
         return Failure("missing asset " + Quoted(path));
     if (check.decoders != nullptr)
-        if (const Result<void> opened = OpenMedia(bundle / asset, *check.decoders); !opened)
+        if (const Result<void> opened = OpenMedia(*asset, *check.decoders); !opened)
             return Failure(Quoted(path) + " " + opened.Error());
     return {};
 }

@@ -23,7 +23,8 @@ struct MediaDecoders {
 // (.png, .jpg, .jpeg), a video (.mp4, .m4v) or a model (.gltf, .glb), opens as one; else one line
 // saying why. Other files are not opened: what reads them is not known here.
 //   sounds: the sound decoder reads the file's header, as the audio output does;
-//   pictures: the picture decoder decodes the whole picture, within its pixel limit;
+//   pictures: the picture decoder decodes the whole picture, within its pixel limit, from a file
+//   of at most 16 MB;
 //   videos: the file begins with an ISO base media file's 'ftyp' box (no decoder is at hand);
 //   models: the model decoder reads the whole model, as the window does before drawing it.
 Result<void> OpenMedia(const std::filesystem::path& file, const MediaDecoders& decoders);
@@ -37,8 +38,9 @@ struct AssetCheck {
     const MediaDecoders* decoders = nullptr;
 };
 
-// Whether `path` names a file of the bundle; else one line saying why: it leaves the bundle, or
-// is missing, or under AssetCheck::Opens(DECODERS) does not open as what its name says.
+// Whether `path` names a file of the bundle; else one line saying why: it leaves the bundle (by
+// its own parts or through a symbolic link), or is missing, or under AssetCheck::Opens(DECODERS)
+// does not open as what its name says.
 Result<void> CheckBundleAsset(const std::filesystem::path& bundle, const std::string& path,
                               AssetCheck check = AssetCheck::Exists());
 

@@ -1,5 +1,8 @@
 #include "engine/scene/DataFile.h"
 
+#include <cstdint>
+
+#include "engine/base/FileReading.h"
 #include "engine/base/JsonFile.h"
 
 namespace arbook {
@@ -7,6 +10,9 @@ namespace {
 
 // Authored data is shallow; a deeper file is a broken one, not a reason to exhaust the stack.
 constexpr int kMaxDepth = 32;
+// The bundled books' largest quiz category is 4 KB: a file over 4 MB is no data of theirs, and is
+// refused unread.
+constexpr std::uintmax_t kLargestFile = Megabytes(4);
 
 // The document is at most kMaxDepth deep, so the recursion is too.
 void Convert(const nlohmann::json& from, DataValue& to) {
@@ -36,7 +42,7 @@ void Convert(const nlohmann::json& from, DataValue& to) {
 
 DataFile::DataFile(const std::filesystem::path& bundle, std::string path, AssetCheck check)
     : bundle_(bundle), path_(std::move(path)), check_(check) {
-    const auto document = ReadJsonFile(bundle_ / path_, path_, kMaxDepth);
+    const auto document = ReadBundleJson(bundle_, path_, kLargestFile, kMaxDepth);
     unreadable_ = !document;
     if (document)
         Convert(*document, root_);

@@ -1,6 +1,7 @@
 #include "engine/scene/SceneList.h"
 
 #include "core/Text.h"
+#include "engine/base/FileReading.h"
 #include "engine/base/JsonFile.h"
 
 #include <system_error>
@@ -9,7 +10,7 @@ namespace arbook {
 
 Result<SceneList> SceneList::Read(const std::filesystem::path& bundle) {
     const std::string listName = "scenes.json";
-    const auto document = ReadJsonFile(bundle / listName, listName);
+    const auto document = ReadBundleJson(bundle, listName, kLargestFile);
     if (!document) return Failure(document.Errors());
     if (!document->is_object() || !document->contains("scenes") ||
         !(*document)["scenes"].is_array() || (*document)["scenes"].empty())
@@ -55,8 +56,13 @@ Result<SceneList> SceneList::Read(const std::filesystem::path& bundle) {
             if (list.IndexOf(name) >= 0)
                 read.AddError(where + ": the name " + Quoted(name) +
                               " is taken by an earlier scene");
+        // Such an entry stays, and its load is refused too.
+        const auto file = InBundle(bundle, entry.file);
         std::error_code error;
-        if (!std::filesystem::is_regular_file(bundle / entry.file, error))
+        if (!file)
+            read.AddError(where + " (" + Quoted(entry.name) + "): file " + Quoted(entry.file) +
+                          " must stay inside the bundle");
+        else if (!std::filesystem::is_regular_file(*file, error))
             read.AddError(where + " (" + Quoted(entry.name) + "): missing file " +
                           Quoted(entry.file));
         list.entries_.push_back(std::move(entry));

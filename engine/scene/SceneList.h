@@ -2,12 +2,14 @@
 // The bundle's scene list (scenes.json): scenes in build order, each with a name, a file and
 // optional aliases. Build index 0 is the scene the app starts in.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/Result.h"
+#include "engine/base/FileReading.h"
 
 namespace arbook {
 
@@ -19,9 +21,13 @@ struct SceneEntry {
 
 class SceneList {
   public:
+    // The bundled books' list is 3 KB: a file over 1 MB is no list of scenes, and is refused
+    // unread.
+    static constexpr std::uintmax_t kLargestFile = Megabytes(1);
+
     // The bundle's list with every problem it has, or only the problems when it has no list at
-    // all. An entry with a problem stays in its place (so later build indices hold) and fails to
-    // load.
+    // all. An entry with a problem (a file that is missing, or that leads out of the bundle)
+    // stays in its place, so that later build indices hold, and fails to load.
     static Result<SceneList> Read(const std::filesystem::path& bundle);
 
     // The build index of the scene with this name or alias; -1 when there is none.

@@ -419,7 +419,7 @@ SceneReader::SceneReader(const ComponentRegistry& registry, SceneGraph& graph,
       scenes_(scenes) {}
 
 Result<std::unique_ptr<Object>> SceneReader::Read(const std::string& file) const {
-    const auto document = ReadJsonFile(bundle_ / file, file);
+    const auto document = ReadBundleJson(bundle_, file, kLargestFile);
     if (!document) return Failure(document.Errors());
     std::vector<std::string> errors;
     auto root = Reading(registry_, graph_, bundle_, check_, scenes_, file, errors).Run(*document);

@@ -76,5 +76,21 @@ TEST(BuiltBundle, FollowsFilesAddedToAndRemovedFromTheSource) {
     EXPECT_TRUE(fs::equivalent(out.Path() / "scenes.json", source.Path() / "scenes.json"));
 }
 
+// The app refuses a file of its bundle that a symbolic link leads out of the bundle: the build's
+// bundle holds none, not even where an earlier build made one.
+TEST(BuiltBundle, HoldsNoSymbolicLink) {
+    for (const auto& entry : fs::recursive_directory_iterator(kBuilt))
+        EXPECT_FALSE(entry.is_symlink()) << entry.path();
+
+    test::TempFolder source;
+    test::TempFolder out;
+    test::WriteFile(source.Path() / "narrations.tsv", "# no clips\n");
+    test::WriteFile(source.Path() / "scenes.json", "{}");
+    fs::create_symlink(source.Path() / "scenes.json", out.Path() / "scenes.json");
+    ASSERT_EQ(Assemble(source.Path(), out.Path()), 0);
+    EXPECT_FALSE(fs::is_symlink(out.Path() / "scenes.json"));
+    EXPECT_TRUE(fs::equivalent(out.Path() / "scenes.json", source.Path() / "scenes.json"));
+}
+
 }  // namespace
 }  // namespace arbook

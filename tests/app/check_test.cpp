@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/Commands.h"
+#include "tests/support/BadInput.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/TestBundle.h"
 #include "tests/support/Wav.h"
@@ -209,6 +210,98 @@ TEST(Check, OpensEveryModelAsTheWindowWould) {
         EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << printed;
         EXPECT_EQ(summary, "checked 1 scenes of " + bundle->Path().string() + ": 1 problem")
             << printed;
+    }
+}
+
+// Adds an entry to the bundle's scene list.
+void ListScene(const std::filesystem::path& bundle, const std::string& name,
+               const std::string& file) {
+    json list = json::parse(std::ifstream(bundle / "scenes.json"));
+    list["scenes"].push_back({{"name", name}, {"file", file}});
+    test::WriteFile(bundle / "scenes.json", list.dump(2));
+}
+
+// Nothing outside the bundle is read, through the scene list's paths or through symbolic links,
+// and no file past its size limit: each is one line, and what lies outside is never quoted.
+TEST(Check, ReadsNoFileOutsideTheBundleNorPastItsLimit) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& bundle, const fs::path& outside);
+        std::string problem;  // OUTSIDE stands for the folder beside the bundle
+    };
+    constexpr std::uintmax_t k40GB = std::uintmax_t{40} << 30;
+    const Case cases[] = {
+        {"a scene list entry at an absolute path",
+         [](const fs::path& bundle, const fs::path& outside) {
+             ListScene(bundle, "Secret", (outside / "secret.txt").string());
+         },
+         "scenes.json: scene 1 (\"Secret\"): file \"OUTSIDE/secret.txt\" must stay inside the "
+         "bundle"},
+        {"a scene list entry that climbs out",
+         [](const fs::path& bundle, const fs::path& outside) {
+             ListScene(bundle, "Up", fs::relative(outside / "outside_scene.json", bundle).string());
+         },
+         "must stay inside the bundle"},
+        {"a scene file linked out",
+         [](const fs::path& bundle, const fs::path& outside) {
+             fs::create_symlink(outside / "outside_scene.json", bundle / "scenes/Linked.json");
+             ListScene(bundle, "Linked", "scenes/Linked.json");
+         },
+         "scenes.json: scene 1 (\"Linked\"): file \"scenes/Linked.json\" must stay inside the "
+         "bundle"},
+        {"a picture linked out",
+         [](const fs::path& bundle, const fs::path& outside) {
+             fs::remove(bundle / "pictures/page.png");
+             fs::create_symlink(outside / "page.png", bundle / "pictures/page.png");
+         },
+         "field \"picture\": asset path \"pictures/page.png\" must stay inside the bundle"},
+        {"a picture of 40 GB",
+         [](const fs::path& bundle, const fs::path&) {
+             test::WriteSparse(bundle / "pictures/page.png", k40GB);
+         },
+         "field \"picture\": \"pictures/page.png\" cannot be read (larger than 16 MB)"},
+        {"a scene of 40 GB",
+         [](const fs::path& bundle, const fs::path&) {
+             test::WriteSparse(bundle / "scenes/Start.json", k40GB);
+         },
+         "scenes/Start.json: cannot be read (larger than 8 MB)"},
+        {"a config.json of 40 GB",
+         [](const fs::path& bundle, const fs::path&) {
+             test::WriteSparse(bundle / "config.json", k40GB);
+         },
+         "configuration: config.json: cannot be read (larger than 1 MB)"},
+        {"a config.json linked out",
+         [](const fs::path& bundle, const fs::path& outside) {
+             fs::remove(bundle / "config.json");
+             fs::create_symlink(outside / "secret.txt", bundle / "config.json");
+         },
+         "configuration: config.json: the path leads out of the bundle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MediaBundle bundle;
+        test::TempFolder around;
+        const fs::path outside = around.Path() / "outside";
+        test::WriteFile(outside / "secret.txt", "SECRET: the first line of a file of the user's");
+        test::WriteFile(outside / "outside_scene.json", R"({"objects": [{"name": "Outside"}]})");
+        test::WriteFile(outside / "page.png", test::EncodePng(8, 4));
+        c.make(bundle.Path(), outside);
+        std::string problem = c.problem;
+        if (const std::size_t at = problem.find("OUTSIDE"); at != std::string::npos)
+            problem.replace(at, 7, outside.string());
+        int exitCode = -1;
+        const std::string printed = Check(bundle.Path(), exitCode);
+        EXPECT_EQ(exitCode, 1);
+        std::istringstream lines(printed);
+        std::string line, summary;
+        std::getline(lines, line);
+        std::getline(lines, summary);
+        EXPECT_NE(line.find(problem), std::string::npos) << printed;
+        EXPECT_EQ(summary, "checked 1 scenes of " + bundle.Path().string() + ": 1 problem")
+            << printed;
+        for (const char* quoted : {"SECRET", "last read", "Outside"})
+            EXPECT_EQ(printed.find(quoted), std::string::npos) << printed;
     }
 }
 

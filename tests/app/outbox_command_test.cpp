@@ -10,6 +10,7 @@
 #include "backends/posix/PosixFiles.h"
 #include "engine/http/Outbox.h"
 #include "tests/backends/LoopbackServer.h"
+#include "tests/support/BadInput.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestBundle.h"
 
@@ -105,6 +106,42 @@ TEST(OutboxCommand, SaysWhenNothingWaitsAndReportsABrokenFileWithoutMovingIt) {
         << err.str();
     EXPECT_TRUE(err.str().ends_with("); the next run sets it aside\n")) << err.str();
     EXPECT_TRUE(fs::exists(folder / "broken.post"));
+}
+
+// A post file of 64 GB (a hole, taking no room) is refused from its size, never read into memory:
+// `arbook outbox` reports it and lists the others, and a run sets it aside and starts.
+TEST(OutboxCommand, AHugeFileIsReportedAndSetAsideUnreadAndTheAppStarts) {
+    test::TempFolder data;
+    test::LoopbackServer server;
+    const fs::path folder = OutboxFolder(data.Path());
+    WaitingPost post{{}, server.Url(), "entry.1=a", kNow, 1};
+    ASSERT_EQ(Outbox(folder, SystemFiles()).Add(post).Errors(), std::vector<std::string>{});
+    const fs::path huge = folder / "20240501-095900-1-1.post";
+    test::WriteSparse(huge, std::uintmax_t{64} << 30);
+    const std::string problem =
+        "outbox: " + huge.string() + " is not a waiting post (it is larger than 1 MB)";
+
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(ListOutbox(data.Path(), kNow, out, err), 1);
+    EXPECT_EQ(out.str(), "2024-05-01 10:00:00 UTC  0 s ago  1 attempt  9 bytes  " + server.Url() +
+                             "\n1 post waits in " + folder.string() + "\n");
+    EXPECT_EQ(err.str(), problem + "; the next run sets it aside\n");
+    EXPECT_TRUE(fs::exists(huge));
+
+    // A run that does nothing but start and quit; the good post goes out.
+    std::istringstream nothing("");
+    std::ostringstream transcript;
+    ASSERT_EQ(RunHeadless(Options(data.Path(), server.Url(), false), nothing, transcript), 0);
+    EXPECT_NE(transcript.str().find(" log error " + problem + "; set aside as " + huge.string() +
+                                    ".broken-"),
+              std::string::npos)
+        << transcript.str();
+    EXPECT_NE(transcript.str().find("0 scene Onboarding 0\n"), std::string::npos)
+        << transcript.str();
+    EXPECT_FALSE(fs::exists(huge));
+    EXPECT_EQ(server.Count(), 1u);
+    EXPECT_TRUE(Kept(data.Path()).empty());
 }
 
 TEST(OutboxCommand, AQuitRightAfterAPostToASlowServerStillDeliversIt) {

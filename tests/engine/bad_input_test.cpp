@@ -10,8 +10,11 @@
 
 #include "app/NativeBackends.h"
 #include "composition/ConfigDefaults.h"
+#include "composition/RunOptions.h"
+#include "engine/audio/NarrationTexts.h"
 #include "engine/base/ConfigTable.h"
 #include "engine/runtime/HeadlessMedia.h"
+#include "engine/scene/DataFile.h"
 #include "engine/scene/SceneReader.h"
 #include "tests/support/BadInput.h"
 #include "tests/support/RecordingLogger.h"
@@ -87,6 +90,8 @@ TEST(BadInput, SceneFileIsRefusedWithOneErrorAndTheAppStaysWhereItWas) {
         {"not UTF-8", LabelWith(std::string("\"text\": \"") + test::kNotUtf8 + "\""),
          "not valid JSON: parse error at line 1, column 71: syntax error while parsing value - "
          "invalid string: ill-formed UTF-8 byte"},
+        {"a byte over 8 MB", test::PaddedTo(R"({"objects": []})", Megabytes(8) + 1),
+         "cannot be read (larger than 8 MB)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +142,8 @@ TEST(BadInput, SceneListIsRefusedWithOneError) {
         {"not UTF-8", std::string(R"({"scenes": [{"name": ")") + test::kNotUtf8 + "\"}]}",
          "not valid JSON: parse error at line 1, column 24: syntax error while parsing value - "
          "invalid string: ill-formed UTF-8 byte"},
+        {"a byte over 1 MB", test::PaddedTo(Bundled("scenes.json"), Megabytes(1) + 1),
+         "cannot be read (larger than 1 MB)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,6 +170,8 @@ TEST(BadInput, ConfigFileIsReportedAndTheDefaultsHold) {
         {"not UTF-8", std::string(R"({"url-opener": ")") + test::kNotUtf8 + "\"}",
          "not valid JSON: parse error at line 1, column 18: syntax error while parsing value - "
          "invalid string: ill-formed UTF-8 byte"},
+        {"a byte over 1 MB", test::PaddedTo(R"({"url-opener": "x"})", Megabytes(1) + 1),
+         "cannot be read (larger than 1 MB)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,6 +200,68 @@ TEST(BadInput, ConfigFileThatIsAFolderOrAPipeIsReportedWithoutWaiting) {
         ConfigTable config(kConfigDefaults);
         ExpectOneError(config.ReadFile(file).Errors(), "configuration: " + file.string(),
                        {c.name, "", "cannot be read (not a file)"});
+    }
+}
+
+// A file of 64 GB where a reader expects one of kilobytes: refused from its size, unread, with one
+// line, and the app goes on.
+TEST(BadInput, AFileOfGigabytesIsRefusedUnread) {
+    const struct {
+        const char* name;
+        const char* file;  // in the bundle, or the data folder for config.json
+        // The reader's error lines, given the bundle and the file.
+        std::vector<std::string> (*read)(const fs::path& bundle, const fs::path& file);
+        std::string error;  // `FILE` stands for the file's path
+    } cases[] = {
+        {"a scene list", "scenes.json",
+         [](const fs::path& bundle, const fs::path&) { return SceneList::Read(bundle).Errors(); },
+         "scenes.json: cannot be read (larger than 1 MB)"},
+        {"a scene", "scenes/Huge.json",
+         [](const fs::path& bundle, const fs::path&) {
+             test::TestApp app(bundle);
+             return SceneReader(app.registry, app.engine->Graph(), bundle)
+                 .Read("scenes/Huge.json")
+                 .Errors();
+         },
+         "scenes/Huge.json: cannot be read (larger than 8 MB)"},
+        {"quiz data", "quiz/huge.json",
+         [](const fs::path& bundle, const fs::path&) {
+             return DataFile(bundle, "quiz/huge.json").Outcome().Errors();
+         },
+         "quiz/huge.json: cannot be read (larger than 4 MB)"},
+        {"narration texts", "narrations.tsv",
+         [](const fs::path& bundle, const fs::path&) {
+             test::RecordingLogger log;
+             EXPECT_EQ(NarrationTexts::Read(bundle, log).Size(), 0u);
+             return log.errors;
+         },
+         "captions: FILE: cannot be read (larger than 4 MB)"},
+        {"the data folder's config.json", "data/config.json",
+         [](const fs::path& bundle, const fs::path& file) {
+             RunOptions options;
+             options.content = bundle;
+             options.data = file.parent_path();
+             ConfigTable config(kConfigDefaults);
+             test::RecordingLogger log;
+             EXPECT_TRUE(Configure(options, config, log));
+             // The bundle's setting stands, as do the built-in defaults.
+             EXPECT_EQ(config.Get("url-opener"), "bundle-opener");
+             EXPECT_EQ(config.Get("external-link"), "https://arbook.invalid/");
+             return log.errors;
+         },
+         "configuration: FILE: cannot be read (larger than 1 MB)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestBundle bundle;
+        bundle.Scene("Main", json::array({{{"name", "Stay"}}}));
+        test::WriteFile(bundle.Path() / "config.json", R"({"url-opener": "bundle-opener"})");
+        const fs::path file = bundle.Path() / c.file;
+        test::WriteSparse(file, std::uintmax_t{64} << 30);
+        std::string error = c.error;
+        if (const std::size_t at = error.find("FILE"); at != std::string::npos)
+            error.replace(at, 4, file.string());
+        EXPECT_EQ(c.read(bundle.Path(), file), std::vector<std::string>{error});
     }
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 
@@ -120,6 +123,63 @@ TEST(OutboxFile, ALoadReadsPastABrokenFileButNotPastAFolderItCannotList) {
     EXPECT_FALSE(unlisted);
     EXPECT_EQ(unlisted.Errors(), std::vector<std::string>{"outbox: could not list " +
                                                           file.string() + " (Not a directory)"});
+}
+
+// A post file is a few hundred bytes; one over 1 MB is set aside unread, as a broken one is, and
+// the outbox writes none that its next load would set aside, however many attempts it counts.
+TEST(OutboxFile, AFileOverItsLimitIsSetAsideUnreadAndNoneIsWrittenOverIt) {
+    const fs::path root = "/disk";
+    const fs::path folder = root / "outbox";
+    test::PowerLossDisk disk(root);
+    Outbox outbox(folder, disk);
+    WaitingPost good = kPost;
+    ASSERT_EQ(outbox.Add(good).Errors(), std::vector<std::string>{});
+
+    // A well-formed post but for its length, as another program might leave one.
+    const std::string large =
+        WritePost({{}, kPost.url, "entry.1=" + std::string(std::size_t{1} << 20, 'x'), 1, 0});
+    const fs::path big = folder / "big.post";
+    int handle = 0;
+    ASSERT_EQ(disk.Create(big, handle), 0);
+    ASSERT_EQ(disk.Write(handle, large), 0);
+    ASSERT_EQ(disk.Close(handle), 0);
+    const auto loaded = outbox.Load();
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->size(), 1u);
+    EXPECT_EQ(loaded->front().file, good.file);
+    ASSERT_EQ(loaded.Errors().size(), 1u);
+    const std::string line = loaded.Error();
+    EXPECT_EQ(line.rfind("outbox: " + big.string() +
+                             " is not a waiting post (it is larger than 1 MB); set aside as " +
+                             big.string() + ".broken-",
+                         0),
+              0u)
+        << line;
+    EXPECT_EQ(disk.Look(big), ENOENT);
+    const fs::path aside(line.substr(line.rfind(' ') + 1));
+    std::string kept;
+    ASSERT_EQ(disk.Read(aside, kept, SIZE_MAX), 0);
+    EXPECT_EQ(kept, large);
+
+    // The largest post kept still reads back once its count of attempts is the widest there is.
+    const std::size_t overhead = WritePost({{}, kPost.url, "", INT64_MAX, 0}).size();
+    WaitingPost largest{
+        {}, kPost.url, std::string((std::size_t{1} << 20) - overhead - 10, 'x'), INT64_MAX, 0};
+    ASSERT_EQ(outbox.Add(largest).Errors(), std::vector<std::string>{});
+    largest.attempts = INT_MAX;
+    ASSERT_EQ(outbox.Update(largest).Errors(), std::vector<std::string>{});
+    const auto widest = outbox.Load(true);
+    EXPECT_EQ(widest.Errors(), std::vector<std::string>{});
+    ASSERT_TRUE(widest);
+    EXPECT_EQ(widest->size(), 2u);
+
+    const std::size_t files = disk.List(folder).size();
+    WaitingPost over{{}, kPost.url, largest.body + 'x', INT64_MAX, 0};
+    EXPECT_EQ(outbox.Add(over).Errors(),
+              std::vector<std::string>{"outbox: a post of " + std::to_string(over.body.size()) +
+                                       " bytes is larger than the outbox keeps (1 MB)"});
+    EXPECT_EQ(over.file, "");
+    EXPECT_EQ(disk.List(folder).size(), files);
 }
 
 // How a post came out of a power cut; anything but these fails its test.

@@ -16,6 +16,17 @@ inline void WriteFile(const std::filesystem::path& file, const std::string& text
     std::ofstream(file, std::ios::binary) << text;
 }
 
+// `from` again at `to`, every file a hard link where the file system allows it, else a copy: the
+// bundled books' files, cheaply, for a test that reads them and never writes them (a write would
+// reach the original). Symbolic links would not do: they lead out of the new bundle, which then
+// refuses them.
+inline void LinkTree(const std::filesystem::path& from, const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    std::error_code linked;
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::create_hard_links, linked);
+    if (linked) fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::skip_existing);
+}
+
 class TestBundle {
   public:
     // A scene under `name` whose file holds `objects` (the scene's top-level object list).

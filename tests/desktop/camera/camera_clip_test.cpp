@@ -23,6 +23,7 @@
 #include "desktop/window/SceneRenderer.h"
 #include "tests/desktop/camera/PageClip.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestBundle.h"
 
 namespace arbook {
 namespace {
@@ -70,10 +71,8 @@ struct Bundle {
             const fs::path name = entry.path().filename();
             if (name == "scenes.json")
                 fs::copy(entry.path(), folder.Path() / name);
-            else if (entry.is_directory())
-                fs::create_directory_symlink(entry.path(), folder.Path() / name);
             else
-                fs::create_symlink(entry.path(), folder.Path() / name);
+                test::LinkTree(entry.path(), folder.Path() / name);
         }
         json list = ReadJson(folder.Path() / "scenes.json");
         json& scenes = list["scenes"];

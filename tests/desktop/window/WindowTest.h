@@ -24,6 +24,7 @@
 #include "desktop/window/PageView.h"
 #include "desktop/window/SoundControls.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestBundle.h"
 
 namespace arbook::test {
 
@@ -46,7 +47,7 @@ inline void WriteJson(const fs::path& file, const json& value) {
     std::ofstream(file) << value.dump(2);
 }
 
-// The bundled books, with JSON files of the test's own over them: the rest are links.
+// The bundled books, with JSON files of the test's own over them: the rest are hard links.
 class Bundle {
   public:
     Bundle() {
@@ -55,7 +56,7 @@ class Bundle {
             if (name == "scenes" || name == "quiz" || name == "scenes.json")
                 fs::copy(entry.path(), folder_.Path() / name, fs::copy_options::recursive);
             else
-                fs::create_directory_symlink(entry.path(), folder_.Path() / name);
+                LinkTree(entry.path(), folder_.Path() / name);
         }
     }
     fs::path Path() const { return folder_.Path(); }

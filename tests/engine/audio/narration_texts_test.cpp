@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "tests/support/BadInput.h"
 #include "tests/support/RecordingLogger.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestBundle.h"
@@ -29,7 +30,7 @@ TEST(NarrationTextsTest, TextsAreFoundByClipPath) {
                     "audio/hi/a.wav\thi\tयह दिल है।\n"
                     "audio/en/c.wav\ten-gb\tThe last line has no newline.");
     test::RecordingLogger log;
-    const NarrationTexts texts = NarrationTexts::Read(file, log);
+    const NarrationTexts texts = NarrationTexts::Read(folder.Path(), log);
     EXPECT_TRUE(log.errors.empty()) << log.errors.front();
     EXPECT_EQ(texts.Size(), 4u);
     struct Case {
@@ -73,7 +74,7 @@ TEST(NarrationTextsTest, EachBadLineIsOneErrorNamingTheFileAndTheLine) {
         test::WriteFile(file, std::string("audio/good.wav\ten-gb\tGood.\n") + c.line +
                                   "\naudio/after.wav\ten-gb\tAfter.\n");
         test::RecordingLogger log;
-        const NarrationTexts texts = NarrationTexts::Read(file, log);
+        const NarrationTexts texts = NarrationTexts::Read(folder.Path(), log);
         ASSERT_EQ(log.errors.size(), 1u);
         EXPECT_EQ(log.errors[0], "captions: " + file.string() + ":2: " + c.error);
         // The good lines around it are kept, the first of a repeated path among them.
@@ -85,12 +86,35 @@ TEST(NarrationTextsTest, EachBadLineIsOneErrorNamingTheFileAndTheLine) {
 }
 
 TEST(NarrationTextsTest, AFileThatCannotBeReadIsOneError) {
-    test::TempFolder folder;
-    const fs::path file = folder.Path() / "narrations.tsv";
-    test::RecordingLogger log;
-    EXPECT_EQ(NarrationTexts::Read(file, log).Size(), 0u);
-    ASSERT_EQ(log.errors.size(), 1u);
-    EXPECT_EQ(log.errors[0], "captions: " + file.string() + ": cannot be read");
+    const struct {
+        const char* name;
+        void (*make)(const fs::path& file);
+        const char* error;
+    } cases[] = {
+        {"missing", [](const fs::path&) {}, "cannot be read (No such file or directory)"},
+        {"a folder", [](const fs::path& file) { fs::create_directories(file); },
+         "cannot be read (not a file)"},
+        // Without a line break in it, a line-by-line reading would take it all as one line.
+        {"64 GB of zeros",
+         [](const fs::path& file) { test::WriteSparse(file, std::uintmax_t{64} << 30); },
+         "cannot be read (larger than 4 MB)"},
+        {"a byte over 4 MB",
+         [](const fs::path& file) {
+             test::WriteFile(file,
+                             test::PaddedTo("audio/a.wav\ten-gb\tText.\n#", Megabytes(4) + 1));
+         },
+         "cannot be read (larger than 4 MB)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        const fs::path file = folder.Path() / "narrations.tsv";
+        c.make(file);
+        test::RecordingLogger log;
+        EXPECT_EQ(NarrationTexts::Read(folder.Path(), log).Size(), 0u);
+        EXPECT_EQ(log.errors,
+                  std::vector<std::string>{"captions: " + file.string() + ": " + c.error});
+    }
 }
 
 // Every clip under audio/ in a JSON tree of scene or quiz data, whatever the field.
@@ -106,7 +130,7 @@ void CollectClips(const nlohmann::json& value, std::set<std::string>& clips) {
 TEST(NarrationTextsTest, TheBundleGivesATextForEveryNarrationItPlays) {
     const fs::path bundle = ARBOOK_CONTENT_DIR;
     test::RecordingLogger log;
-    const NarrationTexts texts = NarrationTexts::Read(bundle / NarrationTexts::FileName, log);
+    const NarrationTexts texts = NarrationTexts::Read(bundle, log);
     EXPECT_TRUE(log.errors.empty()) << log.errors.front();
     std::set<std::string> clips;
     for (const auto& entry : fs::recursive_directory_iterator(bundle))
