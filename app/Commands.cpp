@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -138,11 +139,21 @@ int ListOutbox(const std::filesystem::path& data, std::int64_t now, std::ostream
             << Counted(static_cast<std::int64_t>(post.body.size()), "byte", "bytes") << "  "
             << post.url << '\n';
     }
-    if (posts.empty())
-        out << "no post waits";
-    else
-        out << Counted(std::ssize(posts), "post waits", "posts wait");
-    out << " in " << outbox.Folder().string() << '\n';
+    if (posts.empty()) {
+        out << "no post waits in " << outbox.Folder().string() << '\n';
+    } else {
+        // Where they go, in the order of the addresses.
+        std::map<std::string, std::int64_t> addresses;
+        for (const WaitingPost& post : posts) ++addresses[post.url];
+        out << Counted(std::ssize(posts), "post waits", "posts wait") << " in "
+            << outbox.Folder().string() << " to be sent:";
+        const char* separator = " ";
+        for (const auto& [url, n] : addresses) {
+            out << separator << n << " to " << url;
+            separator = ", ";
+        }
+        out << '\n';
+    }
     return loaded.Errors().empty() ? 0 : 1;
 }
 

@@ -1,7 +1,9 @@
 // Web form posting: the body encoding of a sixteen-answer Hindi form (time and heap allocations
 // per encode), and the main thread's share of HTTP while 500 requests are in flight to a loopback
 // endpoint that answers late: step 3 of a frame plus, when one has finished, one more post. The
-// longest such frame is what a user would feel (it should stay well under a millisecond).
+// longest such frame is what a user would feel (it should stay well under a millisecond). And a
+// launch that finds 5,000 posts waiting in the outbox for an endpoint that refuses them: ten frames
+// and the quit, with the files written and synced.
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -12,7 +14,10 @@
 
 #include "backends/curl/CurlHttp.h"
 #include "bench/AllocationCounter.h"
+#include "tests/support/CountingFiles.h"
 #include "tests/support/LoopbackHttp.h"
+#include "tests/support/RecordingLogger.h"
+#include "tests/support/TempFolder.h"
 
 namespace arbook {
 namespace {
@@ -95,6 +100,41 @@ void BM_FrameWith500InFlight(benchmark::State& state) {
     state.counters["frames_over_1ms"] = static_cast<double>(overOneMillisecond);
 }
 BENCHMARK(BM_FrameWith500InFlight)->Unit(benchmark::kMicrosecond)->MinTime(3.0)->UseRealTime();
+
+void BM_LaunchWith5000WaitingPosts(benchmark::State& state) {
+    constexpr int kWaiting = 5000;
+    test::TempFolder data;
+    test::CountingFiles files;
+    Outbox outbox(data.Path() / "outbox", files);
+    std::string refusing;
+    {
+        test::LoopbackHttp gone;
+        gone.Start();
+        refusing = gone.Origin() + "/formResponse";
+    }
+    const std::string body = EncodeForm(HindiForm());
+    for (int i = 0; i < kWaiting; ++i) {
+        WaitingPost post{{}, refusing, body, 1700000000 + i, 1};
+        if (!outbox.Add(post)) {
+            state.SkipWithError("the outbox could not be filled");
+            return;
+        }
+    }
+    Transcript transcript;
+    test::RecordingLogger log;
+    int launches = 0;
+    files.Reset();
+    for (auto _ : state) {
+        CurlHttp http(transcript, outbox, log);
+        for (int frame = 0; frame < 10; ++frame) http.DeliverCompleted();
+        http.Finish();
+        ++launches;
+    }
+    state.counters["file_writes_per_launch"] = static_cast<double>(files.Creates()) / launches;
+    state.counters["syncs_per_launch"] = static_cast<double>(files.Syncs()) / launches;
+    if (!log.errors.empty()) state.SkipWithError(log.errors.front().c_str());
+}
+BENCHMARK(BM_LaunchWith5000WaitingPosts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace arbook

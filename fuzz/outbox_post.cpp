@@ -1,13 +1,13 @@
 // A form post waiting in the outbox (DATA/outbox/NAME.post), loaded as at start. Whatever the file
 // holds, it is either a post that can go out as it is or set aside whole with one error, never
-// lost.
+// lost, and loading writes no file.
 
 #include <fstream>
 #include <iterator>
 
-#include "backends/posix/PosixFiles.h"
 #include "engine/http/Outbox.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/support/CountingFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace arbook;
@@ -20,8 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path file = folder / "20240501-100000-1-1.post";
     WriteBytes(file, bytes);
 
-    const Result<std::vector<WaitingPost>> loaded = Outbox(folder, SystemFiles()).Load();
+    test::CountingFiles files;
+    const Result<std::vector<WaitingPost>> loaded = Outbox(folder, files).Load();
     Require(bool(loaded), "a folder that lists reads as none");
+    Require(files.Creates() == 0 && files.Syncs() == 0, "loading the outbox writes a file");
     const std::vector<WaitingPost>& posts = *loaded;
     const std::vector<std::string>& problems = loaded.Errors();
     Require(posts.size() + problems.size() == 1, "a file is not one post or one problem");

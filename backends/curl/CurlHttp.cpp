@@ -88,9 +88,9 @@ constexpr std::chrono::milliseconds kLongestSleep{1000};
 
 }  // namespace
 
-// The worker thread's side. Each turn takes the main thread's new requests, starts the posts the
-// queue says are due, lets curl move every transfer on, settles the transfers that ended, hands
-// back what finished and sleeps until there is something to do.
+// The worker thread's side. Each turn takes the main thread's new requests, starts them and then
+// the posts the queue says are due, lets curl move every transfer on, settles the transfers that
+// ended, hands back what finished and sleeps until there is something to do.
 class CurlHttp::Worker {
   public:
     Worker(CurlHttp& http, Outbox* outbox, PostTiming timing);
@@ -106,9 +106,8 @@ class CurlHttp::Worker {
     bool TakeRequests();
     void KeepUnsent();
     void StartRequests();
-    void StartDueRetries();
-    void Enqueue(std::unique_ptr<Transfer> transfer);
     void StartWaiting();
+    std::size_t RetriesMayStart() const;
     void Begin(std::unique_ptr<Transfer> transfer);
     void Fail(Transfer& transfer, std::string why);
     void CollectEnded();
@@ -128,7 +127,8 @@ class CurlHttp::Worker {
     std::vector<Job> jobs_;  // the main thread's new requests, taken from it
     bool finishing_ = false;
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> active_;
-    std::deque<std::unique_ptr<Transfer>> waiting_;  // beyond the bound, until one in flight ends
+    // New requests beyond the bound, until one in flight ends.
+    std::deque<std::unique_ptr<Transfer>> waiting_;
     std::vector<Finished> done_;
 };
 
@@ -148,11 +148,11 @@ CurlHttp::Worker::~Worker() {
 
 void CurlHttp::Worker::Run() {
     // The posts of earlier runs go out first, so that even a run that quits at once sends them.
-    StartDueRetries();
+    StartWaiting();
     while (TakeRequests()) {
         StartRequests();
-        StartDueRetries();
         StartWaiting();
+        queue_.WriteCopies();
         int running = 0;
         curl_multi_perform(http_.multi_, &running);
         CollectEnded();
@@ -164,6 +164,7 @@ void CurlHttp::Worker::Run() {
         Sleep();
     }
     DropTransfers();
+    queue_.Stop();
     // What the last turn noted when it stopped reaches the log through Finish.
     HandBack();
 }
@@ -200,32 +201,37 @@ void CurlHttp::Worker::StartRequests() {
         transfer->url = job.url;
         transfer->download = job.download;
         if (!job.download) transfer->attempt = queue_.Post(std::move(job.url), std::move(job.body));
-        Enqueue(std::move(transfer));
+        waiting_.push_back(std::move(transfer));
     }
     jobs_.clear();
 }
 
-void CurlHttp::Worker::StartDueRetries() {
-    for (PostQueue::Attempt& attempt : queue_.TakeDue()) {
-        auto transfer = std::make_unique<Transfer>();
-        transfer->retry = true;
-        transfer->url = attempt.post.url;
-        transfer->attempt = std::move(attempt);
-        Enqueue(std::move(transfer));
-    }
-}
-
-// Goes out now, or waits for its turn behind the others.
-void CurlHttp::Worker::Enqueue(std::unique_ptr<Transfer> transfer) {
-    waiting_.push_back(std::move(transfer));
-}
-
+// New requests first, in the order they came; then, with what is left of the retries' share, the
+// kept posts that are due. A retry's attempt is counted (and its copy written) only as it starts.
 void CurlHttp::Worker::StartWaiting() {
     while (!waiting_.empty() && active_.size() < http_.limits_.connections) {
         std::unique_ptr<Transfer> next = std::move(waiting_.front());
         waiting_.pop_front();
         Begin(std::move(next));
     }
+    for (PostQueue::Attempt& attempt : queue_.TakeDue(RetriesMayStart())) {
+        auto transfer = std::make_unique<Transfer>();
+        transfer->retry = true;
+        transfer->url = attempt.post.url;
+        transfer->attempt = std::move(attempt);
+        Begin(std::move(transfer));
+    }
+}
+
+// Retries take at most half the connections (one at least), and none while a new request waits:
+// a backlog of kept posts never holds back a new post or a download.
+std::size_t CurlHttp::Worker::RetriesMayStart() const {
+    const std::size_t connections = http_.limits_.connections;
+    if (!waiting_.empty() || active_.size() >= connections) return 0;
+    const std::size_t share = std::max<std::size_t>(1, connections / 2);
+    const auto retries = static_cast<std::size_t>(std::count_if(
+        active_.begin(), active_.end(), [](const auto& each) { return each.second->retry; }));
+    return retries >= share ? 0 : std::min(share - retries, connections - active_.size());
 }
 
 void CurlHttp::Worker::Begin(std::unique_ptr<Transfer> transfer) {
@@ -308,14 +314,21 @@ bool CurlHttp::Worker::Over() const {
 // Returns early for curl's own timers, for network activity and for curl_multi_wakeup;
 // otherwise when the queue has something to do (the next post due, the end of a quit's grace).
 void CurlHttp::Worker::Sleep() {
-    const auto wait = std::min(queue_.Wait().value_or(kLongestSleep), kLongestSleep);
+    const auto wait =
+        std::min(queue_.Wait(RetriesMayStart()).value_or(kLongestSleep), kLongestSleep);
     curl_multi_poll(http_.multi_, nullptr, 0, static_cast<int>(wait.count()), nullptr);
 }
 
-// Requests in flight or waiting for their turn are dropped; a kept post stays in the outbox.
+// Requests in flight or waiting for their turn are dropped, and never complete; the queue keeps
+// their posts as unanswered, for the last try at the copies not yet written.
 void CurlHttp::Worker::DropTransfers() {
-    for (auto& [easy, transfer] : active_) curl_multi_remove_handle(http_.multi_, easy);
+    for (auto& [easy, transfer] : active_) {
+        curl_multi_remove_handle(http_.multi_, easy);
+        if (!transfer->download) queue_.Settle(std::move(transfer->attempt), 0);
+    }
     active_.clear();
+    for (const std::unique_ptr<Transfer>& transfer : waiting_)
+        if (!transfer->download) queue_.Settle(std::move(transfer->attempt), 0);
     waiting_.clear();
 }
 
@@ -348,6 +361,8 @@ CurlHttp::~CurlHttp() {
         }
         Wake();
         thread_.join();
+        // The requests never complete, but what the worker had to say about the posts is said.
+        for (const std::string& note : notes_) log_->Error(note);
     }
     worker_.reset();
     curl_multi_cleanup(multi_);

@@ -13,8 +13,12 @@
 //
 // Every transfer ends within its limits of time and speed (one that runs out fails like any
 // other, and a post stays in the outbox for its next attempt), and at most `connections` of them
-// go on at once: the others wait in the worker's queue, in the order they came, so that no server
-// can take more descriptors from the app than that.
+// go on at once, so that no server can take more descriptors from the app than that. New requests
+// (the app's posts and downloads) come first: beyond the bound they wait in the worker's queue, in
+// the order they came. Later attempts of kept posts take at most half the connections (one at
+// least), and only what no new request waits for; the queue hands them out as they start, the
+// endpoints taking turns, so neither a backlog of kept posts nor one dead endpoint holds back a
+// new post, a download or another endpoint's posts.
 
 #include <curl/curl.h>
 
@@ -44,7 +48,8 @@ class CurlHttp final : public HttpBackend {
     CurlHttp(Transcript& transcript, Outbox& outbox, Logger& log, PostTiming timing = {},
              TransferLimits limits = {});
     // Stops the worker without waiting for the network: requests in flight are dropped and never
-    // complete (a kept post stays in the outbox, and so does one not yet sent).
+    // complete (a kept post stays in the outbox, and so does one not yet sent); the outbox's
+    // problems, and the posts lost for want of a copy, are still lines in the log.
     ~CurlHttp() override;
     CurlHttp(const CurlHttp&) = delete;
     CurlHttp& operator=(const CurlHttp&) = delete;
@@ -57,7 +62,8 @@ class CurlHttp final : public HttpBackend {
     std::size_t InFlight() const override { return requests_.size(); }
     // Waits for the posts on their way, up to the grace, and no longer than the last of them
     // takes; posts waiting for their next attempt are not sent. Then stops the worker and hands
-    // back what finished. Nothing goes out afterwards.
+    // back what finished, with one line in the log for the posts lost because no copy of them
+    // could be written. Nothing goes out afterwards.
     void Finish() override;
 
     // A request as the worker hands it back.

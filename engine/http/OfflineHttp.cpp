@@ -7,7 +7,7 @@ std::shared_ptr<const WebRequest> OfflineHttp::PostForm(const std::string& url,
     std::string body = EncodeForm(fields);
     transcript_.Emit("http post", url + " " + body);
     posts_.KeepUnsent(url, std::move(body));
-    for (const std::string& problem : posts_.TakeProblems()) log_->Error(problem);
+    SayProblems();
     pending_.push_back({std::make_shared<WebRequest>(url), nullptr, transcript_.Frame()});
     return pending_.back().request;
 }
@@ -20,6 +20,7 @@ std::shared_ptr<const ImageDownload> OfflineHttp::DownloadImage(const std::strin
 }
 
 void OfflineHttp::DeliverCompleted() {
+    posts_.WriteCopies();
     // A request fails in the frame after the one that posted it, whenever in that frame it was.
     const std::uint64_t frame = transcript_.Frame();
     std::erase_if(pending_, [&](const Pending& pending) {
@@ -31,6 +32,16 @@ void OfflineHttp::DeliverCompleted() {
         transcript_.Emit("http done", pending.request->Url() + " failed");
         return true;
     });
+}
+
+void OfflineHttp::Finish() {
+    posts_.Stop();
+    SayProblems();
+}
+
+// Only an outbox has problems, and with it comes the log.
+void OfflineHttp::SayProblems() {
+    for (const std::string& problem : posts_.TakeProblems()) log_->Error(problem);
 }
 
 }  // namespace arbook

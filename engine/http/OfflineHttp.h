@@ -2,7 +2,9 @@
 // A network that is never there, for scripted runs that must play the same every time: each
 // request is reported and fails in the next frame, as a request without a network does. With an
 // outbox, the post queue (PostQueue.h) keeps each form post there, never sent, for a later run with
-// a network.
+// a network; a post whose copy could not be written is kept in memory and written when the copies
+// are due (looked at each frame), and at quit, where what still has no copy is
+// one line in the log.
 
 #include <cstdint>
 #include <memory>
@@ -28,10 +30,12 @@ class OfflineHttp final : public HttpBackend {
     std::shared_ptr<const ImageDownload> DownloadImage(const std::string& url) override;
     void DeliverCompleted() override;
     std::size_t InFlight() const override { return pending_.size(); }
-    // Nothing is ever on its way, and every post was kept as it was made.
-    void Finish() override {}
+    // Nothing is ever on its way: a last try at the copies not yet written.
+    void Finish() override;
 
   private:
+    void SayProblems();
+
     Transcript& transcript_;
     PostQueue posts_;  // keeps, never sends
     Logger* log_ = nullptr;

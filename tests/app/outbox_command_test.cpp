@@ -80,8 +80,28 @@ TEST(OutboxCommand, ListsEachPostOldestFirstWithItsAgeAttemptsAndSizeButNoBody) 
                              "\n2024-05-01 09:00:01 UTC  59 min ago  0 attempts  0 bytes  " + kUrl +
                              "\n2024-05-01 09:59:00 UTC  1 min ago  2 attempts  30 bytes  " + kUrl +
                              "\n2024-05-01 09:59:01 UTC  59 s ago  1 attempt  14 bytes  " + kUrl +
-                             "\n6 posts wait in " + OutboxFolder(data.Path()).string() + "\n");
+                             "\n6 posts wait in " + OutboxFolder(data.Path()).string() +
+                             " to be sent: 6 to " + kUrl + "\n");
     EXPECT_EQ(err.str(), "");
+}
+
+TEST(OutboxCommand, EndsWithHowManyPostsWaitWhereAndToWhichAddresses) {
+    test::TempFolder data;
+    const fs::path folder = OutboxFolder(data.Path());
+    Outbox outbox(folder, SystemFiles());
+    const std::string registration = "https://forms.example/registration/formResponse";
+    const std::string feedback = "https://forms.example/feedback/formResponse";
+    for (int i = 0; i < 6; ++i) {
+        WaitingPost post{{}, i == 0 ? registration : feedback, "entry.1=a", kNow - i, 1};
+        ASSERT_EQ(outbox.Add(post).Errors(), std::vector<std::string>{});
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(ListOutbox(data.Path(), kNow, out, err), 0);
+    EXPECT_TRUE(out.str().ends_with("  " + registration + "\n6 posts wait in " + folder.string() +
+                                    " to be sent: 5 to " + feedback + ", 1 to " + registration +
+                                    "\n"))
+        << out.str();
 }
 
 TEST(OutboxCommand, SaysWhenNothingWaitsAndReportsABrokenFileWithoutMovingIt) {
@@ -98,7 +118,8 @@ TEST(OutboxCommand, SaysWhenNothingWaitsAndReportsABrokenFileWithoutMovingIt) {
     out.str("");
     EXPECT_EQ(ListOutbox(data.Path(), kNow, out, err), 1);
     EXPECT_EQ(out.str(), "2024-05-01 10:00:00 UTC  0 s ago  1 attempt  9 bytes  " + kUrl +
-                             "\n1 post waits in " + folder.string() + "\n");
+                             "\n1 post waits in " + folder.string() + " to be sent: 1 to " + kUrl +
+                             "\n");
     EXPECT_EQ(err.str().rfind("outbox: " + (folder / "broken.post").string() +
                                   " is not a waiting post (parse error at line 1, column 9",
                               0),

@@ -1,6 +1,6 @@
 // Form posts kept in the outbox until a server on 127.0.0.1 takes them: sent again after failures,
-// kept over a quit and sent at the next launch, given a grace at quit, and a broken outbox file
-// set aside without holding up the rest.
+// kept over a quit and sent at the next launch, given a grace at quit, a broken outbox file set
+// aside without holding up the rest, and on a real full disk kept in memory until there is room.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "tests/backends/LoopbackServer.h"
 #include "tests/backends/RunFrames.h"
 #include "tests/support/RecordingLogger.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TempFolder.h"
 
 namespace arbook {
@@ -50,6 +51,13 @@ std::vector<std::string> Names(const fs::path& folder) {
 std::string Content(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::size_t Count(const std::string& text, std::string_view part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
 }
 
 std::size_t LinesOf(const std::ostringstream& lines) {
@@ -275,9 +283,128 @@ TEST_F(OutboxTest, AnOutboxThatCannotBeWrittenIsALineEachTimeAndThePostStillGoes
     ASSERT_EQ(ownLog.errors.size(), 2u);
     const std::string& line = ownLog.errors[1];
     EXPECT_EQ(line.rfind("outbox: could not create " + folder.string() + "/", 0), 0u) << line;
-    EXPECT_NE(line.find(".post.tmp (Not a directory); the post goes out without a copy kept"),
-              std::string::npos)
+    EXPECT_NE(
+        line.find(".post.tmp (Not a directory); the post goes out all the same, kept in memory "
+                  "until its copy can be written"),
+        std::string::npos)
         << line;
+}
+
+TEST_F(OutboxTest, OnAFullDiskWithTheServerDownNoPostIsLostWithoutAWord) {
+    struct Case {
+        const char* name;
+        bool network;
+        bool room;  // space is freed before the quit
+    };
+    const Case cases[] = {
+        {"online, room again during the run", true, true},
+        {"online, full to the end", true, false},
+        {"offline, room again before the quit", false, true},
+        {"offline, full to the end", false, false},
+    };
+    const FormFields registration = {{u"entry.1727867207", u"Kamala"},
+                                     {u"entry.366137117", u"9876543210"},
+                                     {u"entry.1220370527", u"Pune"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder disk;
+        test::InSmallDisk(disk.Path(), 256 << 10, [&] {
+            const fs::path box = disk.Path() / "outbox";
+            Outbox small(box, SystemFiles());
+            int port = 0;
+            {
+                test::LoopbackServer gone;
+                port = gone.Port();
+            }
+            const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+            const std::string form = origin + "/registration/formResponse";
+            const std::string feedback = origin + "/feedback/formResponse";
+            test::RecordingLogger ownLog;
+            std::ostringstream ownLines;
+            Transcript ownTranscript(&ownLines);
+            std::unique_ptr<HttpBackend> http;
+            if (c.network)
+                http = std::make_unique<CurlHttp>(ownTranscript, small, ownLog, kQuick);
+            else
+                http = std::make_unique<OfflineHttp>(ownTranscript, small, ownLog);
+            std::uint64_t frame = 0;
+            const auto nextFrame = [&] {
+                ownTranscript.SetFrame(++frame);
+                http->DeliverCompleted();
+            };
+
+            test::Filler filler(disk.Path());
+            test::Requests requests{http->PostForm(form, registration)};
+            for (int i = 0; i < 5; ++i) requests.push_back(http->PostForm(feedback, kAnswer));
+            ASSERT_GT(test::RunFramesUntil(nextFrame,
+                                           [&] {
+                                               return std::all_of(
+                                                   requests.begin(), requests.end(),
+                                                   [](const auto& r) { return r->Done(); });
+                                           }),
+                      0);
+            // One line for each post, at once.
+            ASSERT_EQ(ownLog.errors.size(), 6u);
+            for (const std::string& line : ownLog.errors) {
+                EXPECT_NE(line.find(" (No space left on device); "), std::string::npos) << line;
+                EXPECT_TRUE(line.ends_with(" kept in memory until its copy can be written"))
+                    << line;
+            }
+            // Online, the posts go out again, still without a copy, and without another line.
+            if (c.network) {
+                ASSERT_GT(test::RunFramesUntil(nextFrame,
+                                               [&] {
+                                                   const std::string text = ownLines.str();
+                                                   return Count(text, " http retry ") >= 12;
+                                               }),
+                          0);
+                EXPECT_TRUE(Kept(box).empty());
+            }
+            if (c.room) {
+                filler.Free();
+                // The next attempts write their copies; offline, the quit does.
+                if (c.network) {
+                    ASSERT_GT(
+                        test::RunFramesUntil(nextFrame, [&] { return Kept(box).size() == 6; }), 0);
+                }
+            }
+            http->Finish();
+            http.reset();
+
+            if (!c.room) {
+                ASSERT_EQ(ownLog.errors.size(), 7u);
+                EXPECT_EQ(ownLog.errors.back(),
+                          "outbox: 6 posts have no copy on disk and are lost with this run: 5 to " +
+                              feedback + ", 1 to " + form);
+                EXPECT_TRUE(Names(box).empty());
+                return;
+            }
+            EXPECT_EQ(ownLog.errors.size(), 6u);
+            const std::vector<WaitingPost> kept = Kept(box);
+            ASSERT_EQ(kept.size(), 6u);
+            EXPECT_EQ(std::count_if(kept.begin(), kept.end(),
+                                    [&](const WaitingPost& post) {
+                                        return post.url == form &&
+                                               post.body == EncodeForm(registration);
+                                    }),
+                      1);
+            EXPECT_EQ(std::count_if(kept.begin(), kept.end(),
+                                    [&](const WaitingPost& post) {
+                                        return post.url == feedback && post.body == kBody;
+                                    }),
+                      5);
+
+            // The next launch sends them all.
+            test::LoopbackServer back(200, {}, port);
+            ASSERT_EQ(back.Port(), port);
+            CurlHttp next(ownTranscript, small, ownLog, kNever);
+            ASSERT_GT(test::RunFramesUntil([&] { next.DeliverCompleted(); },
+                                           [&] { return Names(box).empty(); }),
+                      0);
+            EXPECT_EQ(back.Count(), 6u);
+            EXPECT_EQ(ownLog.errors.size(), 6u);
+        });
+    }
 }
 
 }  // namespace

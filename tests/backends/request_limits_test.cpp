@@ -1,6 +1,6 @@
 // Requests to a server that accepts and never answers: each ends within its limits, a post that
-// ran out stays in the outbox for its next attempt, and no more connections are open at once
-// than the bound allows.
+// ran out stays in the outbox for its next attempt, no more connections are open at once than the
+// bound allows, and a backlog of kept posts to it holds back no new request and no other endpoint.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,11 @@
 #include "backends/posix/PosixFiles.h"
 #include "composition/ConfigDefaults.h"
 #include "tests/backends/BlackHole.h"
+#include "tests/backends/LoopbackServer.h"
+#include "tests/backends/PictureServer.h"
 #include "tests/backends/RunFrames.h"
+#include "tests/support/CountingFiles.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/RecordingLogger.h"
 #include "tests/support/TempFolder.h"
 
@@ -110,6 +114,52 @@ TEST(RequestLimits, APostThatTimedOutStaysInTheOutboxAndGoesOutAgain) {
     EXPECT_EQ((*kept)[0].body, "entry.849756448=Very+good");
     EXPECT_GE((*kept)[0].attempts, 2);
     EXPECT_TRUE(log.errors.empty());
+}
+
+TEST(RequestLimits, ABacklogToADeadEndpointHoldsBackNoNewRequestAndNoOtherEndpoint) {
+    test::TempFolder data;
+    test::CountingFiles files;
+    Outbox outbox(data.Path() / "outbox", files);
+    test::BlackHole dead;
+    ASSERT_GT(dead.Port(), 0);
+    test::LoopbackServer working;
+    test::PictureServer pictures;
+    pictures.Serve("/a.png", test::EncodePng(4, 4));
+    // Earlier runs left thirty posts to the dead endpoint, older than one to the working endpoint.
+    for (int i = 0; i < 30; ++i) {
+        WaitingPost post{{}, dead.Url("/form"), "entry.1=" + std::to_string(i), 1700000000 + i, 1};
+        ASSERT_EQ(outbox.Add(post).Errors(), std::vector<std::string>{});
+    }
+    WaitingPost other{{}, working.Url(), "entry.1=other", 1700000100, 1};
+    ASSERT_EQ(outbox.Add(other).Errors(), std::vector<std::string>{});
+    files.Reset();
+
+    std::ostringstream lines;
+    Transcript transcript{&lines};
+    test::RecordingLogger log;
+    // Nothing the dead endpoint holds ends while the test runs, and the quit gives it no grace.
+    CurlHttp http(transcript, outbox, log, PostTiming{1h, 1h, 0ms}, Limits(1h));
+    ASSERT_GT(test::RunFramesUntil([&] { http.DeliverCompleted(); },
+                                   [&] { return working.Count() == 1; }),
+              0);
+    const auto request = http.PostForm(working.Url(), kAnswer);
+    const auto download = http.DownloadImage(pictures.Url("/a.png"));
+    ASSERT_TRUE(DeliverAll(http, {request, download}));
+    EXPECT_EQ(request->Status(), 200);
+    EXPECT_EQ(download->Status(), 200);
+    EXPECT_EQ(download->Error(), "");
+    // Kept posts take half the six connections, and only the posts that went out were written:
+    // each of their attempts, and the new post.
+    EXPECT_LE(dead.MostOpenAtOnce(), 3);
+    EXPECT_LE(files.Creates(), 3 + 1 + 1);
+    const auto kept = Outbox(data.Path() / "outbox", SystemFiles()).Load(true);
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->size(), 30u);
+    EXPECT_GE(std::count_if(kept->begin(), kept->end(),
+                            [](const WaitingPost& post) { return post.attempts == 1; }),
+              27);
+    http.Finish();
+    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
 }
 
 TEST(RequestLimits, ComeFromTheSettingsAndAValueOfAnotherKindKeepsTheDefault) {

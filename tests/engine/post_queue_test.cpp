@@ -1,6 +1,7 @@
 // The post queue on a clock the tests drive: the backoff schedule (2 s, doubling, at most 5 min),
-// each endpoint backing off on its own, one doubling per failed round, a quit's grace, and the
-// posts kept in and removed from a real outbox on real files.
+// each endpoint backing off on its own, one doubling per failed round, the endpoints taking turns,
+// a quit's grace, the posts kept in and removed from a real outbox on real files, written only when
+// their count of attempts changes, and kept in memory on a real full disk.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,9 @@
 #include "backends/posix/PosixFiles.h"
 #include "engine/http/Outbox.h"
 #include "engine/http/PostQueue.h"
+#include "tests/support/CountingFiles.h"
 #include "tests/support/PowerLossDisk.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TempFolder.h"
 
 namespace arbook {
@@ -157,24 +160,36 @@ TEST_F(PostQueueTest, AFailingEndpointHoldsBackNoPostToAnotherEndpoint) {
     clock.now += 16s - 1ms;
     EXPECT_TRUE(queue.TakeDue().empty());
     clock.now += 1ms;
+    // The failing endpoint is tried with its oldest post alone; its answer sends the other.
     due = queue.TakeDue();
-    ASSERT_EQ(due.size(), 2u);
+    ASSERT_EQ(due.size(), 1u);
     EXPECT_EQ(due[0].post.body, "entry.1=Kamala");
-    EXPECT_EQ(due[1].post.body, "entry.1=Ravi");
-    for (PostQueue::Attempt& attempt : due) queue.Settle(std::move(attempt), 204);
+    queue.Settle(std::move(due[0]), 204);
+    due = queue.TakeDue();
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].post.body, "entry.1=Ravi");
+    queue.Settle(std::move(due[0]), 204);
     EXPECT_TRUE(Kept(folder).empty());
 }
 
-TEST_F(PostQueueTest, PostsThatFailTogetherDoubleTheWaitOnce) {
+TEST_F(PostQueueTest, PostsThatFailTogetherDoubleTheWaitOnceAndAFailingEndpointTakesOneAtATime) {
     std::vector<PostQueue::Attempt> sent;
     for (int i = 0; i < 3; ++i) sent.push_back(queue.Post(kForm, "entry.1=" + std::to_string(i)));
     for (PostQueue::Attempt& attempt : sent) queue.Settle(std::move(attempt), 0);
     EXPECT_EQ(queue.Wait(), 2s);
     clock.now += 2s;
-    ASSERT_EQ(AnswerDue(0), 3u);
+    // One post tries the failing endpoint; the others wait for its answer, not for a time.
+    std::vector<PostQueue::Attempt> due = queue.TakeDue();
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].post.body, "entry.1=0");
+    EXPECT_TRUE(queue.TakeDue().empty());
+    EXPECT_EQ(queue.Wait(), std::nullopt);
+    queue.Settle(std::move(due[0]), 0);
     EXPECT_EQ(queue.Wait(), 4s);
     clock.now += 4s;
-    EXPECT_EQ(AnswerDue(200), 3u);
+    // It answers: the rest are due at once, together.
+    EXPECT_EQ(AnswerDue(200), 1u);
+    EXPECT_EQ(AnswerDue(200), 2u);
     EXPECT_TRUE(Kept(folder).empty());
 }
 
@@ -344,7 +359,9 @@ TEST(PostQueue, AnOutboxThatCannotBeWrittenIsALineAndThePostIsKeptForTheRun) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_TRUE(problems[0].starts_with("outbox: could not create " + folder.string() + "/"))
         << problems[0];
-    EXPECT_TRUE(problems[0].ends_with(" (Not a directory); the post goes out without a copy kept"))
+    EXPECT_TRUE(
+        problems[0].ends_with(" (Not a directory); the post goes out all the same, kept in "
+                              "memory until its copy can be written"))
         << problems[0];
 
     // Kept in memory, it goes out again all the same, and goes when a server takes it.
@@ -360,7 +377,9 @@ TEST(PostQueue, AnOutboxThatCannotBeWrittenIsALineAndThePostIsKeptForTheRun) {
     queue.KeepUnsent(kForm, std::string(kBody));
     problems = queue.TakeProblems();
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_TRUE(problems[0].ends_with(" (Not a directory); the post is lost")) << problems[0];
+    EXPECT_TRUE(problems[0].ends_with(
+        " (Not a directory); the post is kept in memory until its copy can be written"))
+        << problems[0];
 }
 
 TEST(PostQueue, AFileThatCannotBeUpdatedOrRemovedIsALineAndThePostGoesOutAllTheSame) {
@@ -389,6 +408,165 @@ TEST(PostQueue, AFileThatCannotBeUpdatedOrRemovedIsALineAndThePostGoesOutAllTheS
     EXPECT_TRUE(problems[0].ends_with(" (Input/output error); it may go out again")) << problems[0];
     // Answered, it is not sent again in this run.
     EXPECT_EQ(queue.Waiting(), 0u);
+}
+
+TEST(PostQueue, TheEndpointsTakeTurnsAndOnlyThePostsThatGoOutAreWrittenAgain) {
+    test::TempFolder data;
+    const fs::path folder = data.Path() / "outbox";
+    test::CountingFiles files;
+    Outbox outbox(folder, files);
+    // Five posts to the registration endpoint, older than the two to the feedback endpoint.
+    for (int i = 0; i < 7; ++i) {
+        WaitingPost post{
+            {}, i < 5 ? kForm : kFeedback, "entry.1=" + std::to_string(i), 1700000000 + i, 3};
+        ASSERT_EQ(outbox.Add(post).Errors(), std::vector<std::string>{});
+    }
+    files.Reset();
+    TestClock clock;
+    PostQueue queue(&outbox, PostTiming{}, clock.Reader());
+    queue.Load();
+    EXPECT_EQ(files.Creates(), 0);
+    EXPECT_EQ(files.Syncs(), 0);
+    EXPECT_EQ(queue.Wait(), 0ms);
+    // A transport that can start none sleeps for no post.
+    EXPECT_TRUE(queue.TakeDue(0).empty());
+    EXPECT_EQ(queue.Wait(0), std::nullopt);
+
+    // Each next post is the oldest of the endpoint with the fewest attempts on their way.
+    std::vector<PostQueue::Attempt> due = queue.TakeDue(3);
+    ASSERT_EQ(due.size(), 3u);
+    EXPECT_EQ(due[0].post.body, "entry.1=0");
+    EXPECT_EQ(due[1].post.body, "entry.1=5");
+    EXPECT_EQ(due[2].post.body, "entry.1=1");
+    std::vector<PostQueue::Attempt> next = queue.TakeDue(1);
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].post.body, "entry.1=6");
+    // One write of each post that went out, with its new count, and of no other.
+    EXPECT_EQ(files.Creates(), 4);
+    EXPECT_EQ(files.Syncs(), 8);
+    for (const WaitingPost& post : Kept(folder)) {
+        const bool sent = post.body == "entry.1=0" || post.body == "entry.1=1" ||
+                          post.body == "entry.1=5" || post.body == "entry.1=6";
+        EXPECT_EQ(post.attempts, sent ? 4 : 3) << post.body;
+    }
+    for (PostQueue::Attempt& attempt : due) queue.Settle(std::move(attempt), 200);
+    queue.Settle(std::move(next[0]), 200);
+    EXPECT_EQ(queue.TakeDue().size(), 3u);
+    EXPECT_TRUE(queue.TakeProblems().empty());
+}
+
+TEST(PostQueue, OnAFullDiskEveryPostIsKeptInMemoryAndItsCopyWrittenOnceThereIsRoom) {
+    test::TempFolder data;
+    test::InSmallDisk(data.Path(), 256 << 10, [&] {
+        const fs::path folder = data.Path() / "outbox";
+        Outbox outbox(folder, SystemFiles());
+        TestClock clock;
+        PostQueue queue(&outbox, PostTiming{}, clock.Reader());
+        test::Filler filler(data.Path());
+
+        // A post that goes out, and one kept unsent: each is a line, and neither is lost.
+        PostQueue::Attempt sent = queue.Post(kForm, "entry.1=Kamala&entry.2=9876543210");
+        queue.KeepUnsent(kFeedback, std::string(kBody));
+        EXPECT_TRUE(sent.post.file.empty());
+        const std::vector<std::string> problems = queue.TakeProblems();
+        ASSERT_EQ(problems.size(), 2u);
+        for (const std::string& problem : problems) {
+            EXPECT_TRUE(problem.starts_with("outbox: could not write " + folder.string() + "/"))
+                << problem;
+            EXPECT_NE(problem.find(" (No space left on device); "), std::string::npos) << problem;
+        }
+        EXPECT_TRUE(problems[0].ends_with(
+            "; the post goes out all the same, kept in memory until its copy can be written"));
+        EXPECT_TRUE(
+            problems[1].ends_with("; the post is kept in memory until its copy can be "
+                                  "written"));
+        queue.Settle(std::move(sent), 0);
+        EXPECT_EQ(queue.WithoutCopy(), 2u);
+        // The copies are due with the first retry.
+        EXPECT_EQ(queue.Wait(), 2s);
+
+        // Still full: the next attempt goes out without a copy, and the copies wait longer,
+        // without another line.
+        clock.now += 2s;
+        std::vector<PostQueue::Attempt> due = queue.TakeDue();
+        ASSERT_EQ(due.size(), 1u);
+        EXPECT_TRUE(due[0].post.file.empty());
+        queue.Settle(std::move(due[0]), 503);
+        queue.WriteCopies();
+        EXPECT_EQ(queue.WithoutCopy(), 2u);
+        EXPECT_TRUE(queue.TakeProblems().empty());
+        EXPECT_TRUE(Kept(folder).empty());
+
+        // Room again: the next attempt writes its post's copy before it goes out, with its count.
+        filler.Free();
+        clock.now += 4s;
+        due = queue.TakeDue();
+        ASSERT_EQ(due.size(), 1u);
+        EXPECT_FALSE(due[0].post.file.empty());
+        std::vector<WaitingPost> kept = Kept(folder);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].url, kForm);
+        EXPECT_EQ(kept[0].attempts, 3);
+        queue.Settle(std::move(due[0]), 0);
+        // The unsent one with the copies, when they are due.
+        EXPECT_EQ(queue.WithoutCopy(), 1u);
+        queue.WriteCopies();
+        EXPECT_EQ(queue.WithoutCopy(), 0u);
+        kept = Kept(folder);
+        ASSERT_EQ(kept.size(), 2u);
+        EXPECT_EQ(kept[1].url, kFeedback);
+        EXPECT_EQ(kept[1].body, kBody);
+        EXPECT_EQ(kept[1].attempts, 0);
+
+        // Nothing is lost at the end of the run.
+        queue.Stop();
+        EXPECT_TRUE(queue.TakeProblems().empty());
+    });
+}
+
+TEST(PostQueue, AtStopThePostsWithNoCopyOnDiskAreOneLineByAddressWithoutTheirBodies) {
+    struct Case {
+        int registrations;  // posts that went out and failed
+        int feedback;       // posts kept unsent
+        const char* line;   // after "outbox: "; empty: none
+    };
+    const Case cases[] = {
+        {0, 0, ""},
+        {1, 0, "1 post has no copy on disk and is lost with this run: 1 to "},
+        {1, 5, "6 posts have no copy on disk and are lost with this run: 5 to "},
+        {0, 2, "2 posts have no copy on disk and are lost with this run: 2 to "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.registrations) + " and " + std::to_string(c.feedback));
+        test::TempFolder data;
+        test::InSmallDisk(data.Path(), 256 << 10, [&] {
+            Outbox outbox(data.Path() / "outbox", SystemFiles());
+            TestClock clock;
+            PostQueue queue(&outbox, PostTiming{}, clock.Reader());
+            test::Filler filler(data.Path());
+            for (int i = 0; i < c.registrations; ++i)
+                queue.Settle(queue.Post(kForm, "entry.1=Kamala"), 0);
+            for (int i = 0; i < c.feedback; ++i) queue.KeepUnsent(kFeedback, std::string(kBody));
+            // One that a server took is not lost, copy or none.
+            queue.Settle(queue.Post(kFeedback, std::string(kBody)), 200);
+            (void)queue.TakeProblems();
+
+            queue.Stop();
+            const std::vector<std::string> problems = queue.TakeProblems();
+            if (c.line[0] == '\0') {
+                EXPECT_TRUE(problems.empty()) << problems.front();
+                return;
+            }
+            // The addresses in order: feedback before registration.
+            std::string expected = "outbox: " + std::string(c.line);
+            if (c.feedback > 0) expected += kFeedback;
+            if (c.registrations > 0 && c.feedback > 0)
+                expected += ", " + std::to_string(c.registrations) + " to ";
+            if (c.registrations > 0) expected += kForm;
+            EXPECT_EQ(problems, std::vector<std::string>{expected});
+            EXPECT_EQ(expected.find("Kamala"), std::string::npos);
+        });
+    }
 }
 
 }  // namespace
