@@ -146,7 +146,8 @@ TEST(OutboxCommand, AHugeFileIsReportedAndSetAsideUnreadAndTheAppStarts) {
     std::ostringstream err;
     EXPECT_EQ(ListOutbox(data.Path(), kNow, out, err), 1);
     EXPECT_EQ(out.str(), "2024-05-01 10:00:00 UTC  0 s ago  1 attempt  9 bytes  " + server.Url() +
-                             "\n1 post waits in " + folder.string() + "\n");
+                             "\n1 post waits in " + folder.string() + " to be sent: 1 to " +
+                             server.Url() + "\n");
     EXPECT_EQ(err.str(), problem + "; the next run sets it aside\n");
     EXPECT_TRUE(fs::exists(huge));
 
