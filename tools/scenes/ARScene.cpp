@@ -13,8 +13,11 @@ namespace {
 
 // clang-format off
 constexpr Words kPages    {"Magic pages",                                        "जादुई पन्ने"};
-constexpr Words kHint     {"Point the camera at a page of your book. Cover a button printed beside the picture to hear about that part.",
-                           "कैमरे को अपनी किताब के किसी पन्ने पर रखो। तस्वीर के पास छपे किसी बटन को उँगली से ढको और उस हिस्से के बारे में सुनो।"};
+constexpr Words kHint     {"Point the camera at a page: its model comes up. Cover a numbered button with a finger to hear about that part.",
+                           "कैमरा किताब के पन्ने पर रखो: उसका मॉडल दिखेगा। नंबर वाला बटन उँगली से ढको और उस हिस्से के बारे में सुनो।"};
+// For a book with the eye page, whose model is not yet pressed part by part.
+constexpr Words kHintEye  {"Point the camera at a page: its model comes up. Cover a numbered button with a finger to hear about that part. The eye page has no buttons yet.",
+                           "कैमरा किताब के पन्ने पर रखो: उसका मॉडल दिखेगा। नंबर वाला बटन उँगली से ढको और उस हिस्से के बारे में सुनो। आँख के पन्ने पर अभी बटन नहीं हैं।"};
 constexpr Words kFind     {"Find these pages in your book:",                     "अपनी किताब में ये पन्ने ढूँढो:"};
 constexpr Words kGotIt    {"Got it!",                                            "समझ गए!"};
 constexpr Words kLiked    {"How did you like the magic pages?",                  "तुम्हें जादुई पन्ने कैसे लगे?"};
@@ -151,12 +154,14 @@ SceneFile ARScene(const Book& book, Lang lang, const Json& pages) {
     // down to 1560: the scene's own widgets keep to the bands above and below.
     Text(canvas, "Title", {40, 20, 1000, 100},
          std::string(book.title.In(lang)) + " · " + std::string(kPages.In(lang)), font::Heading);
-    Text(canvas, "Hint", {40, 120, 1000, 220}, kHint.In(lang), font::Small);
-
     std::vector<const Json*> bookPages;
     for (const Json& page : pages.at("pages"))
         if (page.at("book") == book.pagesBook) bookPages.push_back(&page);
     if (bookPages.empty()) Fail(scene.Name(), "the page table has no page of this book");
+    const bool eyePage = std::any_of(bookPages.begin(), bookPages.end(),
+                                     [](const Json* page) { return page->at("organ") == "Eye"; });
+    const Words& hint = eyePage ? kHintEye : kHint;
+    Text(canvas, "Hint", {40, 120, 1000, 220}, hint.In(lang), font::Small);
 
     const std::string_view form = lang == Lang::En ? book.arFormEn : book.arFormHi;
     if (!form.empty()) TellUsButton(canvas, {40, 1575, 480, 140}, lang);
@@ -179,7 +184,7 @@ SceneFile ARScene(const Book& book, Lang lang, const Json& pages) {
     for (const Json* page : bookPages)
         list += "\n" + page->at("title").at(LangDir(lang)).get<std::string>();
     Text(help, "Pages", {60, 560, 960, 620}, list, font::Body);
-    Text(help, "Hint", {60, 1190, 960, 300}, kHint.In(lang), font::Body);
+    Text(help, "Hint", {60, 1190, 960, 300}, hint.In(lang), font::Body);
     MakeButton(help, "GotItButton", {290, 1560, 500, 160}, kGotIt.In(lang),
                {{help.Path(), "SceneExit", "ExitScene"}}, palette::Sun, "ui/star.png");
 

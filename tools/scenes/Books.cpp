@@ -9,7 +9,7 @@ const std::vector<Book>& Books() {
         {"",     "default", "body", {"The Human Body",  "मानव शरीर"},                    "ui/book-body.png",
          "LangSe", "ARSceEnglish", "ARSHindi", "GameEnglish", "GameHindi", "RealDEng", "RealDHindi",
          "BookC", {"body-parts", "heart-and-lungs", "head-and-senses"}},
-        {"Ana",  "Ana",     "ana",  {"Ana's Body Book", "एना की शरीर वाली किताब"},        "ui/mascot-ana.png",
+        {"Ana",  "Ana",     "ana",  {"Ana's Body Book", "एना की शरीर की किताब"},           "ui/mascot-ana.png",
          "AnaLangSelection", "AnaAREnglish", "AnaARHindi", "AnaGameEnglish", "AnaGameHindi",
          "AnaRealDEng", "AnaRealDHin", "AnaBookC", {"bones", "food-journey", "muscles-and-nerves"}},
         {"Dino", "Dino",    "dino", {"Dino's Bones",    "डीनो की हड्डियाँ"},               "ui/mascot-dino.png",

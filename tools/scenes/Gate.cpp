@@ -16,7 +16,7 @@ const Words kConsent[] = {
     {"The registration form sends the name, mobile number and city you type to the book publisher's registration form.",
      "पंजीकरण फ़ॉर्म आपका लिखा नाम, मोबाइल नंबर और शहर किताब के प्रकाशक के पंजीकरण फ़ॉर्म को भेजता है।"},
     {"The feedback forms send only what you type, to the publisher's feedback form.",
-     "राय वाले फ़ॉर्म सिर्फ़ वही भेजते हैं जो आप लिखते हैं, प्रकाशक के राय फ़ॉर्म को।"},
+     "राय फ़ॉर्म प्रकाशक को सिर्फ़ वही भेजते हैं जो आप लिखते हैं।"},
     {"A registration or feedback waits on this device until the publisher's server receives it. Until then the app sends it again, at least every five minutes while it runs, and each time it starts.",
      "कोई पंजीकरण या राय तब तक इसी डिवाइस पर रहती है, जब तक प्रकाशक का सर्वर उसे पा न ले। तब तक ऐप उसे फिर से भेजता रहता है: चलते समय कम से कम हर पाँच मिनट में, और हर बार शुरू होने पर।"},
     {"If you sign in with Google, your name, e\u2011mail and picture are shown on this device only.",

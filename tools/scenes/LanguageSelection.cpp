@@ -9,7 +9,7 @@ namespace {
 constexpr Words kLanguage    {"English",            "हिंदी"};
 constexpr Words kMagicPages  {"Magic pages",        "जादुई पन्ने"};
 constexpr Words kQuiz        {"Quiz",               "प्रश्नोत्तरी"};
-constexpr Words kDilemma     {"What would you do?", "तुम क्या करोगे?"};
+constexpr Words kDilemma     {"What would you do?", "तुम्हें क्या करना चाहिए?"};
 constexpr Words kLogIn       {"Log in",             "लॉग इन"};
 constexpr Words kGoogle      {"Google",             "गूगल"};
 constexpr Words kQuestions   {"Questions",          "सवाल"};

@@ -27,13 +27,13 @@ const Dilemma kDilemmas[] = {
       {"How do you wash your hands?",                "तुम अपने हाथ कैसे धोते हो?"}}},
     {"dino",
      {"It is a hot day. Dino has run and played, and he is very thirsty. He can have a sweet fizzy drink or a glass of cool water. Which is better for him?",
-      "आज बहुत गरमी है। डीनो खूब दौड़ा और खेला है, और उसे बहुत प्यास लगी है। वह मीठा बुलबुले वाला पेय ले सकता है या ठंडे पानी का एक गिलास। उसके लिए क्या बेहतर है?"},
+      "आज बहुत गरमी है। डीनो खूब दौड़ा और खेला है, और उसे बहुत प्यास लगी है। वह कोल्ड ड्रिंक ले सकता है या ठंडे पानी का एक गिलास। उसके लिए क्या बेहतर है?"},
      {{"What does your body need when you are thirsty?", "प्यास लगने पर तुम्हारे शरीर को किस चीज़ की ज़रूरत होती है?"},
       {"What can too much sugar do to your teeth?",  "ज़्यादा चीनी तुम्हारे दाँतों का क्या कर सकती है?"},
       {"What do you like to drink on a hot day?",    "गरमी के दिन तुम्हें क्या पीना अच्छा लगता है?"}}},
 };
 
-constexpr Words kTitle    {"What would you do?",              "तुम क्या करोगे?"};
+constexpr Words kTitle    {"What would you do?",              "तुम्हें क्या करना चाहिए?"};
 constexpr Words kThink    {"Think about it:",                 "सोचो:"};
 constexpr Words kTalk     {"Talk about it with a grown-up.",  "इसके बारे में किसी बड़े से बात करो।"};
 // clang-format on

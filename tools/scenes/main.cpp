@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <utility>
 
 #include "tools/scenes/Books.h"
+#include "tools/scenes/Glossary.h"
 
 namespace fs = std::filesystem;
 using namespace arbook::scenes;
@@ -28,6 +31,20 @@ std::vector<SceneFile> AllScenes(const Json& pages) {
         scenes.push_back(BookC(book));
     }
     return scenes;
+}
+
+// The first text of the scene that holds a word the glossary replaces, with the entry; none, or
+// an empty text, when every text keeps to it.
+std::optional<std::pair<std::string, arbook::glossary::Entry>> AvoidedWord(const Json& json) {
+    if (json.is_string()) {
+        const std::string& text = json.get_ref<const std::string&>();
+        if (const auto entry = arbook::glossary::FirstAvoided(text)) return {{text, *entry}};
+        return std::nullopt;
+    }
+    if (json.is_structured())
+        for (const Json& each : json)
+            if (auto found = AvoidedWord(each)) return found;
+    return std::nullopt;
 }
 
 bool Write(const fs::path& file, const Json& json) {
@@ -59,6 +76,12 @@ int main(int argc, char** argv) {
     Json list = Json::array();
     for (const SceneFile& scene : scenes) {
         const std::string file = "scenes/" + scene.name + ".json";
+        if (const auto found = AvoidedWord(scene.json)) {
+            std::cerr << "make-scenes: " << scene.name << ": \"" << found->first << "\" says \""
+                      << found->second.avoid << "\"; the books say \"" << found->second.use
+                      << "\"\n";
+            return 1;
+        }
         if (!Write(bundle / file, scene.json)) return 1;
         Json entry = Json::object();
         entry["name"] = scene.name;
