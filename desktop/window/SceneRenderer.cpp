@@ -152,6 +152,10 @@ class UiPainter final : public UiVisitor {
         levels_.pop_back();
     }
 
+    void VisitScreenLanguage(const Object&, const ScreenLanguage& language) override {
+        frame_.hindi = language.Hindi();
+    }
+
     void VisitImage(const Object&, const Image& image) override {
         const QRectF rect = Rect();
         // A control's own pictures are the control; any other picture lies over what was drawn

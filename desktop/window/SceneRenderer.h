@@ -66,6 +66,7 @@ struct DrawnFrame {
     std::vector<Hit> hits;  // in drawing order: the last one containing a point is on top
     std::map<const Object*, float> maxScroll;
     std::vector<Ref<ImageTarget>> targets;
+    bool hindi = false;  // the screen speaks Hindi (its ScreenLanguage says so)
 };
 
 class TrackerAdapter;

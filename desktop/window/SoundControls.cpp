@@ -126,15 +126,19 @@ bool SoundControls::On(Control control) const {
     return false;
 }
 
-QString SoundControls::TextOf(Control control) const {
-    const char* state = On(control) ? " on" : " off";
+QString SoundControls::TextOf(Control control, bool hindi) const {
+    const bool on = On(control);
+    const auto says = [&](const char* english, const char* inHindi) {
+        return QString::fromUtf8(hindi ? inHindi : english) +
+               QString::fromUtf8(hindi ? (on ? " चालू" : " बंद") : (on ? " on" : " off"));
+    };
     switch (control) {
         case Control::MusicMute:
-            return QString("Music") + state;
+            return says("Music", "संगीत");
         case Control::NarrationMute:
-            return QString("Narration") + state;
+            return says("Narration", "वाचन");
         case Control::Captions:
-            return QString("Captions") + state;
+            return says("Captions", "उपशीर्षक");
         case Control::MusicSofter:
         case Control::NarrationSofter:
             return QString::fromUtf8("−");
@@ -193,7 +197,7 @@ bool SoundControls::Press(QPointF point, const CanvasFit& fit) {
     return true;
 }
 
-void SoundControls::Draw(QPainter& painter, const CanvasFit& fit, bool arPage,
+void SoundControls::Draw(QPainter& painter, const CanvasFit& fit, bool arPage, bool hindi,
                          std::optional<Control> focused) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -224,7 +228,7 @@ void SoundControls::Draw(QPainter& painter, const CanvasFit& fit, bool arPage,
             painter.drawRoundedRect(rect, corner, corner);
             painter.setPen(On(control) || !sign ? QColor(Qt::white) : QColor(150, 150, 160));
             painter.setFont(Font(sign ? kSign : kText, fit));
-            painter.drawText(rect, Qt::AlignCenter, TextOf(control));
+            painter.drawText(rect, Qt::AlignCenter, TextOf(control, hindi));
         }
         painter.setPen(Qt::white);
         painter.setFont(Font(kText, fit));

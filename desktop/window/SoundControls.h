@@ -47,8 +47,9 @@ class SoundControls {
 
     // Over what is drawn: the caption band (while a narration plays and captions are on), then
     // the button and the open panel, with the keyboard's focus ring on `focused`. An AR page
-    // keeps its page controls clear of the band.
-    void Draw(QPainter& painter, const CanvasFit& fit, bool arPage,
+    // keeps its page controls clear of the band. The panel speaks the screen's language: Hindi
+    // where `hindi`, else English.
+    void Draw(QPainter& painter, const CanvasFit& fit, bool arPage, bool hindi,
               std::optional<Control> focused = std::nullopt);
     // A press at a window point: true when it fell on the button or the open panel, which
     // takes it from the scene below.
@@ -75,7 +76,7 @@ class SoundControls {
 
   private:
     void Apply(Control control);
-    QString TextOf(Control control) const;
+    QString TextOf(Control control, bool hindi) const;
     bool On(Control control) const;
     void DrawSpeaker(QPainter& painter, const QRectF& rect) const;
     void DrawCaption(QPainter& painter, const CanvasFit& fit, bool arPage);

@@ -54,7 +54,8 @@ TEST_F(WindowTest, AHindiNameThroughTheInputMethodShapesAndRefreshesTheStatusLin
     EXPECT_EQ(name->GetText(), Text(reinterpret_cast<const char16_t*>(typed.utf16()),
                                     static_cast<std::size_t>(typed.size())));
     EXPECT_NE(status->GetText(), before) << "the name's status line follows what was typed";
-    EXPECT_EQ(status->GetText(), u"Valid name");
+    // In both languages, as the bundled form says it, each half kept on one line.
+    EXPECT_EQ(status->GetText(), FromUtf8("Valid\u00A0name\u00A0· नाम\u00A0सही\u00A0है"));
     EXPECT_GT(Ink(window_->Shown(), field.adjusted(8, 8, -8, -8)), 0.01);
 
     // Shaped by the Devanagari font: a conjunct is fewer glyphs than its units, and a vowel
