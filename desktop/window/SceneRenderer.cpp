@@ -387,6 +387,13 @@ const QImage& SceneRenderer::Tinted(const std::string& path, Color color) {
     return tinted_.emplace(key, std::move(out)).first->second;
 }
 
+QRectF SceneRenderer::PressArea(const QRectF& drawn, const CanvasFit& fit) {
+    const double least = kPrintPressArea * fit.scale;
+    QRectF area(0, 0, std::max(least, drawn.width()), std::max(least, drawn.height()));
+    area.moveCenter(drawn.center());
+    return area;
+}
+
 CanvasRect SceneRenderer::PageRect(const QImage& picture) {
     const auto aspect = static_cast<float>(PageAspect(picture));
     // Between the scene's title and hint above and the controls below.
@@ -525,9 +532,9 @@ DrawnFrame SceneRenderer::Draw(QPainter& painter, QSizeF window, const SceneGrap
             Hit hit;
             hit.kind = Hit::Kind::Print;
             hit.onPage = PrintRect(page.drawing.prints[i].area);
-            hit.shape = onWindow.map(QPolygonF(hit.onPage));
-            hit.rect = hit.shape.boundingRect();
+            hit.rect = onWindow.map(QPolygonF(hit.onPage)).boundingRect();
             hit.whole = hit.rect;
+            hit.shape = QPolygonF(PressArea(hit.rect, fit));
             hit.print = page.prints[i];
             hit.target = page.target;
             frame.hits.push_back(hit);
