@@ -387,6 +387,18 @@ const QImage& SceneRenderer::Tinted(const std::string& path, Color color) {
     return tinted_.emplace(key, std::move(out)).first->second;
 }
 
+std::vector<QRectF> PanelsOf(const DrawnFrame& frame) {
+    std::vector<QRectF> panels;
+    for (auto cover = frame.hits.begin(); cover != frame.hits.end(); ++cover) {
+        if (cover->kind != Hit::Kind::Cover) continue;
+        const bool over = std::any_of(frame.hits.begin(), cover, [&](const Hit& under) {
+            return under.kind != Hit::Kind::Cover && under.rect.intersects(cover->rect);
+        });
+        if (over) panels.push_back(cover->rect);
+    }
+    return panels;
+}
+
 QRectF SceneRenderer::PressArea(const QRectF& drawn, const CanvasFit& fit) {
     const double least = kPrintPressArea * fit.scale;
     QRectF area(0, 0, std::max(least, drawn.width()), std::max(least, drawn.height()));

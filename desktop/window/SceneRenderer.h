@@ -69,6 +69,10 @@ struct DrawnFrame {
     bool hindi = false;  // the screen speaks Hindi (its ScreenLanguage says so)
 };
 
+// The panels over a screen (its help, a question to quit, a form over it): the covers that lie
+// over something drawn before them that takes input, in window pixels.
+std::vector<QRectF> PanelsOf(const DrawnFrame& frame);
+
 class TrackerAdapter;
 struct ScenePage;
 struct ShownPage;
