@@ -80,6 +80,78 @@ std::vector<std::string> UnlistedScenes(const std::filesystem::path& content,
     return unlisted;
 }
 
+// Every path that a file of the bundle names: each text of a JSON file (scenes, quiz data, the
+// page table, a model naming its buffers), taken from the bundle's top and from the file's own
+// folder, and the first column of a table (the narrations'). A file that cannot be read names
+// nothing; what is wrong with it is said where it is read.
+void CollectNames(const nlohmann::json& value, const std::filesystem::path& folder,
+                  std::set<std::string>& named) {
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        named.insert(std::filesystem::path(text).lexically_normal().generic_string());
+        named.insert((folder / text).lexically_normal().generic_string());
+        return;
+    }
+    if (value.is_structured())
+        for (const auto& item : value) CollectNames(item, folder, named);
+}
+
+std::vector<std::string> UnnamedFiles(const std::filesystem::path& content) {
+    // Named by the app itself: the scene list, the bundle's settings, the narrations' texts, the
+    // page table, the headless tour. The printed pages (printable/) are for people to print.
+    std::set<std::string> named = {"scenes.json", "config.json", "narrations.tsv", "pages.json",
+                                   "tour.script"};
+    std::vector<std::string> files;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(content, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code looked;
+        if (!it->is_regular_file(looked)) continue;
+        const std::filesystem::path relative = it->path().lexically_relative(content);
+        // The content build's own records, hidden.
+        if (relative.filename().string().starts_with(".")) continue;
+        const std::string file = relative.generic_string();
+        files.push_back(file);
+        const std::string extension = relative.extension().string();
+        if (extension == ".json" || extension == ".gltf") {
+            if (const auto document = ReadBundleJson(content, file, SceneReader::kLargestFile))
+                CollectNames(*document, relative.parent_path(), named);
+        } else if (extension == ".tsv") {
+            const auto table = ReadFileBytes(it->path(), SceneReader::kLargestFile);
+            if (!table) continue;
+            std::size_t start = 0;
+            while (start < table->size()) {
+                std::size_t stop = table->find('\n', start);
+                if (stop == std::string::npos) stop = table->size();
+                const std::string_view line(table->data() + start, stop - start);
+                if (!line.starts_with("#"))
+                    named.insert(std::filesystem::path(std::string(line.substr(0, line.find('\t'))))
+                                     .lexically_normal()
+                                     .generic_string());
+                start = stop + 1;
+            }
+        }
+    }
+    // What the content build makes a file from, and its record of how, are named with the file:
+    // art/PATH.svg with PATH.png, NAME.score with NAME.wav, FILE.source with FILE.
+    const auto madeFrom = [&](const std::filesystem::path& file) {
+        const std::string extension = file.extension().string();
+        if (extension == ".source") return named.contains(file.parent_path() / file.stem());
+        if (extension == ".score")
+            return named.contains(std::filesystem::path(file).replace_extension(".wav"));
+        if (extension == ".svg" && *file.begin() == "art")
+            return named.contains(
+                std::filesystem::path(file).lexically_relative("art").replace_extension(".png"));
+        return false;
+    };
+    std::vector<std::string> unnamed;
+    for (const std::string& file : files)
+        if (!named.contains(file) && !file.starts_with("printable/") && !madeFrom(file))
+            unnamed.push_back(file);
+    std::sort(unnamed.begin(), unnamed.end());
+    return unnamed;
+}
+
 }  // namespace
 
 int ListConfiguration(const RunOptions& options, std::ostream& out) {
@@ -252,6 +324,11 @@ int CheckBundle(const std::filesystem::path& content, std::ostream& out) {
     const Result<void> kinds = config.CheckKinds();
     errors.insert(errors.end(), kinds.Errors().begin(), kinds.Errors().end());
     for (const auto& error : errors) out << error << '\n';
+    // A file that nothing names does no harm: a note, not a problem; and only once there is no
+    // problem, as a file that cannot be read may be what names it.
+    if (errors.empty())
+        for (const auto& file : UnnamedFiles(content))
+            out << "note: " << file << ": a file of the bundle that nothing names\n";
     const std::string count =
         errors.size() == 1 ? "1 problem" : std::to_string(errors.size()) + " problems";
     out << "checked " << checked << " scenes of " << content.string() << ": "

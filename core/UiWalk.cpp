@@ -32,6 +32,8 @@ void VisitComponent(const Object& object, const Component& component, UiVisitor&
         visitor.VisitVirtualButton(object, *printed);
     else if (const auto* model = dynamic_cast<const Model*>(&component))
         visitor.VisitModel(object, *model);
+    else if (const auto* language = dynamic_cast<const ScreenLanguage*>(&component))
+        visitor.VisitScreenLanguage(object, *language);
 }
 
 void WalkChildren(const Object& parent, UiVisitor& visitor) {

@@ -18,6 +18,7 @@ class AudioSource;
 class ImageTarget;
 class VirtualButton;
 class Model;
+class ScreenLanguage;
 
 class UiVisitor {
   public:
@@ -36,6 +37,7 @@ class UiVisitor {
     virtual void VisitImageTarget(const Object&, const ImageTarget&) {}
     virtual void VisitVirtualButton(const Object&, const VirtualButton&) {}
     virtual void VisitModel(const Object&, const Model&) {}
+    virtual void VisitScreenLanguage(const Object&, const ScreenLanguage&) {}
 };
 
 // The whole active scene and the kept-alive objects.

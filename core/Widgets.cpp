@@ -44,6 +44,10 @@ void Model::Register(TypeBuilder<Model>& type) {
     type.Field("model", &Model::model);
 }
 
+void ScreenLanguage::Register(TypeBuilder<ScreenLanguage>& type) {
+    type.Field("language", &ScreenLanguage::language);
+}
+
 void RegisterEngineTypes(ComponentRegistry& registry) {
     registry.Add<Label>();
     registry.Add<Image>();
@@ -56,6 +60,7 @@ void RegisterEngineTypes(ComponentRegistry& registry) {
     registry.Add<ScrollList>();
     registry.Add<Model>();
     registry.Add<Panel>();
+    registry.Add<ScreenLanguage>();
 }
 
 }  // namespace arbook

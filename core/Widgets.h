@@ -76,6 +76,19 @@ class Button final : public Component {
     Event<> clicked_;
 };
 
+// Says which language a screen speaks, for what a front end draws of its own over it (the
+// window's sound panel): "hi" for Hindi. A screen without one, or with any other, speaks English.
+class ScreenLanguage final : public Component {
+  public:
+    static constexpr std::string_view TypeName = "ScreenLanguage";
+    static void Register(TypeBuilder<ScreenLanguage>& type);
+
+    bool Hindi() const { return language == "hi"; }
+
+  private:
+    std::string language = "en";
+};
+
 // Lets a button open or close the object it sits on (an overlay, a panel of choices) without a
 // component of the app: scene data binds its Show and Hide, which work while it is hidden too.
 class Panel final : public Component {

@@ -53,6 +53,13 @@ void UserInfo::Register(TypeBuilder<UserInfo>& type) {
         .Field("URL", &UserInfo::URL)
         .Field("validColor", &UserInfo::validColor)
         .Field("invalidColor", &UserInfo::invalidColor)
+        .Field("nameMissingText", &UserInfo::nameMissingText)
+        .Field("nameValidText", &UserInfo::nameValidText)
+        .Field("mobileNumberMissingText", &UserInfo::mobileNumberMissingText)
+        .Field("mobileNumberShortText", &UserInfo::mobileNumberShortText)
+        .Field("mobileNumberValidText", &UserInfo::mobileNumberValidText)
+        .Field("cityMissingText", &UserInfo::cityMissingText)
+        .Field("cityValidText", &UserInfo::cityValidText)
         .Op("Send", &UserInfo::Send);
 }
 
@@ -106,21 +113,21 @@ void UserInfo::ValidateInputs(const Text& /*value*/) {
         !name.empty() && !city.empty() && mobileNumber.size() == MobileNumberLength;
 
     if (mobileNumber.empty())
-        ShowStatus(MobileNumberErrorText.Get(), u"Please enter mobile number", invalidColor);
+        ShowStatus(MobileNumberErrorText.Get(), mobileNumberMissingText, invalidColor);
     else if (mobileNumber.size() < MobileNumberLength)
-        ShowStatus(MobileNumberErrorText.Get(), u"Mobile number must be 10 digits", invalidColor);
+        ShowStatus(MobileNumberErrorText.Get(), mobileNumberShortText, invalidColor);
     else
-        ShowStatus(MobileNumberErrorText.Get(), u"Valid mobile number", validColor);
+        ShowStatus(MobileNumberErrorText.Get(), mobileNumberValidText, validColor);
 
     if (name.empty())
-        ShowStatus(NameErrorText.Get(), u"Please enter your name", invalidColor);
+        ShowStatus(NameErrorText.Get(), nameMissingText, invalidColor);
     else
-        ShowStatus(NameErrorText.Get(), u"Valid name", validColor);
+        ShowStatus(NameErrorText.Get(), nameValidText, validColor);
 
     if (city.empty())
-        ShowStatus(CityErrorText.Get(), u"Please enter your city", invalidColor);
+        ShowStatus(CityErrorText.Get(), cityMissingText, invalidColor);
     else
-        ShowStatus(CityErrorText.Get(), u"Valid city", validColor);
+        ShowStatus(CityErrorText.Get(), cityValidText, validColor);
 
     ProceedButton->SetInteractable(complete);
 }

@@ -46,6 +46,14 @@ class UserInfo final : public Component {
     // what is missing; a scene may give darker ones of the same meaning.
     Color validColor = Green;
     Color invalidColor = Red;
+    // What the status lines say; a scene gives them in the screen's language (or languages).
+    Text nameMissingText = u"Please enter your name";
+    Text nameValidText = u"Valid name";
+    Text mobileNumberMissingText = u"Please enter mobile number";
+    Text mobileNumberShortText = u"Mobile number must be 10 digits";
+    Text mobileNumberValidText = u"Valid mobile number";
+    Text cityMissingText = u"Please enter your city";
+    Text cityValidText = u"Valid city";
 };
 
 }  // namespace arbook

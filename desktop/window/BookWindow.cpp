@@ -174,7 +174,8 @@ void BookWindow::Paint() {
     QPainter painter(&shown_);
     drawn_ = renderer_.Draw(painter, QSizeF(size()), engine_.Graph(), scenePages_, view_);
     // A scene with pages is an AR page: its captions stay clear of the page controls.
-    sound_.Draw(painter, Fit(), !drawn_.targets.empty(), focusedSound);
+    sound_.Draw(painter, Fit(), {!drawn_.targets.empty(), drawn_.hindi, PanelsOf(drawn_)},
+                focusedSound);
 }
 
 bool BookWindow::FollowScreen() {

@@ -95,8 +95,21 @@ bool FocusTarget::Same(const FocusTarget& other) const {
 const Hit* HitAt(const DrawnFrame& frame, const SoundControls& sound, const CanvasFit& fit,
                  QPointF point) {
     if (sound.Covers(point, fit)) return nullptr;
-    for (auto hit = frame.hits.rbegin(); hit != frame.hits.rend(); ++hit)
-        if (Contains(*hit, point)) return &*hit;
+    for (auto hit = frame.hits.rbegin(); hit != frame.hits.rend(); ++hit) {
+        if (!Contains(*hit, point)) continue;
+        if (hit->kind != Hit::Kind::Print) return &*hit;
+        // The press areas of printed buttons side by side overlap: the nearest one takes it.
+        const auto away = [point](const Hit& print) {
+            const QPointF d = print.rect.center() - point;
+            return QPointF::dotProduct(d, d);
+        };
+        const Hit* nearest = &*hit;
+        for (const Hit& other : frame.hits)
+            if (other.kind == Hit::Kind::Print && Contains(other, point) &&
+                away(other) < away(*nearest))
+                nearest = &other;
+        return nearest;
+    }
     return nullptr;
 }
 

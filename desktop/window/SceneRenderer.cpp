@@ -152,6 +152,10 @@ class UiPainter final : public UiVisitor {
         levels_.pop_back();
     }
 
+    void VisitScreenLanguage(const Object&, const ScreenLanguage& language) override {
+        frame_.hindi = language.Hindi();
+    }
+
     void VisitImage(const Object&, const Image& image) override {
         const QRectF rect = Rect();
         // A control's own pictures are the control; any other picture lies over what was drawn
@@ -383,6 +387,25 @@ const QImage& SceneRenderer::Tinted(const std::string& path, Color color) {
     return tinted_.emplace(key, std::move(out)).first->second;
 }
 
+std::vector<QRectF> PanelsOf(const DrawnFrame& frame) {
+    std::vector<QRectF> panels;
+    for (auto cover = frame.hits.begin(); cover != frame.hits.end(); ++cover) {
+        if (cover->kind != Hit::Kind::Cover) continue;
+        const bool over = std::any_of(frame.hits.begin(), cover, [&](const Hit& under) {
+            return under.kind != Hit::Kind::Cover && under.rect.intersects(cover->rect);
+        });
+        if (over) panels.push_back(cover->rect);
+    }
+    return panels;
+}
+
+QRectF SceneRenderer::PressArea(const QRectF& drawn, const CanvasFit& fit) {
+    const double least = kPrintPressArea * fit.scale;
+    QRectF area(0, 0, std::max(least, drawn.width()), std::max(least, drawn.height()));
+    area.moveCenter(drawn.center());
+    return area;
+}
+
 CanvasRect SceneRenderer::PageRect(const QImage& picture) {
     const auto aspect = static_cast<float>(PageAspect(picture));
     // Between the scene's title and hint above and the controls below.
@@ -521,9 +544,9 @@ DrawnFrame SceneRenderer::Draw(QPainter& painter, QSizeF window, const SceneGrap
             Hit hit;
             hit.kind = Hit::Kind::Print;
             hit.onPage = PrintRect(page.drawing.prints[i].area);
-            hit.shape = onWindow.map(QPolygonF(hit.onPage));
-            hit.rect = hit.shape.boundingRect();
+            hit.rect = onWindow.map(QPolygonF(hit.onPage)).boundingRect();
             hit.whole = hit.rect;
+            hit.shape = QPolygonF(PressArea(hit.rect, fit));
             hit.print = page.prints[i];
             hit.target = page.target;
             frame.hits.push_back(hit);

@@ -53,7 +53,7 @@ struct Hit {
     Kind kind = Kind::Button;
     QRectF rect;      // what shows, inside the list it is in
     QRectF whole;     // all of it, scrolled out of its list or not
-    QPolygonF shape;  // where the hit is no rectangle (a printed button seen in perspective)
+    QPolygonF shape;  // where the hit is no rectangle (a printed button's press area)
     QRectF onPage;    // a printed button's place on its page, in page widths
     Ref<Button> button;
     Ref<InputField> field;
@@ -66,7 +66,12 @@ struct DrawnFrame {
     std::vector<Hit> hits;  // in drawing order: the last one containing a point is on top
     std::map<const Object*, float> maxScroll;
     std::vector<Ref<ImageTarget>> targets;
+    bool hindi = false;  // the screen speaks Hindi (its ScreenLanguage says so)
 };
+
+// The panels over a screen (its help, a question to quit, a form over it): the covers that lie
+// over something drawn before them that takes input, in window pixels.
+std::vector<QRectF> PanelsOf(const DrawnFrame& frame);
 
 class TrackerAdapter;
 struct ScenePage;
@@ -99,6 +104,10 @@ class SceneRenderer {
     DrawnFrame Draw(QPainter& painter, QSizeF window, const SceneGraph& graph,
                     const std::vector<ScenePage>& pages, const ViewState& view);
 
+    // A printed button is drawn smaller than a finger: it is pressed anywhere in a square of
+    // kPrintPressArea reference pixels around where it is drawn (or in all of it, drawn larger).
+    static constexpr float kPrintPressArea = 100;
+    static QRectF PressArea(const QRectF& drawn, const CanvasFit& fit);
     // Where a page is drawn on the canvas, and the page controls below it (0: away and back,
     // 1: next page).
     static CanvasRect PageRect(const QImage& picture);

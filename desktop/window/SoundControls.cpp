@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -21,10 +22,12 @@ using Control = SoundControls::Control;
 // Text of the controls and of captions, in reference pixels: readable from a child's distance.
 constexpr float kText = 44;
 constexpr float kSign = 64;
-// The caption band spans the canvas but for a margin, and sits above the screens' bottom row of
-// buttons (an AR page's: above its page controls).
+// The caption band spans the canvas but for a margin. It sits above the screens' bottom row of
+// buttons; on an AR page, above the page (whose top is kPageTop from the bottom), over the
+// page's title and hint, hiding them well. Where a panel lies there, it goes to the
+// other of the two places, and where a panel lies in both, it is under the panel, not drawn.
 constexpr float kBandMargin = 40, kBandPadding = 22;
-constexpr float kBandBottom = 240, kBandBottomOnPage = 500;
+constexpr float kBandBottom = 240, kPageTop = 1570, kBandTop = 124;
 
 // A rectangle given from the canvas's top edge down, as the panel is laid out.
 CanvasRect FromTop(float left, float top, float width, float height) {
@@ -126,15 +129,19 @@ bool SoundControls::On(Control control) const {
     return false;
 }
 
-QString SoundControls::TextOf(Control control) const {
-    const char* state = On(control) ? " on" : " off";
+QString SoundControls::TextOf(Control control, bool hindi) const {
+    const bool on = On(control);
+    const auto says = [&](const char* english, const char* inHindi) {
+        return QString::fromUtf8(hindi ? inHindi : english) +
+               QString::fromUtf8(hindi ? (on ? " चालू" : " बंद") : (on ? " on" : " off"));
+    };
     switch (control) {
         case Control::MusicMute:
-            return QString("Music") + state;
+            return says("Music", "संगीत");
         case Control::NarrationMute:
-            return QString("Narration") + state;
+            return says("Narration", "वाचन");
         case Control::Captions:
-            return QString("Captions") + state;
+            return says("Captions", "उपशीर्षक");
         case Control::MusicSofter:
         case Control::NarrationSofter:
             return QString::fromUtf8("−");
@@ -193,11 +200,12 @@ bool SoundControls::Press(QPointF point, const CanvasFit& fit) {
     return true;
 }
 
-void SoundControls::Draw(QPainter& painter, const CanvasFit& fit, bool arPage,
+void SoundControls::Draw(QPainter& painter, const CanvasFit& fit, const Screen& screen,
                          std::optional<Control> focused) {
+    const bool hindi = screen.hindi;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    DrawCaption(painter, fit, arPage);
+    DrawCaption(painter, fit, screen);
 
     const QRectF speaker = InWindow(Rect(Control::Speaker), fit);
     const double corner = 18 * fit.scale;
@@ -224,7 +232,7 @@ void SoundControls::Draw(QPainter& painter, const CanvasFit& fit, bool arPage,
             painter.drawRoundedRect(rect, corner, corner);
             painter.setPen(On(control) || !sign ? QColor(Qt::white) : QColor(150, 150, 160));
             painter.setFont(Font(sign ? kSign : kText, fit));
-            painter.drawText(rect, Qt::AlignCenter, TextOf(control));
+            painter.drawText(rect, Qt::AlignCenter, TextOf(control, hindi));
         }
         painter.setPen(Qt::white);
         painter.setFont(Font(kText, fit));
@@ -276,7 +284,7 @@ void SoundControls::DrawSpeaker(QPainter& painter, const QRectF& r) const {
                         -45 * 16, 90 * 16);
 }
 
-void SoundControls::DrawCaption(QPainter& painter, const CanvasFit& fit, bool arPage) {
+void SoundControls::DrawCaption(QPainter& painter, const CanvasFit& fit, const Screen& screen) {
     band_ = {};
     if (!preferences_.CaptionsOn()) return;
     const std::string_view playing = audio_.PlayingNarration();
@@ -287,15 +295,36 @@ void SoundControls::DrawCaption(QPainter& painter, const CanvasFit& fit, bool ar
 
     const QFont font = Font(kText, fit);
     const double padding = kBandPadding * fit.scale;
-    const float bottom = arPage ? kBandBottomOnPage : kBandBottom;
-    const QRectF across = InWindow({kBandMargin, bottom, kCanvasWidth - kBandMargin, bottom}, fit);
-    const QRectF wrap(across.left() + padding, 0, across.width() - 2 * padding, 1e6);
     const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
-    const double height = QFontMetricsF(font).boundingRect(wrap, flags, text).height();
-    band_ = QRectF(across.left(), across.bottom() - height - 2 * padding, across.width(),
-                   height + 2 * padding);
+    // Above the bottom row, from its bottom edge up; or at the top, from below the speaker button
+    // down (an AR page's: from the page's top edge up, over its title and hint, under the
+    // speaker button drawn after it).
+    const auto place = [&](bool top) {
+        const float right = kCanvasWidth - kBandMargin;
+        const float edge =
+            top ? (screen.arPage ? kPageTop : kCanvasHeight - kBandTop) : kBandBottom;
+        const QRectF across = InWindow({kBandMargin, edge, right, edge}, fit);
+        const QRectF wrap(across.left() + padding, 0, across.width() - 2 * padding, 1e6);
+        const double height =
+            QFontMetricsF(font).boundingRect(wrap, flags, text).height() + 2 * padding;
+        const bool down = top && !screen.arPage;
+        return QRectF(across.left(), down ? across.top() : across.top() - height, across.width(),
+                      height);
+    };
+    const auto clear = [&](const QRectF& band) {
+        return std::none_of(screen.panels.begin(), screen.panels.end(),
+                            [&](const QRectF& panel) { return panel.intersects(band); });
+    };
+    // An AR page keeps its page and model clear: the band goes at the top first.
+    for (const bool top : {screen.arPage, !screen.arPage}) {
+        const QRectF band = place(top);
+        if (!clear(band)) continue;
+        band_ = band;
+        break;
+    }
+    if (band_.isEmpty()) return;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 195));
+    painter.setBrush(QColor(0, 0, 0, 240));
     painter.drawRoundedRect(band_, 16 * fit.scale, 16 * fit.scale);
     painter.setPen(Qt::white);
     painter.setFont(font);

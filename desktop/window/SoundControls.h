@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/CanvasLayout.h"
 
@@ -45,10 +46,17 @@ class SoundControls {
     SoundControls(SoundPreferences& preferences, const MixerAudioOutput& audio,
                   const NarrationTexts& narrations, std::function<bool()> soundDevice);
 
+    // What the window tells the controls of the screen under them.
+    struct Screen {
+        bool arPage = false;         // an AR page: its page (or camera picture) and model show
+        bool hindi = false;          // the screen speaks Hindi
+        std::vector<QRectF> panels;  // panels over the screen, in window pixels
+    };
     // Over what is drawn: the caption band (while a narration plays and captions are on), then
-    // the button and the open panel, with the keyboard's focus ring on `focused`. An AR page
-    // keeps its page controls clear of the band.
-    void Draw(QPainter& painter, const CanvasFit& fit, bool arPage,
+    // the button and the open panel, with the keyboard's focus ring on `focused`. The band lies
+    // clear of an AR page's page and model and of the screen's panels; the panel speaks the
+    // screen's language.
+    void Draw(QPainter& painter, const CanvasFit& fit, const Screen& screen,
               std::optional<Control> focused = std::nullopt);
     // A press at a window point: true when it fell on the button or the open panel, which
     // takes it from the scene below.
@@ -75,10 +83,10 @@ class SoundControls {
 
   private:
     void Apply(Control control);
-    QString TextOf(Control control) const;
+    QString TextOf(Control control, bool hindi) const;
     bool On(Control control) const;
     void DrawSpeaker(QPainter& painter, const QRectF& rect) const;
-    void DrawCaption(QPainter& painter, const CanvasFit& fit, bool arPage);
+    void DrawCaption(QPainter& painter, const CanvasFit& fit, const Screen& screen);
 
     SoundPreferences& preferences_;
     const MixerAudioOutput& audio_;

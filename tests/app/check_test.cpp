@@ -61,6 +61,45 @@ TEST(Check, TheBundledBooksAreClean) {
     EXPECT_NE(out.str().find("checked 35 scenes"), std::string::npos) << out.str();
 }
 
+// A file of the bundle that nothing names does no harm: one note each, and no problem. A file is
+// named by a scene, by any JSON file of the bundle (quiz data, the page table, a model naming its
+// buffers from its own folder), by a table's first column, or by the app itself; what the build
+// makes a file from and its record of how are named with the file.
+TEST(Check, NotesEachFileThatNothingNames) {
+    MediaBundle media;
+    const std::filesystem::path& bundle = media.Path();
+    test::WriteFile(bundle / "art/pictures/page.svg", "<svg/>");
+    test::WriteFile(bundle / "sounds/theme.wav.source", "how it was made");
+    test::WriteFile(bundle / "models/heart.gltf", R"({"buffers": [{"uri": "heart.bin"}]})");
+    test::WriteFile(bundle / "models/heart.bin", "bytes");
+    test::WriteFile(bundle / "pages.json", R"({"pages": [{"picture": "models/heart.gltf"}]})");
+    test::WriteFile(bundle / "narrations.tsv", "# PATH\tTEXT\nsounds/said.wav\tHello\n");
+    test::WriteSilentWav(bundle / "sounds/said.wav", 0.25);
+    test::WriteFile(bundle / "printable/pages.pdf", "%PDF");
+    test::WriteFile(bundle / ".sources", "the build's record");
+    // Named by nothing:
+    test::WriteFile(bundle / "pictures/unused.png", test::EncodePng(8, 4));
+    test::WriteFile(bundle / "art/pictures/unused.svg", "<svg/>");
+    test::WriteFile(bundle / "sounds/gone.wav.source", "made once");
+    test::WriteFile(bundle / "notes/readme.txt", "for nobody");
+    int exitCode = -1;
+    const std::string printed = Check(bundle, exitCode);
+    EXPECT_EQ(exitCode, 0) << printed;
+    EXPECT_EQ(printed,
+              "note: art/pictures/unused.svg: a file of the bundle that nothing names\n"
+              "note: notes/readme.txt: a file of the bundle that nothing names\n"
+              "note: pictures/unused.png: a file of the bundle that nothing names\n"
+              "note: sounds/gone.wav.source: a file of the bundle that nothing names\n"
+              "checked 1 scenes of " +
+                  bundle.string() + ": no problems\n");
+
+    // With a problem, only the problem: the file that has it may be what names the others.
+    test::WriteFile(bundle / "config.json", R"({"oauth-timeout-seconds": "soon"})");
+    const std::string broken = Check(bundle, exitCode);
+    EXPECT_EQ(exitCode, 1) << broken;
+    EXPECT_EQ(broken.find("note:"), std::string::npos) << broken;
+}
+
 TEST(Check, RefusesEachFileTheRunCouldNotUseWithOneLine) {
     {
         const MediaBundle good;

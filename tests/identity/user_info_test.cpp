@@ -328,6 +328,32 @@ TEST(UserInfo, TheScenesColoursForTheStatusLinesTakeThePlaceOfRedAndGreen) {
     }
 }
 
+// A scene may say each status line in words of its own (the bundled forms: both languages); a
+// line it leaves out keeps the form's own words.
+TEST(UserInfo, TheScenesWordsForTheStatusLinesTakeThePlaceOfTheFormsOwn) {
+    const json words{
+        {"nameMissingText", "अपना नाम लिखें"},           {"nameValidText", "नाम सही है"},
+        {"mobileNumberMissingText", "मोबाइल नंबर लिखें"}, {"mobileNumberShortText", "10 अंक चाहिए"},
+        {"mobileNumberValidText", "मोबाइल नंबर सही है"}, {"cityMissingText", "अपना शहर लिखें"}};
+    const auto bundle = FormBundle({}, nullptr, words);
+    const Form form(bundle);
+    form.Type("MobileNumber", u"98765");
+    EXPECT_EQ(form.Status("Name").GetText(), FromUtf8("अपना नाम लिखें"));
+    EXPECT_EQ(form.Status("MobileNumber").GetText(), FromUtf8("10 अंक चाहिए"));
+    EXPECT_EQ(form.Status("MobileNumber").GetColor(), Red);
+    EXPECT_EQ(form.Status("City").GetText(), FromUtf8("अपना शहर लिखें"));
+    form.Type("Name", u"Asha");
+    form.Type("MobileNumber", u"43210");
+    form.Type("City", u"Pune");
+    EXPECT_EQ(form.Status("Name").GetText(), FromUtf8("नाम सही है"));
+    EXPECT_EQ(form.Status("MobileNumber").GetText(), FromUtf8("मोबाइल नंबर सही है"));
+    EXPECT_EQ(form.Status("MobileNumber").GetColor(), Green);
+    // Left out: the form's own words.
+    EXPECT_EQ(form.Status("City").GetText(), GoodCity);
+    form.Field("MobileNumber").Backspace(10);
+    EXPECT_EQ(form.Status("MobileNumber").GetText(), FromUtf8("मोबाइल नंबर लिखें"));
+}
+
 struct SendCase {
     const char* name;
     const char* url;  // in scene data; none: the configured endpoint

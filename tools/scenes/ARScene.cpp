@@ -150,6 +150,7 @@ SceneFile ARScene(const Book& book, Lang lang, const Json& pages) {
     Scene scene(SceneName(book, kind));
     // No ground: the camera's picture shows through around the widgets.
     Node& canvas = scene.Root("Canvas");
+    SpeaksLanguage(canvas, lang);
     // The window's page lies between 350 and 1420 px from the top, its page controls below it
     // down to 1560: the scene's own widgets keep to the bands above and below.
     Text(canvas, "Title", {40, 20, 1000, 100},

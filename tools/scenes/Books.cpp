@@ -53,6 +53,13 @@ Node& Canvas(Scene& scene) {
     return scene.Root("Canvas").Add(ImageComponent(palette::Paper));
 }
 
+void SpeaksLanguage(Node& canvas, Lang lang) {
+    Json language = Json::object();
+    language["type"] = "ScreenLanguage";
+    language["language"] = LangDir(lang);
+    canvas.Add(std::move(language));
+}
+
 void Title(Node& canvas, std::string_view text, double y, double h) {
     Text(canvas, "Title", {40, y, kCanvasWidth - 80, h}, text, font::Title);
 }

@@ -52,6 +52,8 @@ Binding Navigate(std::string_view op);
 
 // The canvas of a screen on paper-coloured ground.
 Node& Canvas(Scene& scene);
+// Tells the window in which language a screen of one language speaks.
+void SpeaksLanguage(Node& canvas, Lang lang);
 // The title line at the top of a screen.
 void Title(Node& canvas, std::string_view text, double y = 40, double h = 120);
 // The bottom bar: a back button to `backOp` (none when empty) and a home button.

@@ -45,6 +45,7 @@ SceneFile GameScene(const Book& book, Lang lang) {
     const std::string kind = "GameScene" + std::string(LangSuffix(lang));
     Scene scene(SceneName(book, kind));
     Node& canvas = Canvas(scene);
+    SpeaksLanguage(canvas, lang);
 
     Node& menu = canvas.Fill("MainMenu");
     Text(menu, "Title", {40, 30, 1000, 200},
@@ -63,7 +64,7 @@ SceneFile GameScene(const Book& book, Lang lang) {
     for (int i = 0; i < 3; ++i)
         lives.Child("Life" + std::to_string(i + 1), {40 + i * 110.0, 40, 100, 100})
             .Add(ImageComponent(kLifeLeft, "ui/life.png"));
-    Text(game, "Score", {370, 40, 320, 100}, std::string(kScore.In(lang)) + "0", font::Button);
+    Text(game, "Score", {370, 40, 320, 100}, std::string(kScore.In(lang)) + " 0", font::Button);
     // Clear of the window's sound button in the top right corner.
     Text(game, "Timer", {700, 40, 250, 100}, "00:00", font::Button);
     Text(game, "Question", {40, 170, 840, 260}, "", font::Heading);
@@ -181,7 +182,8 @@ SceneFile GameScene(const Book& book, Lang lang) {
         quizzes.push_back("quiz/" + std::string(LangDir(lang)) + "/" + std::string(quiz) + ".json");
     manager["quizDataList"] = std::move(quizzes);
     manager["timeInSeconds"] = kGameSeconds;
-    manager["scorePrefix"] = std::string(kScore.In(lang));
+    // A space between the prefix and the number, in both languages.
+    manager["scorePrefix"] = std::string(kScore.In(lang)) + " ";
     scene.Root("QuizManager").Add(std::move(manager));
 
     Json way = Json::object();

@@ -36,6 +36,14 @@ constexpr Words kMobile       {"Mobile number",                              "�
 constexpr Words kCity         {"City",                                       "शहर"};
 constexpr Words kLettersOnly  {"Letters only",                               "सिर्फ़ अक्षर"};
 constexpr Words kTenDigits    {"Ten digits",                                 "दस अंक"};
+// What the status lines say as the form is filled in; the English are UserInfo's own.
+constexpr Words kNameMissing  {"Please enter your name",                     "अपना नाम लिखें"};
+constexpr Words kNameValid    {"Valid name",                                 "नाम सही है"};
+constexpr Words kMobileMissing{"Please enter mobile number",                 "मोबाइल नंबर लिखें"};
+constexpr Words kMobileShort  {"Mobile number must be 10 digits",            "10 अंक चाहिए"};
+constexpr Words kMobileValid  {"Valid mobile number",                        "मोबाइल नंबर सही है"};
+constexpr Words kCityMissing  {"Please enter your city",                     "अपना शहर लिखें"};
+constexpr Words kCityValid    {"Valid city",                                 "शहर सही है"};
 constexpr Words kGoOn         {"Go on",                                      "आगे चलें"};
 // clang-format on
 
@@ -113,6 +121,14 @@ double RegistrationForm(Node& panel, double y, const std::vector<Binding>& then)
     // Darker than pure red and green, to be read on the white card; the same meaning.
     form["validColor"] = ColourJson(palette::Valid);
     form["invalidColor"] = ColourJson(palette::Invalid);
+    // The form's screens come before a language is chosen: each line in both languages.
+    form["nameMissingText"] = kNameMissing.Both();
+    form["nameValidText"] = kNameValid.Both();
+    form["mobileNumberMissingText"] = kMobileMissing.Both();
+    form["mobileNumberShortText"] = kMobileShort.Both();
+    form["mobileNumberValidText"] = kMobileValid.Both();
+    form["cityMissingText"] = kCityMissing.Both();
+    form["cityValidText"] = kCityValid.Both();
     panel.Add(std::move(form));
     return y + 140 - top;
 }

@@ -49,6 +49,7 @@ SceneFile RealDilemma(const Book& book, Lang lang) {
     if (dilemma == nullptr) Fail(scene.Name(), "no dilemma for this book");
 
     Node& canvas = Canvas(scene);
+    SpeaksLanguage(canvas, lang);
     Title(canvas, kTitle.In(lang), 30, 110);
     Picture(canvas, "Picture", {240, 150, 600, 450},
             "ui/dilemma-" + std::string(book.art) + ".png");

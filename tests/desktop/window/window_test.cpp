@@ -54,7 +54,8 @@ TEST_F(WindowTest, AHindiNameThroughTheInputMethodShapesAndRefreshesTheStatusLin
     EXPECT_EQ(name->GetText(), Text(reinterpret_cast<const char16_t*>(typed.utf16()),
                                     static_cast<std::size_t>(typed.size())));
     EXPECT_NE(status->GetText(), before) << "the name's status line follows what was typed";
-    EXPECT_EQ(status->GetText(), u"Valid name");
+    // In both languages, as the bundled form says it, each half kept on one line.
+    EXPECT_EQ(status->GetText(), FromUtf8("Valid\u00A0name\u00A0· नाम\u00A0सही\u00A0है"));
     EXPECT_GT(Ink(window_->Shown(), field.adjusted(8, 8, -8, -8)), 0.01);
 
     // Shaped by the Devanagari font: a conjunct is fewer glyphs than its units, and a vowel
@@ -336,7 +337,7 @@ TEST_F(WindowTest, TheSoundPanelSetsMutesVolumesAndCaptionsAndTheDataFolderKeeps
     EXPECT_EQ(Loudest(app_->Audio().Mix(), 4800), 0.f);
 }
 
-TEST_F(WindowTest, APlayingNarrationShowsItsCaptionAboveThePageControlsWhileCaptionsAreOn) {
+TEST_F(WindowTest, APlayingNarrationShowsItsCaptionAboveThePageWhileCaptionsAreOnAndNoPanelIsOver) {
     using Control = SoundControls::Control;
     Bundle bundle;
     StartIn(bundle, "ARSceneEnglish");
@@ -351,8 +352,9 @@ TEST_F(WindowTest, APlayingNarrationShowsItsCaptionAboveThePageControlsWhileCapt
     const QPointF print =
         PrintAt(*Find("SkullPage")->GetComponent<ImageTarget>(),
                 *Find("SkullPage/Buttons/FrontalLobeButton")->GetComponent<VirtualButton>());
-    const QRectF controls = OnPage(SceneRenderer::PageControlRect(0));
-    const QRectF aboveControls(0, controls.top() - 100, window_->width(), 100);
+    const QRectF sheet = SheetOf(*Find("SkullPage")->GetComponent<ImageTarget>());
+    // Between the page's hint and the page.
+    const QRectF abovePage(40, sheet.top() - 20, window_->width() - 80, 16);
     // Held down, the printed button plays its narration into the mixer.
     auto hold = [&] {
         QTest::mousePress(window_.get(), Qt::LeftButton, {}, print.toPoint());
@@ -379,10 +381,11 @@ TEST_F(WindowTest, APlayingNarrationShowsItsCaptionAboveThePageControlsWhileCapt
     ASSERT_FALSE(app_->Sound().CaptionsOn());
     hold();
     EXPECT_TRUE(window_->Sound().CaptionBand().isEmpty());
-    EXPECT_LT(Dark(window_->Shown(), aboveControls), 0.1);
+    EXPECT_LT(Dark(window_->Shown(), abovePage), 0.1);
     release();
 
-    // Captions on: its text, wrapped in a dark band just above the page controls.
+    // Captions on: its text, wrapped in a dark band above the page, over the page's hint: clear of
+    // the page, its model and the page controls.
     switchCaptions();
     ASSERT_NE(app_->Narrations().TextOf(narration.Clip().path), nullptr);
     hold();
@@ -390,10 +393,21 @@ TEST_F(WindowTest, APlayingNarrationShowsItsCaptionAboveThePageControlsWhileCapt
     ASSERT_FALSE(band.isEmpty());
     const float scale = FitCanvas(540, 960).scale;
     EXPECT_GT(band.height(), 2 * 44 * scale) << "more than one line";
-    EXPECT_LE(band.bottom(), controls.top());
-    EXPECT_GT(Dark(window_->Shown(), aboveControls), 0.5);
+    EXPECT_LE(band.bottom(), sheet.top() + 1);
+    EXPECT_GE(band.top(), 0);
+    EXPECT_FALSE(band.intersects(sheet.adjusted(0, 2, 0, 0)));
+    EXPECT_GT(Dark(window_->Shown(), abovePage), 0.5);
     EXPECT_GT(Dark(window_->Shown(), band), 0.5);
     EXPECT_GT(Share(window_->Shown(), band, {255, 255, 255}, 40), 0.02) << "white text";
+
+    // A panel over the screen (the question to quit) hides the band; gone, the band is back.
+    Click("Canvas/QuitButton");
+    ASSERT_TRUE(Shown("Canvas/QuitPanel"));
+    EXPECT_TRUE(window_->Sound().CaptionBand().isEmpty());
+    EXPECT_LT(Dark(window_->Shown(), abovePage), 0.1);
+    Click("Canvas/QuitPanel/NoButton");
+    ASSERT_FALSE(Shown("Canvas/QuitPanel"));
+    EXPECT_EQ(window_->Sound().CaptionBand(), band);
 
     // The organ's narration takes its place, caption and all; when it ends, so does the band.
     release();
