@@ -34,6 +34,19 @@ struct ShownPage {
 
 namespace {
 
+// Whether the screen's ScreenLanguage says it speaks Hindi.
+bool ScreenSpeaksHindi(const SceneGraph& graph) {
+    struct Language final : UiVisitor {
+        void VisitScreenLanguage(const Object&, const ScreenLanguage& language) override {
+            hindi = language.Hindi();
+        }
+        bool hindi = false;
+    };
+    Language language;
+    WalkUi(graph, language);
+    return language.hindi;
+}
+
 FlatPageView flatPages;
 
 constexpr float kPageWidth = 780;
@@ -565,16 +578,20 @@ DrawnFrame SceneRenderer::Draw(QPainter& painter, QSizeF window, const SceneGrap
     ImageTarget* shown = nullptr;
     for (const ShownPage& page : pages)
         if (Found(page.target->Status())) shown = page.target;
+    // They speak the screen's language: Hindi alone on a Hindi screen, both languages elsewhere.
+    const bool hindi = pages.empty() ? false : ScreenSpeaksHindi(graph);
     if (!pages.empty()) {
-        PageControl(painter, fit, 0,
-                    shown != nullptr ? "Take page away\nपन्ना हटाओ" : "Put page back\nपन्ना वापस रखो",
-                    view, frame, shown != nullptr ? shown : pages.front().target);
+        const char* away = hindi ? "पन्ना हटाओ" : "Take page away\nपन्ना हटाओ";
+        const char* back = hindi ? "पन्ना वापस रखो" : "Put page back\nपन्ना वापस रखो";
+        PageControl(painter, fit, 0, shown != nullptr ? away : back, view, frame,
+                    shown != nullptr ? shown : pages.front().target);
     }
     if (pages.size() > 1) {
         std::size_t next = 0;
         for (std::size_t i = 0; i < pages.size(); ++i)
             if (pages[i].target == shown) next = (i + 1) % pages.size();
-        PageControl(painter, fit, 1, "Next page\nअगला पन्ना", view, frame, pages[next].target);
+        PageControl(painter, fit, 1, hindi ? "अगला पन्ना" : "Next page\nअगला पन्ना", view, frame,
+                    pages[next].target);
         frame.hits.back().kind = Hit::Kind::NextPage;
     }
 

@@ -324,7 +324,8 @@ void SoundControls::DrawCaption(QPainter& painter, const CanvasFit& fit, const S
     }
     if (band_.isEmpty()) return;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 240));
+    // Opaque: the title and hint it lies over must not show through the words.
+    painter.setBrush(QColor(0, 0, 0));
     painter.drawRoundedRect(band_, 16 * fit.scale, 16 * fit.scale);
     painter.setPen(Qt::white);
     painter.setFont(font);
