@@ -49,11 +49,17 @@ std::optional<QTransform> PageToCanvas(const PageCamera& camera, int width, int 
     return transform;
 }
 
+// The canvas is laid at the whole pixel nearest the page's corner, unscaled: its size is already
+// the page's, rounded.
+QPoint Corner(const QRectF& page) {
+    return {static_cast<int>(std::lround(page.left())), static_cast<int>(std::lround(page.top()))};
+}
+
 }  // namespace
 
 QTransform ModelPageView::PageToWindow(const QRectF& page) const {
     if (failed_ || !pageToCanvas_) return flat_.PageToWindow(page);
-    return *pageToCanvas_ * QTransform::fromTranslate(page.left(), page.top());
+    return *pageToCanvas_ * QTransform::fromTranslate(Corner(page).x(), Corner(page).y());
 }
 
 ModelPageView::ModelPageView(std::filesystem::path bundle, Logger& log)
@@ -129,7 +135,7 @@ void ModelPageView::Draw(QPainter& painter, const QRectF& page, const PageDrawin
         now.projection = drawing.camera->camera.projection;
     }
     if (now == last_ && !lastImage_.isNull()) {
-        painter.drawImage(page, lastImage_);
+        painter.drawImage(Corner(page), lastImage_);
         if (!drawing.camera) FlatPageView::DrawPrints(painter, drawing, PageToWindow(page));
         return;
     }
@@ -169,7 +175,7 @@ void ModelPageView::Draw(QPainter& painter, const QRectF& page, const PageDrawin
     canvas_->Finish();
     lastImage_ = canvas_->Read();
     last_ = std::move(now);
-    painter.drawImage(page, lastImage_);
+    painter.drawImage(Corner(page), lastImage_);
     if (!drawing.camera) FlatPageView::DrawPrints(painter, drawing, PageToWindow(page));
 }
 

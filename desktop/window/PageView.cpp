@@ -1,8 +1,11 @@
 #include "desktop/window/PageView.h"
 
 #include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "desktop/window/Fonts.h"
 
@@ -21,6 +24,19 @@ constexpr std::array<QRgb, 10> kPieceColors = {0xffd62728, 0xff1f77b4, 0xff2ca02
 static_assert(kPieceColors.size() == 10);
 
 const QColor kPaper(250, 246, 236);
+
+// An ellipse's outline as a polygon, fine enough for a ring on the page to look round.
+QPolygonF EllipseOutline(const QRectF& rect) {
+    constexpr int kSides = 64;
+    QPolygonF outline;
+    outline.reserve(kSides);
+    for (int i = 0; i < kSides; ++i) {
+        const double angle = 2 * std::numbers::pi * i / kSides;
+        outline << QPointF(rect.center().x() + rect.width() / 2 * std::cos(angle),
+                           rect.center().y() + rect.height() / 2 * std::sin(angle));
+    }
+    return outline;
+}
 
 }  // namespace
 
@@ -52,15 +68,25 @@ QRectF FlatPageView::PieceTile(const QRectF& page, std::size_t index, std::size_
 
 void FlatPageView::DrawPrints(QPainter& painter, const PageDrawing& drawing,
                               const QTransform& pageToWindow) {
+    // Drawn in window pixels: the ring's two edges and its inside are mapped point by point, so
+    // that the perspective bends the line as it bends the page, and no curve is stroked under it.
     painter.save();
-    painter.setTransform(pageToWindow, true);
+    painter.setPen(Qt::NoPen);
     for (const PagePrint& print : drawing.prints) {
         const QRectF area = PrintRect(print.area);
-        const double inset = area.width() * 0.04;
-        QPen pen(QColor(40, 40, 40), area.width() / 30);
-        painter.setPen(pen);
-        painter.setBrush(print.covered ? QColor(120, 120, 120, 200) : QColor(255, 255, 255, 0));
-        painter.drawEllipse(area.adjusted(inset, inset, -inset, -inset));
+        const double inset = area.width() * 0.04, half = area.width() / 60;
+        const QRectF line = area.adjusted(inset, inset, -inset, -inset);
+        const QPolygonF inner =
+            pageToWindow.map(EllipseOutline(line.adjusted(half, half, -half, -half)));
+        if (print.covered) {
+            painter.setBrush(QColor(120, 120, 120, 200));
+            painter.drawPolygon(inner);
+        }
+        QPainterPath ring;
+        ring.addPolygon(pageToWindow.map(EllipseOutline(line.adjusted(-half, -half, half, half))));
+        ring.addPolygon(inner);
+        painter.setBrush(QColor(40, 40, 40));
+        painter.drawPath(ring);
     }
     painter.restore();
 }

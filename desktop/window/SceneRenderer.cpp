@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/mat4x4.hpp>
+#include <utility>
 
 #include "core/InputField.h"
 #include "core/Model.h"
@@ -190,7 +191,9 @@ class UiPainter final : public UiVisitor {
             if (!picture.isNull()) {
                 painter_.save();
                 painter_.setOpacity(image.GetColor().a);
-                painter_.drawImage(rect, picture);
+                // Laid at whole pixels, already at its size: nothing is scaled while it is drawn.
+                const QRect pixels = rect.toAlignedRect();
+                painter_.drawImage(pixels.topLeft(), renderer_.Sized(picture, rect));
                 painter_.restore();
                 return;
             }
@@ -400,6 +403,30 @@ const QImage& SceneRenderer::Tinted(const std::string& path, Color color) {
     return tinted_.emplace(key, std::move(out)).first->second;
 }
 
+const QImage& SceneRenderer::Sized(const QImage& picture, const QRectF& rect) {
+    // In 64ths of a pixel: where the picture falls within its whole pixels, and its size.
+    const QRect pixels = rect.toAlignedRect();
+    const auto sixtyfourths = [](double length) {
+        return static_cast<int>(std::lround(length * 64));
+    };
+    const SizedKey key(picture.cacheKey(), sixtyfourths(rect.left() - pixels.left()),
+                       sixtyfourths(rect.top() - pixels.top()), sixtyfourths(rect.width()),
+                       sixtyfourths(rect.height()));
+    if (auto found = sized_.find(key); found != sized_.end()) return found->second;
+    QImage scaled;
+    if (auto before = sizedBefore_.find(key); before != sizedBefore_.end()) {
+        scaled = std::move(before->second);
+    } else {
+        // Scaled as the window would scale it in the frame, onto clear pixels.
+        scaled = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        scaled.fill(Qt::transparent);
+        QPainter painter(&scaled);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect.translated(-pixels.topLeft()), picture);
+    }
+    return sized_.emplace(key, std::move(scaled)).first->second;
+}
+
 std::vector<QRectF> PanelsOf(const DrawnFrame& frame) {
     std::vector<QRectF> panels;
     for (auto cover = frame.hits.begin(); cover != frame.hits.end(); ++cover) {
@@ -534,6 +561,11 @@ DrawnFrame SceneRenderer::Draw(QPainter& painter, QSizeF window, const SceneGrap
     painter.fillRect(ToQRect(ToWindow({}, fit)), Qt::white);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (fit.scale != sizedScale_) {
+        sized_.clear();
+        sizedScale_ = fit.scale;
+    }
+    sizedBefore_ = std::exchange(sized_, {});
 
     std::vector<ShownPage> pages = ShownPages(scenePages);
     for (const ShownPage& page : pages) frame.targets.emplace_back(page.target);

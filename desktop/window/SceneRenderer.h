@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/CanvasLayout.h"
@@ -129,6 +130,9 @@ class SceneRenderer {
     friend class UiPainter;
     // The picture multiplied by an image's colour (its alpha aside), made once per colour.
     const QImage& Tinted(const std::string& path, Color color);
+    // The picture scaled once into `rect`'s whole pixels, kept while it is drawn there frame after
+    // frame: laid unscaled, an icon is not scaled again in each frame.
+    const QImage& Sized(const QImage& picture, const QRectF& rect);
     void PageControl(QPainter& painter, const CanvasFit& fit, int index, const QString& text,
                      const ViewState& view, DrawnFrame& frame, Ref<ImageTarget> target);
     void DrawCamera(QPainter& painter, const CanvasFit& fit, std::vector<ShownPage>& pages);
@@ -139,6 +143,12 @@ class SceneRenderer {
     const CameraPicture* camera_ = nullptr;
     std::map<std::string, QImage> pictures_;
     std::map<std::pair<std::string, QRgb>, QImage> tinted_;
+    // Keyed by the picture's cache key and where it is drawn within whole pixels: those of this
+    // frame, and those of the last one, which go unless drawn again; all go when the window's
+    // scale changes.
+    using SizedKey = std::tuple<qint64, int, int, int, int>;
+    std::map<SizedKey, QImage> sized_, sizedBefore_;
+    float sizedScale_ = 0;
 };
 
 }  // namespace arbook
