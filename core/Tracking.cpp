@@ -3,13 +3,16 @@
 namespace arbook {
 
 void VirtualButton::Register(TypeBuilder<VirtualButton>& type) {
-    type.Field("area", &VirtualButton::area);
+    type.Field("area", &VirtualButton::area).OptionalField("onPressed", &VirtualButton::onPressed);
 }
 
 void VirtualButton::Press() {
     if (covered_) return;
     covered_ = true;
     pressed_.Fire(*this, *this);
+    if (!Alive()) return;
+    for (const auto& binding : onPressed)
+        if (Component* target = binding.target.Get()) binding.op->call(*target);
 }
 
 void VirtualButton::Release() {

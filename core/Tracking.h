@@ -43,6 +43,7 @@ class VirtualButton final : public Component {
 
   private:
     Vec3 area;  // the square's top-left corner and side on the page, in page widths
+    std::vector<Binding> onPressed;  // run after the handlers, as scene data binds them
     Event<VirtualButton&> pressed_;
     Event<VirtualButton&> released_;
     bool covered_ = false;

@@ -512,6 +512,10 @@ struct ModelBuilder {
                           " has a roughness that is not finite"};
         primitive.roughness = std::clamp(static_cast<float>(pbr.roughnessFactor), 0.0f, 1.0f);
         primitive.doubleSided = material.doubleSided;
+        // An opaque material's alpha is no part of its look (glTF: alphaMode, OPAQUE unless
+        // said); a mask's cut-off is drawn as opaque.
+        primitive.blended = material.alphaMode == "BLEND";
+        if (!primitive.blended) primitive.baseColor.a = 1.0f;
     }
 
     ModelPrimitive Primitive(const tinygltf::Primitive& source, const glm::mat4& transform,

@@ -30,6 +30,7 @@ struct ModelPrimitive {
     glm::vec4 baseColor{1.0f};           // linear RGBA in 0..1
     float roughness = 1.0f;              // 0 glossy .. 1 matte
     bool doubleSided = false;
+    bool blended = false;  // drawn over what lies behind it, by its colour's alpha
 };
 
 struct ModelPiece {

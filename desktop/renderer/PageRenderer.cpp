@@ -40,15 +40,17 @@ void main() {
 }
 )";
 
-// Lit in linear light and written as (nearly) sRGB. The key light comes from the upper left front;
-// the ambient light is bluish from above and warm from the page below; the rim outlines each piece
-// against the page so that neighbouring pieces read apart.
+// Lit in linear light and written as (nearly) sRGB, with the base colour's alpha for a clear piece.
+// The key light comes from the upper left front; the ambient light is bluish from above and warm
+// from the page below; the rim outlines each piece against the page so that neighbouring pieces
+// read apart.
 constexpr const char* kLitFragment = R"(
 in vec3 worldPosition;
 in vec3 worldNormal;
 uniform vec3 eye;
 uniform vec3 baseColor;
 uniform float roughness;
+uniform float alpha;
 out vec4 color;
 const vec3 keyDirection = vec3(-0.4197, 0.7995, 0.4297);  // unit length
 const vec3 keyColor = vec3(1.00, 0.96, 0.90);
@@ -80,7 +82,7 @@ void main() {
     vec3 linear = baseColor * (ambient + keyColor * wrapped * 0.85) + rimColor * rim * 0.28
                   + keyColor * specular;
     // A square root stands in for sRGB's curve: close, and far cheaper on a software renderer.
-    color = vec4(sqrt(clamp(linear, 0.0, 1.0)), 1.0);
+    color = vec4(sqrt(clamp(linear, 0.0, 1.0)), alpha);
 }
 )";
 
@@ -263,7 +265,7 @@ void PageRenderer::SetModel(const OrganModel& model) {
             const auto base = static_cast<std::uint32_t>(vertices.size());
             primitives_.push_back({piece.name, indices.size(),
                                    static_cast<int>(primitive.indices.size()), primitive.baseColor,
-                                   primitive.roughness, primitive.doubleSided});
+                                   primitive.roughness, primitive.doubleSided, primitive.blended});
             for (const ModelVertex& vertex : primitive.vertices) {
                 vertices.push_back(vertex);
                 modelRadius_ =
@@ -509,13 +511,29 @@ void PageRenderer::DrawModel(const PageFrame& frame, const glm::mat4& turn) {
                            glm::value_ptr(frame.camera.projection * frame.camera.view));
     gl_.glUniformMatrix4fv(lit_->Uniform("model"), 1, GL_FALSE, glm::value_ptr(turn));
     gl_.glUniform3fv(lit_->Uniform("eye"), 1, glm::value_ptr(eye));
-    const GLint colorAt = lit_->Uniform("baseColor");
-    const GLint roughnessAt = lit_->Uniform("roughness");
     const bool clips = !QOpenGLContext::currentContext()->isOpenGLES();
     if (clips) gl_.glEnable(GL_CLIP_DISTANCE0);
     gl_.glBindVertexArray(modelArray_);
+    DrawPrimitives(frame, false);
+    // Clear pieces after the opaque ones, over them: blended, and hiding nothing drawn after them.
+    // The framebuffer's own alpha stays as it was.
+    gl_.glEnable(GL_BLEND);
+    gl_.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    gl_.glDepthMask(GL_FALSE);
+    DrawPrimitives(frame, true);
+    gl_.glDepthMask(GL_TRUE);
+    gl_.glDisable(GL_BLEND);
+    gl_.glDisable(GL_CULL_FACE);
+    if (clips) gl_.glDisable(GL_CLIP_DISTANCE0);
+}
+
+void PageRenderer::DrawPrimitives(const PageFrame& frame, bool blended) {
+    const GLint colorAt = lit_->Uniform("baseColor");
+    const GLint roughnessAt = lit_->Uniform("roughness");
+    const GLint alphaAt = lit_->Uniform("alpha");
     for (const Primitive& primitive : primitives_) {
-        if (!Visible(frame.visiblePieces, primitive.piece)) continue;
+        if (primitive.blended != blended || !Visible(frame.visiblePieces, primitive.piece))
+            continue;
         if (primitive.doubleSided) {
             gl_.glDisable(GL_CULL_FACE);
         } else {
@@ -525,12 +543,11 @@ void PageRenderer::DrawModel(const PageFrame& frame, const glm::mat4& turn) {
         gl_.glUniform3f(colorAt, primitive.baseColor.r, primitive.baseColor.g,
                         primitive.baseColor.b);
         gl_.glUniform1f(roughnessAt, primitive.roughness);
+        gl_.glUniform1f(alphaAt, primitive.baseColor.a);
         gl_.glDrawElements(
             GL_TRIANGLES, primitive.indexCount, GL_UNSIGNED_INT,
             reinterpret_cast<const void*>(primitive.firstIndex * sizeof(std::uint32_t)));
     }
-    gl_.glDisable(GL_CULL_FACE);
-    if (clips) gl_.glDisable(GL_CLIP_DISTANCE0);
 }
 
 }  // namespace arbook

@@ -64,6 +64,7 @@ class PageRenderer {
         glm::vec4 baseColor;
         float roughness;
         bool doubleSided;
+        bool blended;
     };
     struct PieceBox {
         std::string piece;
@@ -78,6 +79,7 @@ class PageRenderer {
     void DrawShadow(const glm::mat4& viewProjection, const glm::mat4& turn,
                     std::span<const std::string_view> visible);
     void DrawModel(const PageFrame& frame, const glm::mat4& turn);
+    void DrawPrimitives(const PageFrame& frame, bool blended);
 
     QOpenGLExtraFunctions& gl_;
     std::unique_ptr<Program> lit_, page_, shadow_;

@@ -14,12 +14,16 @@
 #include <set>
 
 #include "composition/AppTypes.h"
+#include "core/Audio.h"
 #include "core/CanvasLayout.h"
 #include "core/InputField.h"
 #include "core/SceneGraph.h"
+#include "core/Text.h"
+#include "core/Tracking.h"
 #include "core/Widgets.h"
 #include "engine/scene/SceneList.h"
 #include "engine/scene/SceneReader.h"
+#include "tests/support/TestApp.h"
 
 namespace arbook {
 namespace {
@@ -333,6 +337,54 @@ TEST(BundledBooks, EveryOrganIsWholeOnAPageInBothLanguages) {
     }
     for (const auto& organ : organs)
         EXPECT_EQ(languages[organ].size(), 2u) << organ << " is not on a page in both languages";
+}
+
+// Every narration of the eye is heard: the page found speaks the whole eye's, and covering a
+// printed button of the page speaks one part's, each part's under a button of its own.
+TEST(BundledBooks, EveryEyeNarrationIsPlayedByAButtonOrThePage) {
+    int scenes = 0;
+    for (const auto& scene : SceneFiles()) {
+        std::vector<std::string> buttons, narrations;
+        ForEachComponent(scene.data["objects"], "", [&](const std::string& path, const json& c) {
+            if (path.starts_with("EyePage/Buttons/") && c["type"] == "VirtualButton")
+                buttons.push_back(path);
+            if (c["type"] != "Eye") return;
+            for (const auto& [field, value] : c.items())
+                if (field != "type") narrations.push_back(value);
+        });
+        if (narrations.empty()) continue;
+        SCOPED_TRACE(scene.name);
+        ++scenes;
+        test::TestApp app(ARBOOK_CONTENT_DIR);
+        app.Frames(1);
+        app.engine->Scenes().LoadScene(FromUtf8(scene.name));
+        app.Frames(2);
+        ASSERT_EQ(app.ActiveScene(), scene.name);
+        const auto playing = [&] {
+            std::set<std::string> heard;
+            for (const std::string& narration : narrations)
+                if (app.Find(narration)->GetComponent<AudioSource>()->IsPlaying())
+                    heard.insert(narration);
+            return heard;
+        };
+        app.Find("EyePage")->GetComponent<ImageTarget>()->Report(TargetStatus::Tracked);
+        app.Frames(1);
+        std::set<std::string> heard = playing();
+        EXPECT_EQ(heard.size(), 1u) << "the page found speaks one narration";
+        for (const std::string& path : buttons) {
+            SCOPED_TRACE(path);
+            VirtualButton* button = app.Find(path)->GetComponent<VirtualButton>();
+            button->Press();
+            app.Frames(1);
+            const std::set<std::string> now = playing();
+            ASSERT_EQ(now.size(), 1u) << "a press speaks one narration";
+            EXPECT_TRUE(heard.insert(*now.begin()).second) << *now.begin() << " twice";
+            button->Release();
+            app.Frames(1);
+        }
+        EXPECT_EQ(heard, std::set<std::string>(narrations.begin(), narrations.end()));
+    }
+    EXPECT_EQ(scenes, 2) << "the eye's page, in English and in Hindi";
 }
 
 // Every page's model has a node for each piece its scene hangs under it, which the controller

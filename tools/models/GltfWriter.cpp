@@ -145,13 +145,14 @@ class Builder {
 
     // One material per look; parts that share a look share it.
     int Material(const Look& look) {
-        const auto key = std::make_tuple(look.rgb, look.roughness, look.doubleSided);
+        const auto key = std::make_tuple(look.rgb, look.roughness, look.doubleSided, look.alpha);
         if (const auto found = materials_.find(key); found != materials_.end())
             return found->second;
         tinygltf::Material material;
-        material.pbrMetallicRoughness.baseColorFactor = {Linear(look.rgb >> 16 & 0xff),
-                                                         Linear(look.rgb >> 8 & 0xff),
-                                                         Linear(look.rgb & 0xff), 1.0};
+        material.pbrMetallicRoughness.baseColorFactor = {
+            Linear(look.rgb >> 16 & 0xff), Linear(look.rgb >> 8 & 0xff), Linear(look.rgb & 0xff),
+            std::round(look.alpha * 10000.0) / 10000};
+        if (look.alpha < 1.0f) material.alphaMode = "BLEND";
         material.pbrMetallicRoughness.metallicFactor = 0.0;
         material.pbrMetallicRoughness.roughnessFactor = look.roughness;
         material.doubleSided = look.doubleSided;
@@ -162,7 +163,7 @@ class Builder {
     }
 
     tinygltf::Model gltf_;
-    std::map<std::tuple<std::uint32_t, float, bool>, int> materials_;
+    std::map<std::tuple<std::uint32_t, float, bool, float>, int> materials_;
 };
 
 }  // namespace

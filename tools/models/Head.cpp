@@ -265,7 +265,7 @@ Organ Eye() {
               {
                   Single("Pupil", pupil, {0x2B2F4A, 0.3f}),
                   Single("Lens", lens, {0xFFE8A3, 0.3f}),
-                  {"Cornea", {{std::move(cornea), {0x9EE6F7, 0.15f}}}},
+                  {"Cornea", {{std::move(cornea), {0x9EE6F7, 0.15f, false, 0.35f}}}},
                   Single("Iris", iris, {0x3F9FDA, 0.4f}),
                   Single("OpticNerve", Tube(nervePath, Taper(0.04f, 0.03f, nervePath.size()), 12),
                          {0xF5C04E, 0.5f}),

@@ -17,6 +17,7 @@ struct Look {
     std::uint32_t rgb = 0xffffff;  // as a colour picker writes it (sRGB)
     float roughness = 0.6f;
     bool doubleSided = false;  // for open surfaces, seen from both sides
+    float alpha = 1.0f;        // below 1 a clear surface, blended over what lies behind it
 };
 
 struct Part {

@@ -15,18 +15,17 @@ namespace {
 constexpr Words kPages    {"Magic pages",                                        "जादुई पन्ने"};
 constexpr Words kHint     {"Point the camera at a page: its model comes up. Cover a numbered button with a finger to hear about that part.",
                            "कैमरा किताब के पन्ने पर रखो: उसका मॉडल दिखेगा। नंबर वाला बटन उँगली से ढको और उस हिस्से के बारे में सुनो।"};
-// For a book with the eye page, whose model is not yet pressed part by part.
-constexpr Words kHintEye  {"Point the camera at a page: its model comes up. Cover a numbered button with a finger to hear about that part. The eye page has no buttons yet.",
-                           "कैमरा किताब के पन्ने पर रखो: उसका मॉडल दिखेगा। नंबर वाला बटन उँगली से ढको और उस हिस्से के बारे में सुनो। आँख के पन्ने पर अभी बटन नहीं हैं।"};
 constexpr Words kFind     {"Find these pages in your book:",                     "अपनी किताब में ये पन्ने ढूँढो:"};
 constexpr Words kGotIt    {"Got it!",                                            "समझ गए!"};
 constexpr Words kLiked    {"How did you like the magic pages?",                  "तुम्हें जादुई पन्ने कैसे लगे?"};
 constexpr Words kTurn     {"Turn the heart",                                     "हृदय घुमाओ"};
 // clang-format on
 
-// The eye holds narrations only; its model's pieces are named after them.
+// The eye holds narrations only; its model's pieces are named after them. Each part but the whole
+// eye has a printed button, <Piece>Button, whose press plays the part's narration.
 const std::vector<std::string_view> kEyePieces = {"Pupil",      "Lens",   "Cornea", "Iris",
                                                   "OpticNerve", "Retina", "Eye"};
+constexpr std::string_view kWholeEye = "Eye";
 
 const OrganConfiguration* Configuration(std::string_view organ) {
     for (const OrganConfiguration& configuration : OrganCatalogue())
@@ -59,6 +58,7 @@ void Page(Scene& scene, Node& narrations, Node& organs, const Json& page, Lang l
         for (const std::string_view piece : kEyePieces) {
             pieces.emplace_back(piece);
             sounds.push_back(std::string(piece) + "Audio");
+            if (piece != kWholeEye) buttons.push_back(std::string(piece) + "Button");
         }
     } else {
         pieces.assign(configuration->pieces.begin(), configuration->pieces.end());
@@ -87,15 +87,21 @@ void Page(Scene& scene, Node& narrations, Node& organs, const Json& page, Lang l
         image["onLost"] = Bindings({{controller, organ, "Stop"}});
     }
     target.Add(std::move(image));
-    if (!eye) {
-        Node& holder = target.Fill("Buttons");
-        for (const Json& button : page.at("buttons")) {
-            Json virtualButton = Json::object();
-            virtualButton["type"] = "VirtualButton";
-            const Json& area = button.at("area");
-            virtualButton["area"] = Vector(area.at(0), area.at(1), area.at(2));
-            holder.Fill(button.at("field").get<std::string>()).Add(std::move(virtualButton));
+    Node& holder = target.Fill("Buttons");
+    for (const Json& button : page.at("buttons")) {
+        const std::string field = button.at("field");
+        Json virtualButton = Json::object();
+        virtualButton["type"] = "VirtualButton";
+        const Json& area = button.at("area");
+        virtualButton["area"] = Vector(area.at(0), area.at(1), area.at(2));
+        if (eye) {
+            // No controller presses the eye's parts: the button plays its part's narration.
+            const std::string part =
+                field.substr(0, field.size() - std::string_view("Button").size());
+            virtualButton["onPressed"] =
+                Bindings({{Join(Join("Narrations", name), part + "Audio"), "AudioSource", "Play"}});
         }
+        holder.Fill(field).Add(std::move(virtualButton));
     }
     Node& model = target.Fill(organ);
     Json modelComponent = Json::object();
@@ -137,8 +143,9 @@ void Page(Scene& scene, Node& narrations, Node& organs, const Json& page, Lang l
     component["type"] = organ;
     for (const std::string& piece : pieces)
         if (!eye) component[piece] = Join(Join(name, organ), piece);
-    for (const std::string& button : buttons)
-        component[button] = Join(Join(name, "Buttons"), button);
+    if (!eye)
+        for (const std::string& button : buttons)
+            component[button] = Join(Join(name, "Buttons"), button);
     for (const std::string& sound : sounds) component[sound] = Join(voices.Path(), sound);
     organs.Fill(name).Add(std::move(component));
 }
@@ -159,10 +166,7 @@ SceneFile ARScene(const Book& book, Lang lang, const Json& pages) {
     for (const Json& page : pages.at("pages"))
         if (page.at("book") == book.pagesBook) bookPages.push_back(&page);
     if (bookPages.empty()) Fail(scene.Name(), "the page table has no page of this book");
-    const bool eyePage = std::any_of(bookPages.begin(), bookPages.end(),
-                                     [](const Json* page) { return page->at("organ") == "Eye"; });
-    const Words& hint = eyePage ? kHintEye : kHint;
-    Text(canvas, "Hint", {40, 120, 1000, 220}, hint.In(lang), font::Small);
+    Text(canvas, "Hint", {40, 120, 1000, 220}, kHint.In(lang), font::Small);
 
     const std::string_view form = lang == Lang::En ? book.arFormEn : book.arFormHi;
     if (!form.empty()) TellUsButton(canvas, {40, 1575, 480, 140}, lang);
@@ -185,7 +189,7 @@ SceneFile ARScene(const Book& book, Lang lang, const Json& pages) {
     for (const Json* page : bookPages)
         list += "\n" + page->at("title").at(LangDir(lang)).get<std::string>();
     Text(help, "Pages", {60, 560, 960, 620}, list, font::Body);
-    Text(help, "Hint", {60, 1190, 960, 300}, hint.In(lang), font::Body);
+    Text(help, "Hint", {60, 1190, 960, 300}, kHint.In(lang), font::Body);
     MakeButton(help, "GotItButton", {290, 1560, 500, 160}, kGotIt.In(lang),
                {{help.Path(), "SceneExit", "ExitScene"}}, palette::Sun, "ui/star.png");
 

@@ -77,12 +77,15 @@ void BottomBar(Node& canvas, Words back, Words home, Lang lang, std::string_view
 
 void BottomBarWithQuit(Scene& scene, Node& canvas, Lang lang, std::string_view backOp) {
     const double y = kCanvasHeight - 190;
-    // Home has the widest label of the three ("मुख्य पन्ना", kept on one line).
-    MakeButton(canvas, "BackButton", {40, y, 300, 150}, words::Back.In(lang), {Navigate(backOp)},
-               palette::Sky, "ui/back.png");
-    MakeButton(canvas, "HomeButton", {360, y, 440, 150}, words::Home.In(lang),
-               {Navigate("Homepage")}, palette::Sky, "ui/home.png");
-    MakeButton(canvas, "QuitButton", {820, y, 220, 150}, words::Quit.In(lang), {}, palette::Rose);
+    // Home has the widest label of the three ("मुख्य पन्ना", kept on one line) after the Hindi
+    // Quit's ("ऐप से बाहर जाओ", on two lines), which has no icon; smaller icons than the other
+    // bars' leave the three labels their room.
+    constexpr double kIcon = 100;
+    MakeButton(canvas, "BackButton", {40, y, 280, 150}, words::Back.In(lang), {Navigate(backOp)},
+               palette::Sky, "ui/back.png", kIcon);
+    MakeButton(canvas, "HomeButton", {340, y, 420, 150}, words::Home.In(lang),
+               {Navigate("Homepage")}, palette::Sky, "ui/home.png", kIcon);
+    MakeButton(canvas, "QuitButton", {780, y, 260, 150}, words::Quit.In(lang), {}, palette::Rose);
     const bool hindi = lang == Lang::Hi;
     const std::string type = hindi ? "ConfirmQuitH" : "ConfirmQuit";
     // High on the screen, clear of the band where the window shows a narration's caption.

@@ -124,7 +124,7 @@ inline constexpr Words Thanks   {"Thank you!",       "धन्यवाद!"};
 inline constexpr Words OnItsWay {"Your answer is on its way.", "तुम्हारा जवाब भेजा जा रहा है।"};
 inline constexpr Words CannotOpen {"The web browser could not be opened.", "वेब ब्राउज़र नहीं खुल सका।"};
 inline constexpr Words Close    {"Close",            "बंद करें"};
-inline constexpr Words Quit     {"Quit",             "बंद करो"};
+inline constexpr Words Quit     {"Quit",             "ऐप से बाहर जाओ"};
 inline constexpr Words Yes      {"Yes",              "हाँ"};
 inline constexpr Words No       {"No",               "नहीं"};
 inline constexpr Words LeaveApp {"Leave the app?",   "ऐप बंद करें?"};

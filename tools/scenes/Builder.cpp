@@ -305,7 +305,8 @@ Node& Picture(Node& parent, std::string_view name, Box box, std::string_view pic
 }
 
 Node& MakeButton(Node& parent, std::string_view name, Box box, std::string_view label,
-                 const std::vector<Binding>& onClick, Colour colour, std::string_view icon) {
+                 const std::vector<Binding>& onClick, Colour colour, std::string_view icon,
+                 double iconSide) {
     Node& button = parent.Child(name, box);
     if (std::min(box.w, box.h) < kMinButtonSide)
         Fail(button.Path(), "a button smaller than 120 px on its short side");
@@ -318,8 +319,8 @@ Node& MakeButton(Node& parent, std::string_view name, Box box, std::string_view 
     const double pad = 14;
     double textX = pad;
     if (!icon.empty()) {
-        const double side = box.h - 2 * pad;
-        Picture(button, "Icon", {pad, pad, side, side}, icon);
+        const double side = iconSide > 0 ? iconSide : box.h - 2 * pad;
+        Picture(button, "Icon", {pad, (box.h - side) / 2, side, side}, icon);
         textX = side + 2 * pad;
     }
     Text(button, "Label", {textX, 0, box.w - textX - pad, box.h}, KeepLastPair(label),

@@ -138,10 +138,11 @@ Node& Text(Node& parent, std::string_view name, Box box, std::string_view text, 
 Node& Paragraph(Node& parent, std::string_view name, Box box, std::string_view text, double size,
                 Colour colour = palette::Ink);
 Node& Picture(Node& parent, std::string_view name, Box box, std::string_view picture);
-// A button whose label fills it, or sits right of its icon when it has one.
+// A button whose label fills it, or sits right of its icon when it has one: an icon as high as
+// the button leaves it, or one of the side given.
 Node& MakeButton(Node& parent, std::string_view name, Box box, std::string_view label,
                  const std::vector<Binding>& onClick, Colour colour = palette::Sun,
-                 std::string_view icon = {});
+                 std::string_view icon = {}, double iconSide = 0);
 // A button that is its picture alone, for a control a child knows by sight (the speaker).
 Node& IconButton(Node& parent, std::string_view name, Box box, std::string_view icon,
                  const std::vector<Binding>& onClick);

@@ -110,6 +110,27 @@ TEST(ModelFiles, EachOrganHasTheControllersPiecesInTheirOwnColours) {
     }
 }
 
+// Only the eye's cornea is clear, blended over the iris and pupil behind it.
+TEST(ModelFiles, OnlyTheCorneaIsClear) {
+    for (const OrganPieces& organ : EveryOrgan()) {
+        SCOPED_TRACE(organ.organ);
+        const OrganModel model = test::LoadModel(organ.organ);
+        for (const ModelPiece& piece : model.Pieces()) {
+            SCOPED_TRACE(piece.name);
+            const bool clear = organ.organ == "Eye" && piece.name == "Cornea";
+            for (const ModelPrimitive& primitive : piece.primitives) {
+                EXPECT_EQ(primitive.blended, clear);
+                if (clear) {
+                    EXPECT_GT(primitive.baseColor.a, 0.2f);
+                    EXPECT_LT(primitive.baseColor.a, 0.6f);
+                } else {
+                    EXPECT_EQ(primitive.baseColor.a, 1.0f);
+                }
+            }
+        }
+    }
+}
+
 glm::vec3 Middle(const ModelPiece& piece) {
     return (piece.boundsMin + piece.boundsMax) / 2.0f;
 }

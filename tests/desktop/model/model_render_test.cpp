@@ -168,6 +168,35 @@ TEST(PageRenderer, TheVirtualPageKeepsEveryModelInViewAtAnyTurn) {
     }
 }
 
+// The eye's cornea is a clear dome: on the page, where it covers the pupil, the picture is nearer
+// the pupil drawn alone than the cornea drawn alone over the pale page.
+TEST(PageRenderer, ThePupilShowsThroughTheCornea) {
+    test::PageCanvas canvas;
+    ASSERT_TRUE(canvas.Ready());
+    const OrganModel model = test::LoadModel("Eye");
+    canvas.Renderer().SetModel(model);
+    const std::string_view pupil[] = {"Pupil"};
+    const std::string_view cornea[] = {"Cornea"};
+    const std::string_view both[] = {"Pupil", "Cornea"};
+    const QImage corneaCovers = canvas.DrawModel(cornea);
+    const QImage pupilAlone = canvas.Draw(pupil);
+    const QImage corneaAlone = canvas.Draw(cornea);
+    const QImage together = canvas.Draw(both);
+    const auto apart = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+               std::abs(qBlue(a) - qBlue(b));
+    };
+    std::size_t under = 0, showing = 0;
+    for (const QPoint& p : Covered(canvas.DrawModel(pupil))) {
+        if (corneaCovers.pixel(p) == test::kUntouched) continue;
+        ++under;
+        const QRgb seen = together.pixel(p);
+        showing += apart(seen, pupilAlone.pixel(p)) < apart(seen, corneaAlone.pixel(p));
+    }
+    ASSERT_GE(under, 100u);
+    EXPECT_GE(showing, under * 9 / 10);
+}
+
 // The skull page of the default book, run by the engine: covering a printed button leaves only
 // that part's pieces drawn, uncovering it brings the whole skull back.
 TEST(PageRenderer, ACoveredButtonOfTheSkullPageLeavesOnlyItsPieceDrawn) {
