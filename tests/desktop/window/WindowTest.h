@@ -11,6 +11,7 @@
 #include <QTextLayout>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "app/DesktopApp.h"
@@ -159,14 +160,20 @@ inline float Loudest(Mixer& mixer, std::size_t frames) {
     return loudest;
 }
 
+// A window whose sound a device plays, as far as its sound panel can tell.
+inline bool AsIfHeard() {
+    return true;
+}
+
 class WindowTest : public ::testing::Test {
   protected:
     // The default device unless told; a null device runs the mixer on the silent clock, which
-    // renders only when the test lets the event loop run. `asIfHeard` has the window take it that
-    // a device plays, so that its sound panel sets what it sets with one.
+    // renders only when the test lets the event loop run. With `soundDevice` the window asks the
+    // test whether a device plays (so that its sound panel sets what it sets with one), else the
+    // composition's own sink.
     void Open(const fs::path& content,
               const QAudioDevice& device = QMediaDevices::defaultAudioOutput(),
-              bool asIfHeard = false) {
+              std::function<bool()> soundDevice = {}) {
         Qt();
         RunOptions options;
         options.content = content;
@@ -177,7 +184,7 @@ class WindowTest : public ::testing::Test {
         ASSERT_TRUE(app_->Ready());
         LoadWindowFonts(app_->Log());
         WindowServices services = app_->Window();
-        if (asIfHeard) services.soundDevice = [] { return true; };
+        if (soundDevice) services.soundDevice = std::move(soundDevice);
         window_ = std::make_unique<BookWindow>(services);
         window_->resize(540, 960);
         window_->show();

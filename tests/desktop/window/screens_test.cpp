@@ -26,10 +26,6 @@
 namespace arbook {
 namespace {
 
-QApplication& Qt() {
-    return test::Qt();
-}
-
 QRectF ToQRect(const WindowRect& r) {
     return {r.left, r.top, r.width, r.height};
 }
@@ -53,44 +49,15 @@ const Object* ScrollingListAbove(const Object& object) {
     return nullptr;
 }
 
-class Screens : public ::testing::Test {
+class Screens : public test::WindowTest {
   protected:
-    void SetUp() override {
-        Qt();
-        RunOptions options;
-        options.content = ARBOOK_CONTENT_DIR;
-        options.data = data_.Path();
-        options.seed = 1;
-        options.offline = true;
-        app_ = std::make_unique<DesktopApp>(options, QAudioDevice());
-        ASSERT_TRUE(app_->Ready());
-        LoadWindowFonts(app_->Log());
-        window_ = std::make_unique<BookWindow>(app_->Window());
-    }
+    void SetUp() override { WindowTest::Open(ARBOOK_CONTENT_DIR, QAudioDevice()); }
 
+    // The window at another size; the window itself keeps to its smallest.
     void Open(QSize size) {
         window_->resize(size);
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) window_->RunFrame(1.0f / 60);
-    }
-    Object* Find(const std::string& path) const { return app_->GetEngine().Graph().Find(path); }
-    bool Shown(const std::string& path) const {
-        const Object* object = Find(path);
-        return object != nullptr && object->ActiveInHierarchy();
-    }
-    QRectF Region(const std::string& path) const {
-        const Object* object = Find(path);
-        EXPECT_NE(object, nullptr) << path;
-        return ToQRect(
-            ToWindow(CanvasRectOf(*object), FitCanvas(static_cast<float>(window_->width()),
-                                                      static_cast<float>(window_->height()))));
-    }
-    void Click(QPointF at) {
-        QTest::mouseClick(window_.get(), Qt::LeftButton, {}, at.toPoint());
-        Frames(2);
     }
     // The share of a region's pixels near a colour.
     double Share(const QRectF& region, QColor colour) const {
@@ -157,9 +124,6 @@ class Screens : public ::testing::Test {
             Measure(scene, size);
     }
 
-    test::TempFolder data_;
-    std::unique_ptr<DesktopApp> app_;
-    std::unique_ptr<BookWindow> window_;
     int measured_ = 0;
 };
 

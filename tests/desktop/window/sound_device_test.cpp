@@ -53,39 +53,16 @@ double White(const QImage& image, const QRectF& region) {
     return static_cast<double>(white) / (area.width() * area.height());
 }
 
-class SoundDevice : public ::testing::Test {
+class SoundDevice : public test::WindowTest {
   protected:
     // The home screen of the bundled books, its sound played by `device`; with `heard` the
     // window asks the test whether a device plays, else the composition's own sink.
     void Open(const QAudioDevice& device, const bool* heard = nullptr) {
-        test::Qt();
-        RunOptions options;
-        options.content = ARBOOK_CONTENT_DIR;
-        options.data = data_.Path();
-        options.seed = 1;
-        options.offline = true;
-        app_ = std::make_unique<DesktopApp>(options, device);
-        ASSERT_TRUE(app_->Ready());
-        LoadWindowFonts(app_->Log());
-        WindowServices services = app_->Window();
-        if (heard != nullptr) services.soundDevice = [heard] { return *heard; };
-        window_ = std::make_unique<BookWindow>(services);
-        window_->resize(540, 960);
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        WindowTest::Open(ARBOOK_CONTENT_DIR, device,
+                         heard != nullptr ? std::function<bool()>([heard] { return *heard; })
+                                          : std::function<bool()>());
+        if (HasFatalFailure()) return;
         app_->GetEngine().Scenes().LoadScene(u"HomePage");
-        Frames(2);
-    }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) window_->RunFrame(1.0f / 60);
-    }
-    QRectF OnPage(const CanvasRect& rect) const {
-        const WindowRect r = ToWindow(rect, FitCanvas(540, 960));
-        return {r.left, r.top, r.width, r.height};
-    }
-    void Click(Control control) {
-        QTest::mouseClick(window_.get(), Qt::LeftButton, {},
-                          OnPage(SoundControls::Rect(control)).center().toPoint());
         Frames(2);
     }
     const QImage& Shown() const { return window_->Shown(); }
@@ -95,10 +72,6 @@ class SoundDevice : public ::testing::Test {
     static constexpr Control kHeardOnly[] = {Control::MusicMute,       Control::MusicSofter,
                                              Control::MusicLouder,     Control::NarrationMute,
                                              Control::NarrationSofter, Control::NarrationLouder};
-
-    test::TempFolder data_;
-    std::unique_ptr<DesktopApp> app_;
-    std::unique_ptr<BookWindow> window_;
 };
 
 TEST_F(SoundDevice, WithoutOneThePanelSaysSoAndOnlyCaptionsSwitch) {

@@ -72,7 +72,7 @@ class SoundLanguage : public WindowTest {
 };
 
 TEST_F(SoundLanguage, HindiScreensHaveAHindiPanelAndOthersAnEnglishOne) {
-    Open(ARBOOK_CONTENT_DIR, QMediaDevices::defaultAudioOutput(), true);
+    Open(ARBOOK_CONTENT_DIR, QMediaDevices::defaultAudioOutput(), AsIfHeard);
     ExpectToggles(u"ARSceneHindi", true);
     ExpectToggles(u"GameSceneHindi", true);
     ExpectToggles(u"AnaRealDilemmaHindi", true);

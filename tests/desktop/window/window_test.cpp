@@ -258,7 +258,7 @@ TEST_F(WindowTest, APressOnAPrintedButtonLeavesOnlyItsPieceAndTheReleaseBringsTh
 
 TEST_F(WindowTest, TheSoundPanelSetsMutesVolumesAndCaptionsAndTheDataFolderKeepsThem) {
     using Control = SoundControls::Control;
-    Open(ARBOOK_CONTENT_DIR, QAudioDevice(), true);
+    Open(ARBOOK_CONTENT_DIR, QAudioDevice(), AsIfHeard);
     // Home plays the theme, on the music bus.
     app_->GetEngine().Scenes().LoadScene(u"HomePage");
     Frames(2);
@@ -326,7 +326,7 @@ TEST_F(WindowTest, TheSoundPanelSetsMutesVolumesAndCaptionsAndTheDataFolderKeeps
     // A new start on the same data folder keeps all of it, and the theme starts muted.
     window_.reset();
     app_.reset();
-    Open(ARBOOK_CONTENT_DIR, QAudioDevice(), true);
+    Open(ARBOOK_CONTENT_DIR, QAudioDevice(), AsIfHeard);
     EXPECT_TRUE(app_->Sound().Muted(AudioBus::Music));
     EXPECT_FALSE(app_->Sound().Muted(AudioBus::Narration));
     EXPECT_EQ(app_->Sound().Volume(AudioBus::Music), 90);
