@@ -142,12 +142,7 @@ int Claiming(int port, std::size_t length) {
 // The rest of the exchange on a connection: the body sent, then what comes back up to the close.
 std::string Finish(int sock, const std::string& body) {
     ::send(sock, body.data(), body.size(), MSG_NOSIGNAL);
-    std::string answer;
-    char buffer[4096];
-    for (ssize_t got; (got = ::recv(sock, buffer, sizeof(buffer), 0)) > 0;)
-        answer.append(buffer, static_cast<std::size_t>(got));
-    ::close(sock);
-    return answer;
+    return test::ReadToClose(sock);
 }
 
 // Whether the server closed the connection without a word, waiting up to 5 s for it.

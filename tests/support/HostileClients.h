@@ -39,18 +39,23 @@ inline bool Ended(int sock) {
 
 // What the server at `port` writes back to `request`, sent whole, up to its close; empty when
 // it never answers within 20 s, so that a server that hangs fails a test rather than holding it.
-inline std::string Exchange(int port, const std::string& request) {
-    const int sock = ConnectLoopback(port);
-    if (sock < 0) return {};
-    ::send(sock, request.data(), request.size(), MSG_NOSIGNAL);
-    const timeval bound{20, 0};
-    ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof(bound));
+// What comes back on a connection up to its close (or its receive timeout); the socket is closed.
+inline std::string ReadToClose(int sock) {
     std::string answer;
     char buffer[4096];
     for (ssize_t got; (got = ::recv(sock, buffer, sizeof(buffer), 0)) > 0;)
         answer.append(buffer, static_cast<std::size_t>(got));
     ::close(sock);
     return answer;
+}
+
+inline std::string Exchange(int port, const std::string& request) {
+    const int sock = ConnectLoopback(port);
+    if (sock < 0) return {};
+    ::send(sock, request.data(), request.size(), MSG_NOSIGNAL);
+    const timeval bound{20, 0};
+    ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof(bound));
+    return ReadToClose(sock);
 }
 
 class Tricklers {

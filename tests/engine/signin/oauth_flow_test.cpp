@@ -538,16 +538,7 @@ class CrowdedBrowser {
 
 // Sends one request to the listener as a raw socket writes it; the status it got, 0 for none.
 int Send(int port, const std::string& request) {
-    const int sock = test::ConnectLoopback(port);
-    if (sock < 0) return 0;
-    ::send(sock, request.data(), request.size(), MSG_NOSIGNAL);
-    const timeval bound{20, 0};
-    ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof(bound));
-    std::string answer;
-    char buffer[4096];
-    for (ssize_t got; (got = ::recv(sock, buffer, sizeof(buffer), 0)) > 0;)
-        answer.append(buffer, static_cast<std::size_t>(got));
-    ::close(sock);
+    const std::string answer = test::Exchange(port, request);
     return answer.starts_with("HTTP/1.1 ") ? std::atoi(answer.c_str() + 9) : 0;
 }
 
