@@ -1,11 +1,13 @@
-// The kidney: both kidney buttons show the kidney piece; LeftkidneyButton, declared first, is 6th.
+// The kidney: both kidney buttons keep the pair (`kidney`) shown and each shows its own kidney
+// within it, the right one lower than the left; LeftkidneyButton, declared first, is 6th.
 #include "anatomy/catalogue/Organs.h"
 
 namespace arbook::organs {
 namespace {
 
-constexpr std::string_view kPieces[] = {"kidney", "AdrenalGland", "Ureter", "RenalArtery",
-                                        "RenalVein"};
+// The two kidneys come last, so that the pair and the parts keep their places.
+constexpr std::string_view kPieces[] = {"kidney",    "AdrenalGland", "Ureter",    "RenalArtery",
+                                        "RenalVein", "RightKidney",  "LeftKidney"};
 constexpr std::string_view kButtonFields[] = {"LeftkidneyButton",   "RightkidneyButton",
                                               "AdrenalglandButton", "UreterButton",
                                               "RenalArteryButton",  "RenalVeinButton"};
@@ -25,21 +27,21 @@ constexpr OrganButton kButtons[] = {
 };
 
 constexpr OrganRow kRows[] = {
-    // event       kidney Adren. Ureter RArt. RVein plays
-    {"Start",     "on     on     on     on    on",  "MainAudio"},
-    {"Press 1",   "on     off    off    off   off", "RightKidneyAudio"},
-    {"Release 1", "on     on     on     on    on",  "MainAudio"},
-    {"Press 2",   "off    on     off    off   off", "AdrenalGlandAudio"},
-    {"Release 2", "on     on     on     on    on",  "MainAudio"},
-    {"Press 3",   "off    off    on     off   off", "UreterAudio"},
-    {"Release 3", "on     on     on     on    on",  "MainAudio"},
-    {"Press 4",   "off    off    off    on    off", "RenalArteryAudio"},
-    {"Release 4", "on     on     on     on    on",  "MainAudio"},
-    {"Press 5",   "off    off    off    off   on",  "RenalVeinAudio"},
-    {"Release 5", "on     on     on     on    on",  "MainAudio"},
-    {"Press 6",   "on     off    off    off   off", "LeftKidneyAudio"},
-    {"Release 6", "on     on     on     on    on",  "MainAudio"},
-    {"Stop",      "off    off    off    off   off", ""},
+    // event       kidney Adren. Ureter RArt. RVein Right Left  plays
+    {"Start",     "on     on     on     on    on    on    on",  "MainAudio"},
+    {"Press 1",   "on     off    off    off   off   on    off", "RightKidneyAudio"},
+    {"Release 1", "on     on     on     on    on    on    on",  "MainAudio"},
+    {"Press 2",   "off    on     off    off   off   off   off", "AdrenalGlandAudio"},
+    {"Release 2", "on     on     on     on    on    on    on",  "MainAudio"},
+    {"Press 3",   "off    off    on     off   off   off   off", "UreterAudio"},
+    {"Release 3", "on     on     on     on    on    on    on",  "MainAudio"},
+    {"Press 4",   "off    off    off    on    off   off   off", "RenalArteryAudio"},
+    {"Release 4", "on     on     on     on    on    on    on",  "MainAudio"},
+    {"Press 5",   "off    off    off    off   on    off   off", "RenalVeinAudio"},
+    {"Release 5", "on     on     on     on    on    on    on",  "MainAudio"},
+    {"Press 6",   "on     off    off    off   off   off   on",  "LeftKidneyAudio"},
+    {"Release 6", "on     on     on     on    on    on    on",  "MainAudio"},
+    {"Stop",      "off    off    off    off   off   off   off", ""},
 };
 // clang-format on
 

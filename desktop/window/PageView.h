@@ -31,7 +31,7 @@ struct PagePiece {
 struct ModelOnPage {
     AssetPath file;
     Quat orientation;
-    std::vector<PagePiece> pieces;  // the model object's children, in scene order
+    std::vector<PagePiece> pieces;  // the model object's descendants, in scene order
 };
 
 struct PagePrint {

@@ -74,14 +74,21 @@ bool Shown(const Component& component) {
     return component.Owner().ActiveInHierarchy();
 }
 
+// A piece may hold pieces of its own (the kidney pair each kidney): they are shown while they
+// are active in the hierarchy, their holder with them.
+void AddPieces(const Object& holder, std::vector<PagePiece>& pieces) {
+    for (std::size_t i = 0; i < holder.ChildCount(); ++i) {
+        const Object& piece = holder.Child(i);
+        if (!piece.Alive()) continue;
+        pieces.push_back({ToUtf8(piece.Name()), piece.ActiveInHierarchy()});
+        AddPieces(piece, pieces);
+    }
+}
+
 ModelOnPage Standing(const Model& model) {
     const Object& object = model.Owner();
     ModelOnPage standing{model.File(), object.WorldRotation(), {}};
-    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
-        const Object& piece = object.Child(i);
-        if (piece.Alive())
-            standing.pieces.push_back({ToUtf8(piece.Name()), piece.ActiveInHierarchy()});
-    }
+    AddPieces(object, standing.pieces);
     return standing;
 }
 

@@ -106,8 +106,10 @@ Organ Heart() {
 
 Organ Kidney() {
     // Two beans with their adrenal caps; between them the aorta with the renal arteries (red) and
-    // the vena cava with the renal veins (blue); the ureters down to the bladder. The right
-    // kidney (at -x) sits a little lower than the left, under the liver, in a shade of its own.
+    // the vena cava with the renal veins (blue); the ureters down to the bladder. Each kidney is a
+    // piece of its own, so that its button shows it alone: the right one (at -x) sits a little
+    // lower than the left, under the liver, in a shade of its own. The pair, `kidney`, is the
+    // scene object that holds both and has no mesh of its own.
     constexpr float kRightLower = 0.045f;
     const auto lower = [](float side) { return side < 0 ? kRightLower : 0.0f; };
     const glm::vec3 beanAt(0.2f, 0.47f, 0.0f);
@@ -150,11 +152,12 @@ Organ Kidney() {
 
     return {"Kidney",
             {
-                {"kidney", {{std::move(bean), {0xE4606D, 0.4f}}, {rightBean, {0xC9485E, 0.4f}}}},
                 Single("AdrenalGland", std::move(adrenal), {0xFFC933, 0.45f}),
                 {"Ureter", {{std::move(ureters), {0xF6E27F, 0.4f}}, {bladder, {0xF6B75A, 0.4f}}}},
                 Single("RenalArtery", std::move(arteries), {0xF23A3A, 0.35f}),
                 Single("RenalVein", std::move(veins), {0x4D7CF7, 0.35f}),
+                Single("RightKidney", rightBean, {0xC9485E, 0.4f}),
+                Single("LeftKidney", std::move(bean), {0xE4606D, 0.4f}),
             }};
 }
 

@@ -4,6 +4,7 @@
 // group "narration", so with two pages in view only the one found or pressed last speaks.
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include "anatomy/OrganConfiguration.h"
 #include "tools/scenes/Books.h"
@@ -43,6 +44,22 @@ std::string NarrationClip(Lang lang, std::string_view page, std::string_view fie
 
 Json Vector(double x, double y, double z) {
     return Json::array({x, y, z});
+}
+
+// A piece that lies inside another: the kidney pair holds each kidney, so that the pair's column
+// shows or hides both and each kidney's own column picks one of them.
+struct InnerPiece {
+    std::string_view organ, piece, holder;
+};
+constexpr InnerPiece kInnerPieces[] = {
+    {"Kidney", "RightKidney", "kidney"},
+    {"Kidney", "LeftKidney", "kidney"},
+};
+
+std::string_view Holder(std::string_view organ, std::string_view piece) {
+    for (const InnerPiece& inner : kInnerPieces)
+        if (inner.organ == organ && inner.piece == piece) return inner.holder;
+    return {};
 }
 
 // One printed page: its target, buttons, model, narrations and controller.
@@ -109,7 +126,13 @@ void Page(Scene& scene, Node& narrations, Node& organs, const Json& page, Lang l
     // A page may show a model of its own (Dino's skeleton) with the pieces of its controller.
     modelComponent["model"] = "models/" + page.value("model", organ) + ".gltf";
     model.Add(std::move(modelComponent));
-    for (const std::string& piece : pieces) model.Fill(piece);
+    std::map<std::string, Node*> pieceNodes;  // a holder comes before the pieces inside it
+    for (const std::string& piece : pieces) {
+        const std::string_view holder = Holder(organ, piece);
+        Node& parent = holder.empty() ? model : *pieceNodes.at(std::string(holder));
+        Node& made = parent.Fill(piece);
+        pieceNodes[piece] = &made;
+    }
 
     // The book Dino's pages turn their models, each in a way of its own.
     Json turn = Json::object();
@@ -142,7 +165,7 @@ void Page(Scene& scene, Node& narrations, Node& organs, const Json& page, Lang l
     Json component = Json::object();
     component["type"] = organ;
     for (const std::string& piece : pieces)
-        if (!eye) component[piece] = Join(Join(name, organ), piece);
+        if (!eye) component[piece] = pieceNodes.at(piece)->Path();
     if (!eye)
         for (const std::string& button : buttons)
             component[button] = Join(Join(name, "Buttons"), button);

@@ -53,15 +53,33 @@ constexpr OwnModel kDinoModels[] = {
     {"DinoSkull", "Skull"},
 };
 
+// A piece that holds others and has no mesh of its own: the kidney pair, whose scene object
+// holds each kidney.
+struct Holder {
+    std::string_view organ;
+    std::string_view piece;
+};
+constexpr Holder kHolders[] = {{"Kidney", "kidney"}};
+
+// The controller's pieces that the model draws.
+std::vector<std::string_view> Drawn(const OrganConfiguration& organ) {
+    std::vector<std::string_view> drawn;
+    for (const std::string_view piece : organ.pieces)
+        if (std::none_of(std::begin(kHolders), std::end(kHolders), [&](const Holder& holder) {
+                return holder.organ == organ.className && holder.piece == piece;
+            }))
+            drawn.push_back(piece);
+    return drawn;
+}
+
 std::vector<OrganPieces> EveryOrgan() {
     std::vector<OrganPieces> organs;
     for (const OrganConfiguration& organ : OrganCatalogue())
-        organs.push_back({organ.className, {organ.pieces.begin(), organ.pieces.end()}});
+        organs.push_back({organ.className, Drawn(organ)});
     organs.push_back({"Eye", kEyePieces});
     for (const OwnModel& own : kDinoModels)
         for (const OrganConfiguration& organ : OrganCatalogue())
-            if (organ.className == own.controller)
-                organs.push_back({own.model, {organ.pieces.begin(), organ.pieces.end()}});
+            if (organ.className == own.controller) organs.push_back({own.model, Drawn(organ)});
     return organs;
 }
 
@@ -178,18 +196,16 @@ TEST(ModelFiles, TheTwoSidesAreAsTheNarrationsSay) {
     const glm::vec3 rightSize = right->boundsMax - right->boundsMin;
     EXPECT_LT(leftSize.x * leftSize.y * leftSize.z, 0.9f * rightSize.x * rightSize.y * rightSize.z);
 
-    // The kidney piece is both kidneys, the left one (at +x) first.
+    // Each kidney is a piece, the left one at +x.
     const OrganModel kidney = test::LoadModel("Kidney");
-    const ModelPiece* both = kidney.Find("kidney");
-    ASSERT_NE(both, nullptr);
-    ASSERT_EQ(both->primitives.size(), 2u);
-    const auto middle = [](const ModelPrimitive& bean) {
-        glm::vec3 sum(0.0f);
-        for (const ModelVertex& v : bean.vertices) sum += v.position;
-        return sum / static_cast<float>(bean.vertices.size());
+    const ModelPiece* leftBean = kidney.Find("LeftKidney");
+    const ModelPiece* rightBean = kidney.Find("RightKidney");
+    ASSERT_TRUE(leftBean && rightBean);
+    const auto middle = [](const ModelPiece& bean) {
+        return (bean.boundsMin + bean.boundsMax) / 2.0f;
     };
-    const glm::vec3 leftKidney = middle(both->primitives[0]);
-    const glm::vec3 rightKidney = middle(both->primitives[1]);
+    const glm::vec3 leftKidney = middle(*leftBean);
+    const glm::vec3 rightKidney = middle(*rightBean);
     EXPECT_GT(leftKidney.x, 0.0f);
     EXPECT_LT(rightKidney.x, 0.0f);
     EXPECT_GT(leftKidney.y - rightKidney.y, 0.02f);
