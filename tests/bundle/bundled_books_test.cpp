@@ -12,11 +12,14 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 
+#include "app/Commands.h"
 #include "composition/AppTypes.h"
 #include "core/Audio.h"
 #include "core/CanvasLayout.h"
 #include "core/InputField.h"
+#include "core/Model.h"
 #include "core/SceneGraph.h"
 #include "core/Text.h"
 #include "core/Tracking.h"
@@ -387,17 +390,43 @@ TEST(BundledBooks, EveryEyeNarrationIsPlayedByAButtonOrThePage) {
     EXPECT_EQ(scenes, 2) << "the eye's page, in English and in Hindi";
 }
 
-// Every page's model has a node for each piece its scene hangs under it, which the controller
-// shows and hides; Dino's pages show Dino's own skeleton and skull, and a heart like any other.
-TEST(BundledBooks, EveryPageShowsAModelWithItsPieces) {
+// The pieces of a model object as its scene hangs them: each piece, and the pieces that a piece
+// holds (the kidney pair each kidney), with the path of each.
+void Pieces(const json& holder, const std::string& path, std::map<std::string, json>& pieces) {
+    for (const auto& piece : holder.value("children", json::array())) {
+        const std::string at = path + "/" + piece.value("name", std::string());
+        pieces[at] = piece;
+        Pieces(piece, at, pieces);
+    }
+}
+
+// Every page's model and its controller agree with the model's file: each piece the scene hangs
+// under the model is a node of the file, or holds pieces that are; each node of the file is a
+// piece, so nothing is drawn that no button hides; and the controller's piece fields are exactly
+// the pieces. Dino's pages show Dino's own skeleton and skull, and a heart like any other.
+TEST(BundledBooks, EveryPageShowsAModelWhosePiecesAreItsControllersFields) {
     constexpr std::pair<std::string_view, std::string_view> kDinoModels[] = {
         {"DinoSkeletonPage/Skeleton", "models/DinoSkeleton.gltf"},
         {"DinoSkullPage/Skull", "models/DinoSkull.gltf"},
         {"DinoHeartPage/Heart", "models/Heart.gltf"},
     };
+    ComponentRegistry registry;
+    RegisterAppTypes(registry);
     int models = 0;
     std::set<std::string> dino;
     for (const auto& scene : SceneFiles()) {
+        std::map<std::string, json> controllers;  // the model's path -> its controller
+        ForEachComponent(scene.data["objects"], "", [&](const std::string&, const json& c) {
+            const TypeInfo* type = registry.Find(c.value("type", std::string()));
+            if (type == nullptr) return;
+            for (const auto& field : type->fields)
+                if (KindName(field) == "ref<Object>" && c.contains(field.name)) {
+                    const std::string piece = c[field.name];
+                    // A piece's path is PAGE/ORGAN/PIECE..., the model ORGAN.
+                    const std::size_t page = piece.find('/');
+                    controllers[piece.substr(0, piece.find('/', page + 1))] = c;
+                }
+        });
         std::function<void(const json&, const std::string&)> visit =
             [&](const json& objects, const std::string& parent) {
                 for (const auto& object : objects) {
@@ -413,12 +442,34 @@ TEST(BundledBooks, EveryPageShowsAModelWithItsPieces) {
                         std::set<std::string> nodes;
                         const json gltf = json::parse(in);
                         for (const auto& node : gltf["nodes"])
-                            nodes.insert(node.value("name", std::string()));
-                        const json children = object.value("children", json::array());
-                        EXPECT_FALSE(children.empty());
-                        for (const auto& piece : children)
-                            EXPECT_EQ(nodes.count(piece["name"].get<std::string>()), 1u)
-                                << piece["name"] << " in " << file;
+                            if (node.contains("mesh"))
+                                nodes.insert(node.value("name", std::string()));
+                        std::map<std::string, json> pieces;
+                        Pieces(object, path, pieces);
+                        EXPECT_FALSE(pieces.empty());
+                        std::set<std::string> drawn;
+                        for (const auto& [at, piece] : pieces) {
+                            const std::string name = piece["name"];
+                            if (piece.value("children", json::array()).empty()) {
+                                EXPECT_EQ(nodes.count(name), 1u) << at << " is not in " << file;
+                                drawn.insert(name);
+                            } else {
+                                EXPECT_EQ(nodes.count(name), 0u) << at << " holds pieces";
+                            }
+                        }
+                        EXPECT_EQ(drawn, nodes) << "a node of " << file << " is no piece";
+                        if (controllers.contains(path)) {
+                            const json& controller = controllers[path];
+                            std::set<std::string> fields, hung;
+                            for (const auto& field :
+                                 registry.Find(controller.value("type", std::string()))->fields)
+                                if (KindName(field) == "ref<Object>")
+                                    fields.insert(controller[field.name].get<std::string>());
+                            for (const auto& [at, piece] : pieces) hung.insert(at);
+                            EXPECT_EQ(fields, hung) << controller["type"];
+                        } else {
+                            EXPECT_TRUE(path.starts_with("EyePage/")) << "no controller";
+                        }
                         for (const auto& [page, model] : kDinoModels)
                             if (scene.name.starts_with("Dino") && path == page) {
                                 EXPECT_EQ(file, model);
@@ -432,6 +483,74 @@ TEST(BundledBooks, EveryPageShowsAModelWithItsPieces) {
     }
     EXPECT_GT(models, 0);
     EXPECT_EQ(dino.size(), 2 * std::size(kDinoModels)) << "in English and in Hindi";
+}
+
+// The drawn pieces of a model object that are shown now: those with no pieces of their own.
+void ShownPieces(const Object& holder, std::set<std::string>& shown) {
+    for (std::size_t i = 0; i < holder.ChildCount(); ++i) {
+        const Object& piece = holder.Child(i);
+        if (piece.ChildCount() == 0 && piece.ActiveInHierarchy())
+            shown.insert(ToUtf8(piece.Name()));
+        ShownPieces(piece, shown);
+    }
+}
+
+// Covering a printed button shows the part its narration speaks of, where the narration tells
+// the parts apart: the right kidney "sits a little lower", the left lung is "a little smaller".
+// (The two kidney buttons once showed both kidneys.)
+TEST(BundledBooks, EachButtonShowsWhatItsNarrationNames) {
+    struct Case {
+        std::string_view page, button;
+        std::set<std::string> shown;
+    };
+    const Case kCases[] = {
+        {"KidneyPage", "RightkidneyButton", {"RightKidney"}},
+        {"KidneyPage", "LeftkidneyButton", {"LeftKidney"}},
+        {"KidneyPage", "UreterButton", {"Ureter"}},
+        {"LungsPage", "LeftLungBUtton", {"LeftLung"}},
+        {"LungsPage", "RightLungButton", {"RightLung"}},
+        {"SkullPage", "MandibleButton", {"Mandible"}},
+    };
+    for (const std::string_view scene :
+         {"ARSceneEnglish", "ARSceneHindi", "AnaARSceneEnglish", "AnaARSceneHindi"}) {
+        SCOPED_TRACE(scene);
+        test::TestApp app(ARBOOK_CONTENT_DIR);
+        app.Frames(1);
+        app.engine->Scenes().LoadScene(FromUtf8(scene));
+        app.Frames(2);
+        ASSERT_EQ(app.ActiveScene(), scene);
+        for (const Case& c : kCases) {
+            const std::string page(c.page);
+            Object* target = app.Find(page);
+            if (target == nullptr) continue;  // a page of the other book
+            SCOPED_TRACE(page + " " + std::string(c.button));
+            target->GetComponent<ImageTarget>()->Report(TargetStatus::Tracked);
+            app.Frames(1);
+            const Object* model = nullptr;
+            for (std::size_t i = 0; i < target->ChildCount(); ++i)
+                if (target->Child(i).GetComponent<Model>() != nullptr) model = &target->Child(i);
+            ASSERT_NE(model, nullptr);
+            VirtualButton* button =
+                app.Find(page + "/Buttons/" + std::string(c.button))->GetComponent<VirtualButton>();
+            button->Press();
+            app.Frames(1);
+            std::set<std::string> shown;
+            ShownPieces(*model, shown);
+            EXPECT_EQ(shown, c.shown);
+            button->Release();
+            target->GetComponent<ImageTarget>()->Report(TargetStatus::NoPose);
+            app.Frames(1);
+        }
+    }
+}
+
+// Every file of the bundle is named by something that uses it: a picture, a clip or a model
+// nothing names is either a question, a page or a scene left unwritten, or a leftover.
+TEST(BundledBooks, NothingInTheBundleGoesUnused) {
+    std::ostringstream out;
+    CheckBundle(kBundle, out);
+    EXPECT_EQ(out.str().find("note: "), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(": no problems"), std::string::npos) << out.str();
 }
 
 }  // namespace

@@ -128,8 +128,8 @@ void Page(Scene& scene, Node& narrations, Node& organs, const Json& page, Lang l
     model.Add(std::move(modelComponent));
     std::map<std::string, Node*> pieceNodes;  // a holder comes before the pieces inside it
     for (const std::string& piece : pieces) {
-        const std::string_view holder = Holder(organ, piece);
-        Node& parent = holder.empty() ? model : *pieceNodes.at(std::string(holder));
+        const std::string_view inside = Holder(organ, piece);
+        Node& parent = inside.empty() ? model : *pieceNodes.at(std::string(inside));
         Node& made = parent.Fill(piece);
         pieceNodes[piece] = &made;
     }
