@@ -1,5 +1,5 @@
 // One Hindi word for each thing: every Hindi text the books speak or show (the narrations, the
-// quiz, the scenes) keeps to the scene generator's glossary.
+// quiz, the scenes, the printed pages) keeps to the scene generator's glossary.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +50,8 @@ std::vector<Found> HindiTexts() {
     for (const auto& entry : fs::directory_iterator(kBooks / "quiz/hi"))
         JsonFile(entry.path(), texts);
     JsonFile(kBooks / "quiz/read-aloud-hi.json", texts);
+    // The printed pages' titles and button labels, which the pages and the help list show.
+    JsonFile(kBooks / "pages.json", texts);
     for (const auto& entry : fs::directory_iterator(kBooks / "scenes"))
         if (entry.path().filename().string().find("English") == std::string::npos)
             JsonFile(entry.path(), texts);
