@@ -167,6 +167,13 @@ TEST(BundledQuizSounds, EveryOneReachesAPhoneSpeaker) {
     EXPECT_GE(sounds, 7u);
 }
 
+TEST(BundledQuizSounds, TheSpectraTableIsWhatTheBuiltSoundsMeasure) {
+    const std::string command = "python3 '" + (kSourceDir / "tools/sound-spectra").string() +
+                                "' '" + kBuilt.string() + "' --check '" +
+                                (kSourceDir / "docs/content-build.md").string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
 struct Pace {
     std::string clip;
     int words = 0;
