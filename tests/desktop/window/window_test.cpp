@@ -113,12 +113,14 @@ TEST_F(WindowTest, KeysAndPasteReachAFieldThroughItsFilterAndTabMovesBetweenFiel
 
 TEST_F(WindowTest, AQuizQuestionShowsItsPicture) {
     Bundle bundle;
-    // Every category asks only for the picture of a bone.
+    // Every category asks only for the picture of a bone: the skull, whose colour fills much of
+    // its picture.
     const fs::path bones = bundle.Path() / "quiz/en/bones.json";
     const json original = ReadJson(bones);
     json pictured;
     for (const auto& question : original["questions"])
-        if (question["questionType"] == "IMAGE") pictured = question;
+        if (question.value("questionImage", "") == "quiz/pictures/skull.png") pictured = question;
+    ASSERT_FALSE(pictured.is_null());
     for (const auto& file : fs::directory_iterator(bundle.Path() / "quiz/en")) {
         json category = ReadJson(file.path());
         category["questions"] = json::array({pictured});
