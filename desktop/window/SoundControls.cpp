@@ -28,6 +28,9 @@ constexpr float kSign = 64;
 // other of the two places, and where a panel lies in both, it is under the panel, not drawn.
 constexpr float kBandMargin = 40, kBandPadding = 22;
 constexpr float kBandBottom = 240, kPageTop = 1570, kBandTop = 124;
+// An AR page's hint begins this far from the bottom: a band of few lines still covers all of it,
+// so that no line of the hint shows above the band's words.
+constexpr float kHintTop = 1800;
 
 // A rectangle given from the canvas's top edge down, as the panel is laid out.
 CanvasRect FromTop(float left, float top, float width, float height) {
@@ -295,7 +298,7 @@ void SoundControls::DrawCaption(QPainter& painter, const CanvasFit& fit, const S
 
     const QFont font = Font(kText, fit);
     const double padding = kBandPadding * fit.scale;
-    const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+    const int flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap;
     // Above the bottom row, from its bottom edge up; or at the top, from below the speaker button
     // down (an AR page's: from the page's top edge up, over its title and hint, under the
     // speaker button drawn after it).
@@ -305,8 +308,9 @@ void SoundControls::DrawCaption(QPainter& painter, const CanvasFit& fit, const S
             top ? (screen.arPage ? kPageTop : kCanvasHeight - kBandTop) : kBandBottom;
         const QRectF across = InWindow({kBandMargin, edge, right, edge}, fit);
         const QRectF wrap(across.left() + padding, 0, across.width() - 2 * padding, 1e6);
-        const double height =
-            QFontMetricsF(font).boundingRect(wrap, flags, text).height() + 2 * padding;
+        double height = QFontMetricsF(font).boundingRect(wrap, flags, text).height() + 2 * padding;
+        if (top && screen.arPage)
+            height = std::max(height, double{(kHintTop - kPageTop) * fit.scale});
         const bool down = top && !screen.arPage;
         return QRectF(across.left(), down ? across.top() : across.top() - height, across.width(),
                       height);

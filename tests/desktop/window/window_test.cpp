@@ -426,5 +426,43 @@ TEST_F(WindowTest, APlayingNarrationShowsItsCaptionAboveThePageWhileCaptionsAreO
     EXPECT_LT(Dark(window_->Shown(), band), 0.1);
 }
 
+// A caption of one short line still covers the page's hint whole: no line of the hint peeks out
+// above the band's words.
+TEST_F(WindowTest, AShortCaptionCoversThePagesHintWhole) {
+    Bundle bundle;
+    StartIn(bundle, "ARSceneEnglish");
+    // The bundle's narration texts are a hard link: a file of the test's own takes their place.
+    const fs::path texts = bundle.Path() / "narrations.tsv";
+    std::stringstream lines;
+    lines << std::ifstream(texts).rdbuf();
+    fs::remove(texts);
+    std::ofstream shortened(texts);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("audio/en/skull/FrontalLobeAudio.wav\t"))
+            line = line.substr(0, line.rfind('\t')) + "\tYour forehead.";
+        shortened << line << '\n';
+    }
+    shortened.close();
+    Open(bundle.Path(), QAudioDevice());
+    CloseHelp();
+    ASSERT_TRUE(app_->Sound().CaptionsOn());
+    const QPointF print =
+        PrintAt(*Find("SkullPage")->GetComponent<ImageTarget>(),
+                *Find("SkullPage/Buttons/FrontalLobeButton")->GetComponent<VirtualButton>());
+    QCoreApplication::processEvents();
+    QTest::mousePress(window_.get(), Qt::LeftButton, {}, print.toPoint());
+    Frames(2);
+    Loudest(app_->Audio().Mix(), 4800);
+    Frames(1);
+    const QRectF band = window_->Sound().CaptionBand();
+    ASSERT_FALSE(band.isEmpty());
+    const QRectF hint = Region("Canvas/Hint");
+    EXPECT_LE(band.top(), hint.top() + 1);
+    EXPECT_LE(band.bottom(), SheetOf(*Find("SkullPage")->GetComponent<ImageTarget>()).top() + 1);
+    EXPECT_GT(Dark(window_->Shown(), hint.intersected(band)), 0.7) << "the hint is under the band";
+    QTest::mouseRelease(window_.get(), Qt::LeftButton, {}, print.toPoint());
+    Frames(1);
+}
+
 }  // namespace
 }  // namespace arbook
