@@ -315,7 +315,10 @@ void SoundControls::DrawCaption(QPainter& painter, const CanvasFit& fit, const S
         return QRectF(across.left(), down ? across.top() : across.top() - height, across.width(),
                       height);
     };
+    // The sound panel, open, is a panel like the screen's: the band keeps out from under it
+    // rather than showing its words around it.
     const auto clear = [&](const QRectF& band) {
+        if (open_ && InWindow(PanelRect(), fit).intersects(band)) return false;
         return std::none_of(screen.panels.begin(), screen.panels.end(),
                             [&](const QRectF& panel) { return panel.intersects(band); });
     };

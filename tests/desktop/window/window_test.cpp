@@ -460,6 +460,17 @@ TEST_F(WindowTest, AShortCaptionCoversThePagesHintWhole) {
     EXPECT_LE(band.top(), hint.top() + 1);
     EXPECT_LE(band.bottom(), SheetOf(*Find("SkullPage")->GetComponent<ImageTarget>()).top() + 1);
     EXPECT_GT(Dark(window_->Shown(), hint.intersected(band)), 0.7) << "the hint is under the band";
+
+    // The sound panel opened over the band: the band keeps out from under it.
+    using Control = SoundControls::Control;
+    const QRectF music = OnPage(SoundControls::Rect(Control::MusicMute));
+    ASSERT_TRUE(band.intersects(music));
+    Click(Control::Speaker);
+    const QRectF moved = window_->Sound().CaptionBand();
+    EXPECT_NE(moved, band);
+    EXPECT_FALSE(moved.intersects(music));
+    Click(Control::Speaker);
+    EXPECT_EQ(window_->Sound().CaptionBand(), band);
     QTest::mouseRelease(window_.get(), Qt::LeftButton, {}, print.toPoint());
     Frames(1);
 }
