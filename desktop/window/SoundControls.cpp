@@ -300,20 +300,27 @@ void SoundControls::DrawCaption(QPainter& painter, const CanvasFit& fit, const S
     const double padding = kBandPadding * fit.scale;
     const int flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap;
     // Above the bottom row, from its bottom edge up; or at the top, from below the speaker button
-    // down (an AR page's: from the page's top edge up, over its title and hint, under the
-    // speaker button drawn after it).
+    // down (an AR page's: from the page's top edge up, over its title and hint; a caption long
+    // enough to reach the speaker button's row keeps left of the button, so that no word of it is
+    // under the button).
     const auto place = [&](bool top) {
-        const float right = kCanvasWidth - kBandMargin;
         const float edge =
             top ? (screen.arPage ? kPageTop : kCanvasHeight - kBandTop) : kBandBottom;
-        const QRectF across = InWindow({kBandMargin, edge, right, edge}, fit);
-        const QRectF wrap(across.left() + padding, 0, across.width() - 2 * padding, 1e6);
-        double height = QFontMetricsF(font).boundingRect(wrap, flags, text).height() + 2 * padding;
-        if (top && screen.arPage)
-            height = std::max(height, double{(kHintTop - kPageTop) * fit.scale});
-        const bool down = top && !screen.arPage;
-        return QRectF(across.left(), down ? across.top() : across.top() - height, across.width(),
-                      height);
+        const auto sized = [&](float right) {
+            const QRectF across = InWindow({kBandMargin, edge, right, edge}, fit);
+            const QRectF wrap(across.left() + padding, 0, across.width() - 2 * padding, 1e6);
+            double height =
+                QFontMetricsF(font).boundingRect(wrap, flags, text).height() + 2 * padding;
+            if (top && screen.arPage)
+                height = std::max(height, double{(kHintTop - kPageTop) * fit.scale});
+            const bool down = top && !screen.arPage;
+            return QRectF(across.left(), down ? across.top() : across.top() - height,
+                          across.width(), height);
+        };
+        const QRectF band = sized(kCanvasWidth - kBandMargin);
+        const QRectF speaker = InWindow(Rect(Control::Speaker), fit);
+        if (!band.intersects(speaker)) return band;
+        return sized(Rect(Control::Speaker).xMin - kBandMargin / 2);
     };
     // The sound panel, open, is a panel like the screen's: the band keeps out from under it
     // rather than showing its words around it.

@@ -426,9 +426,19 @@ TEST_F(WindowTest, APlayingNarrationShowsItsCaptionAboveThePageWhileCaptionsAreO
     EXPECT_LT(Dark(window_->Shown(), band), 0.1);
 }
 
-// A caption of one short line still covers the page's hint whole: no line of the hint peeks out
-// above the band's words.
-TEST_F(WindowTest, AShortCaptionCoversThePagesHintWhole) {
+// On an AR page a caption covers the page's hint whole, however short (no line of the hint peeks
+// out above its words), and however long it keeps its words clear of the speaker button.
+TEST_F(WindowTest, ACaptionCoversThePagesHintAndKeepsClearOfTheSpeakerButton) {
+    struct Case {
+        std::string_view button, clip, text;
+    };
+    const Case kCases[] = {
+        {"FrontalLobeButton", "audio/en/skull/FrontalLobeAudio.wav", "Your forehead."},
+        {"OccipitalLobeButton", "audio/en/skull/OccipitalLobeAudio.wav",
+         "This is a caption long enough to take five lines or more, so that its band reaches up "
+         "past the title to the row of the speaker button at the top of the window, and then "
+         "some more words to be sure of it, and a few more after those."},
+    };
     Bundle bundle;
     StartIn(bundle, "ARSceneEnglish");
     // The bundle's narration texts are a hard link: a file of the test's own takes their place.
@@ -436,43 +446,50 @@ TEST_F(WindowTest, AShortCaptionCoversThePagesHintWhole) {
     std::stringstream lines;
     lines << std::ifstream(texts).rdbuf();
     fs::remove(texts);
-    std::ofstream shortened(texts);
+    std::ofstream rewritten(texts);
     for (std::string line; std::getline(lines, line);) {
-        if (line.starts_with("audio/en/skull/FrontalLobeAudio.wav\t"))
-            line = line.substr(0, line.rfind('\t')) + "\tYour forehead.";
-        shortened << line << '\n';
+        for (const Case& c : kCases)
+            if (line.starts_with(std::string(c.clip) + "\t"))
+                line = line.substr(0, line.rfind('\t')) + "\t" + std::string(c.text);
+        rewritten << line << '\n';
     }
-    shortened.close();
+    rewritten.close();
     Open(bundle.Path(), QAudioDevice());
     CloseHelp();
     ASSERT_TRUE(app_->Sound().CaptionsOn());
-    const QPointF print =
-        PrintAt(*Find("SkullPage")->GetComponent<ImageTarget>(),
-                *Find("SkullPage/Buttons/FrontalLobeButton")->GetComponent<VirtualButton>());
     QCoreApplication::processEvents();
-    QTest::mousePress(window_.get(), Qt::LeftButton, {}, print.toPoint());
-    Frames(2);
-    Loudest(app_->Audio().Mix(), 4800);
-    Frames(1);
-    const QRectF band = window_->Sound().CaptionBand();
-    ASSERT_FALSE(band.isEmpty());
-    const QRectF hint = Region("Canvas/Hint");
-    EXPECT_LE(band.top(), hint.top() + 1);
-    EXPECT_LE(band.bottom(), SheetOf(*Find("SkullPage")->GetComponent<ImageTarget>()).top() + 1);
-    EXPECT_GT(Dark(window_->Shown(), hint.intersected(band)), 0.7) << "the hint is under the band";
-
-    // The sound panel opened over the band: the band keeps out from under it.
     using Control = SoundControls::Control;
-    const QRectF music = OnPage(SoundControls::Rect(Control::MusicMute));
-    ASSERT_TRUE(band.intersects(music));
-    Click(Control::Speaker);
-    const QRectF moved = window_->Sound().CaptionBand();
-    EXPECT_NE(moved, band);
-    EXPECT_FALSE(moved.intersects(music));
-    Click(Control::Speaker);
-    EXPECT_EQ(window_->Sound().CaptionBand(), band);
-    QTest::mouseRelease(window_.get(), Qt::LeftButton, {}, print.toPoint());
-    Frames(1);
+    const ImageTarget& page = *Find("SkullPage")->GetComponent<ImageTarget>();
+    const QRectF hint = Region("Canvas/Hint");
+    const QRectF speaker = OnPage(SoundControls::Rect(Control::Speaker));
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.button);
+        const QPointF print = PrintAt(
+            page,
+            *Find("SkullPage/Buttons/" + std::string(c.button))->GetComponent<VirtualButton>());
+        QTest::mousePress(window_.get(), Qt::LeftButton, {}, print.toPoint());
+        Frames(2);
+        Loudest(app_->Audio().Mix(), 4800);
+        Frames(1);
+        const QRectF band = window_->Sound().CaptionBand();
+        ASSERT_FALSE(band.isEmpty());
+        EXPECT_LE(band.top(), hint.top() + 1);
+        EXPECT_LE(band.bottom(), SheetOf(page).top() + 1);
+        EXPECT_FALSE(band.intersects(speaker));
+        EXPECT_GT(Dark(window_->Shown(), hint.intersected(band)), 0.7) << "the hint is under it";
+
+        // The sound panel opened over the band: the band keeps out from under it.
+        const QRectF music = OnPage(SoundControls::Rect(Control::MusicMute));
+        ASSERT_TRUE(band.intersects(music));
+        Click(Control::Speaker);
+        const QRectF moved = window_->Sound().CaptionBand();
+        EXPECT_NE(moved, band);
+        EXPECT_FALSE(moved.intersects(music));
+        Click(Control::Speaker);
+        EXPECT_EQ(window_->Sound().CaptionBand(), band);
+        QTest::mouseRelease(window_.get(), Qt::LeftButton, {}, print.toPoint());
+        Frames(1);
+    }
 }
 
 }  // namespace
