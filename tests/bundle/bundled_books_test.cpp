@@ -343,7 +343,8 @@ TEST(BundledBooks, EveryOrganIsWholeOnAPageInBothLanguages) {
 }
 
 // Every narration of the eye is heard: the page found speaks the whole eye's, and covering a
-// printed button of the page speaks one part's, each part's under a button of its own.
+// printed button of the page speaks one part's, each part's under a button of its own, the part
+// the button is named after.
 TEST(BundledBooks, EveryEyeNarrationIsPlayedByAButtonOrThePage) {
     int scenes = 0;
     for (const auto& scene : SceneFiles()) {
@@ -382,6 +383,11 @@ TEST(BundledBooks, EveryEyeNarrationIsPlayedByAButtonOrThePage) {
             const std::set<std::string> now = playing();
             ASSERT_EQ(now.size(), 1u) << "a press speaks one narration";
             EXPECT_TRUE(heard.insert(*now.begin()).second) << *now.begin() << " twice";
+            // PupilButton speaks PupilAudio: the part the button's label names.
+            const std::string part = path.substr(path.rfind('/') + 1);
+            EXPECT_TRUE(now.begin()->ends_with(
+                "/" + part.substr(0, part.size() - std::string_view("Button").size()) + "Audio"))
+                << *now.begin();
             button->Release();
             app.Frames(1);
         }
