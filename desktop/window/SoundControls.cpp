@@ -289,6 +289,7 @@ void SoundControls::DrawSpeaker(QPainter& painter, const QRectF& r) const {
 
 void SoundControls::DrawCaption(QPainter& painter, const CanvasFit& fit, const Screen& screen) {
     band_ = {};
+    words_ = {};
     if (!preferences_.CaptionsOn()) return;
     const std::string_view playing = audio_.PlayingNarration();
     if (playing.empty()) return;
@@ -301,26 +302,32 @@ void SoundControls::DrawCaption(QPainter& painter, const CanvasFit& fit, const S
     const int flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap;
     // Above the bottom row, from its bottom edge up; or at the top, from below the speaker button
     // down (an AR page's: from the page's top edge up, over its title and hint; a caption long
-    // enough to reach the speaker button's row keeps left of the button, so that no word of it is
-    // under the button).
+    // enough to reach the speaker button's row writes its words left of the button, so that the
+    // button, drawn after the band, hides none of them).
+    struct Placed {
+        QRectF band, words;
+    };
     const auto place = [&](bool top) {
         const float edge =
             top ? (screen.arPage ? kPageTop : kCanvasHeight - kBandTop) : kBandBottom;
-        const auto sized = [&](float right) {
-            const QRectF across = InWindow({kBandMargin, edge, right, edge}, fit);
-            const QRectF wrap(across.left() + padding, 0, across.width() - 2 * padding, 1e6);
+        const QRectF across = InWindow({kBandMargin, edge, kCanvasWidth - kBandMargin, edge}, fit);
+        const auto sized = [&](double wordsRight) {
+            const QRectF wrap(across.left() + padding, 0, wordsRight - across.left() - 2 * padding,
+                              1e6);
             double height =
                 QFontMetricsF(font).boundingRect(wrap, flags, text).height() + 2 * padding;
             if (top && screen.arPage)
                 height = std::max(height, double{(kHintTop - kPageTop) * fit.scale});
             const bool down = top && !screen.arPage;
-            return QRectF(across.left(), down ? across.top() : across.top() - height,
-                          across.width(), height);
+            const QRectF band(across.left(), down ? across.top() : across.top() - height,
+                              across.width(), height);
+            return Placed{band, QRectF(wrap.left(), band.top() + padding, wrap.width(),
+                                       height - 2 * padding)};
         };
-        const QRectF band = sized(kCanvasWidth - kBandMargin);
+        const Placed wide = sized(across.right());
         const QRectF speaker = InWindow(Rect(Control::Speaker), fit);
-        if (!band.intersects(speaker)) return band;
-        return sized(Rect(Control::Speaker).xMin - kBandMargin / 2);
+        if (!wide.words.intersects(speaker)) return wide;
+        return sized(speaker.left() + padding - kBandMargin / 2 * fit.scale);
     };
     // The sound panel, open, is a panel like the screen's: the band keeps out from under it
     // rather than showing its words around it.
@@ -331,9 +338,10 @@ void SoundControls::DrawCaption(QPainter& painter, const CanvasFit& fit, const S
     };
     // An AR page keeps its page and model clear: the band goes at the top first.
     for (const bool top : {screen.arPage, !screen.arPage}) {
-        const QRectF band = place(top);
-        if (!clear(band)) continue;
-        band_ = band;
+        const Placed placed = place(top);
+        if (!clear(placed.band)) continue;
+        band_ = placed.band;
+        words_ = placed.words;
         break;
     }
     if (band_.isEmpty()) return;
@@ -343,7 +351,7 @@ void SoundControls::DrawCaption(QPainter& painter, const CanvasFit& fit, const S
     painter.drawRoundedRect(band_, 16 * fit.scale, 16 * fit.scale);
     painter.setPen(Qt::white);
     painter.setFont(font);
-    painter.drawText(band_.adjusted(padding, padding, -padding, -padding), flags, text);
+    painter.drawText(words_, flags, text);
 }
 
 }  // namespace arbook

@@ -80,6 +80,8 @@ class SoundControls {
     static CanvasRect NoDeviceRect();
     // The caption band drawn last, in window pixels; empty when none was.
     const QRectF& CaptionBand() const { return band_; }
+    // Where its words were written within it.
+    const QRectF& CaptionWords() const { return words_; }
 
   private:
     void Apply(Control control);
@@ -94,6 +96,7 @@ class SoundControls {
     const std::function<bool()> soundDevice_;
     bool open_ = false;
     QRectF band_;
+    QRectF words_;
 };
 
 }  // namespace arbook

@@ -475,7 +475,8 @@ TEST_F(WindowTest, ACaptionCoversThePagesHintAndKeepsClearOfTheSpeakerButton) {
         ASSERT_FALSE(band.isEmpty());
         EXPECT_LE(band.top(), hint.top() + 1);
         EXPECT_LE(band.bottom(), SheetOf(page).top() + 1);
-        EXPECT_FALSE(band.intersects(speaker));
+        EXPECT_FALSE(window_->Sound().CaptionWords().intersects(speaker));
+        EXPECT_TRUE(band.contains(window_->Sound().CaptionWords()));
         EXPECT_GT(Dark(window_->Shown(), hint.intersected(band)), 0.7) << "the hint is under it";
 
         // The sound panel opened over the band: the band keeps out from under it.
