@@ -147,8 +147,8 @@ def eye():
 
 def ear():
     # the ear cut across from the front: outer ear, canal, eardrum, the small bones, the cochlea
-    body = path('M-300,-250 L290,-250 Q330,-250 330,-210 L330,260 Q330,300 290,300 L-300,300 Z', PARTS[7], 6)  # the temporal bone around it
-    for x, y in [(-200, -200), (80, -210), (260, -190), (280, 240), (120, 260), (-180, 250)]:
+    body = path('M-300,-250 L250,-250 Q290,-250 290,-210 L290,260 Q290,300 250,300 L-300,300 Z', PARTS[7], 6)  # the temporal bone around it
+    for x, y in [(-200, -200), (80, -210), (240, -190), (250, 240), (120, 260), (-180, 250)]:
         body += f'<circle cx="{x}" cy="{y}" r="9" fill="#e9c46a"/>'
     body += path('M-300,-250 C-420,-240 -470,-120 -430,-20 C-400,50 -420,110 -380,170 C-350,220 -300,200 -300,150 Z', PARTS[3], 6)  # outer ear
     body += path('M-330,-200 C-410,-180 -420,-90 -380,-30', width=5)
@@ -160,10 +160,10 @@ def ear():
     body += path('M80,-60 C130,-100 190,-90 200,-40 C205,0 170,20 150,0', width=8, stroke=PARTS[6])  # canals
     body += circle(160, 80, 70, PARTS[1], 6)
     body += path('M160,80 m-45,0 a45,45 0 1 1 45,45 a30,30 0 1 1 -30,-30 a15,15 0 1 1 15,15', width=5)  # cochlea coil
-    body += smooth([(20, 20), (60, 110), (110, 190), (190, 260), (240, 320)], 26, '#ffd6a5')  # tube to the throat
-    return Figure(682, 860, 0.86, body, {
+    body += smooth([(20, 20), (60, 110), (110, 190), (180, 260), (220, 330)], 26, '#ffd6a5')  # tube to the throat
+    return Figure(706, 860, 0.95, body, {
         'AuricleButton': (-420, -100), 'CochleaButton': (160, 80), 'EustachianTubeButton': (120, 200),
-        'TemporalBoneButton': (260, -180), 'EardrumButton': (-34, -55), 'StapesButton': (55, -5)})
+        'TemporalBoneButton': (230, -170), 'EardrumButton': (-34, 42), 'StapesButton': (55, -5)})
 
 
 def throat():
@@ -225,7 +225,7 @@ def lungs():
     body += tube([(-60, -90), (-160, -120)], 22, PARTS[4]) + tube([(-100, -50), (-150, 60)], 22, PARTS[4])
     body += tube([(100, -60), (180, 20)], 22, PARTS[4]) + tube([(70, -85), (140, -150)], 22, PARTS[4])
     return Figure(620, 1000, 1.0, body, {
-        'LeftLungBUtton': (160, -100), 'RightLungButton': (-170, 20), 'TracheaButton': (0, -300),
+        'LeftLungBUtton': (185, 30), 'RightLungButton': (-170, 20), 'TracheaButton': (0, -300),
         'BronchiButton': (100, -50), 'EpiglottisButton': (20, -590), 'ThyroidCartilageButton': (30, -500)})
 
 
@@ -259,13 +259,13 @@ def kidneys():
     body += tube([(20, -40), (220, -50)], 30, '#ff7b7b') + tube([(20, 20), (-210, 50)], 30, '#ff7b7b')  # kidney arteries
     body += tube([(-80, 0), (215, 10)], 34, '#7aa2ff') + tube([(-80, 80), (-215, 95)], 34, '#7aa2ff')  # kidney veins
     body += bean(-240, 70, True, PARTS[3]) + bean(240, 0, False, PARTS[5])
-    body += path('M-300,-150 C-330,-230 -240,-260 -160,-180 Z', PARTS[0], 6)  # adrenal glands on top
-    body += path('M300,-220 C330,-300 240,-330 160,-250 Z', PARTS[0], 6)
+    body += path('M-310,-118 C-340,-200 -250,-230 -170,-150 Z', PARTS[0], 6)  # adrenal glands on top
+    body += path('M310,-188 C340,-270 250,-300 170,-220 Z', PARTS[0], 6)
     body += smooth([(-190, 150), (-175, 300), (-150, 440), (-100, 560)], 22, PARTS[6])  # ureters
     body += smooth([(190, 90), (180, 260), (150, 420), (100, 560)], 22, PARTS[6])
     body += path('M-150,540 C-200,600 -120,700 0,700 C120,700 200,600 150,540 Z', '#fff3b0', 6)  # the bladder
     return Figure(620, 860, 1.0, body, {
-        'LeftkidneyButton': (300, -60), 'RightkidneyButton': (-310, 60), 'AdrenalglandButton': (-270, -185),
+        'LeftkidneyButton': (300, -60), 'RightkidneyButton': (-310, 60), 'AdrenalglandButton': (-275, -158),
         'UreterButton': (185, 300), 'RenalArteryButton': (140, -47), 'RenalVeinButton': (120, 8)})
 
 
@@ -326,7 +326,7 @@ def human_skeleton():
         body += bone(s * 72, 520, s * 78, 820, 24, PARTS[8] if s > 0 else BONE)  # shin bone
         body += bone(s * 110, 525, s * 110, 815, 10, BONE)  # its thin partner
         body += path(f'M{s * 60},835 L{s * 120},835 L{s * 150},880 L{s * 40},880 Z', BONE, 4)
-    return Figure(620, 800, 0.85, body, {
+    return Figure(620, 822, 0.8, body, {
         'SkullButton': (-50, -590), 'SpineButton': (0, -40), 'RibsButton': (-90, -320), 'HumerusButton': (-158, -250),
         'RadiusButton': (-215, 20), 'FemurButton': (76, 300), 'TibiaButton': (76, 680), 'UlnaButton': (176, -40),
         'PhalangesButton': (232, 190)})
@@ -418,11 +418,11 @@ def spine():
 def dino_skeleton():
     # a meat-eater from the side, facing left: head, neck, back, a long tail held out behind,
     # small arms with two fingers, big legs on three toes
-    tail = [(150, -180), (240, -172), (310, -140), (345, -80), (352, 0), (335, 80), (300, 150)]
+    tail = [(150, -180), (228, -170), (278, -135), (298, -75), (300, 0), (284, 80), (252, 150)]
     body = smooth(tail, 34, PARTS[1])
     for x, y in tail[1:-1]:
         body += circle(x, y, 6, INK, 0)
-    back = [(-190, -320), (-130, -285), (-80, -225), (0, -205), (80, -198), (150, -180)]
+    back = [(-135, -370), (-110, -310), (-80, -225), (0, -205), (80, -198), (150, -180)]
     body += smooth(back, 34, PARTS[1])
     for x, y in back[2:]:
         body += path(f'M{x},{y - 16} l4,-30', width=12) + path(f'M{x},{y - 16} l4,-30', width=5, stroke=PARTS[1])
@@ -443,12 +443,14 @@ def dino_skeleton():
     body += bone(-62, -74, -120, -12, 10, PARTS[4])  # radius
     body += bone(-38, -70, -96, 0, 10, PARTS[7])  # ulna
     body += tube([(-120, 2), (-150, 16), (-162, 40)], 8, PARTS[8], 3) + tube([(-100, 14), (-122, 38), (-124, 60)], 8, PARTS[8], 3)
+    head = '<g transform="translate(55,-50)">'
     skull = 'M-180,-330 C-200,-380 -300,-390 -340,-360 L-345,-330 C-300,-310 -240,-296 -190,-290 C-170,-300 -168,-320 -180,-330 Z'
-    body += path(skull, PARTS[0], 6) + path('M-340,-326 C-290,-300 -230,-276 -185,-282 L-186,-270 C-240,-262 -300,-280 -342,-308 Z', PARTS[0], 5)
-    body += ellipse(-225, -345, 14, 15, HOLE, 3) + path('M-290,-362 L-250,-360 L-258,-330 L-298,-332 Z', HOLE, 3) + ellipse(-196, -326, 8, 14, HOLE, 3)
-    body += teeth(-335, -250, -318, 10, n=5)
-    return Figure(640, 940, 1.0, body, {
-        'SkullButton': (-300, -372), 'SpineButton': (40, -202), 'RibsButton': (30, -120), 'HumerusButton': (-62, -142),
+    head += path(skull, PARTS[0], 6) + path('M-340,-326 C-290,-300 -230,-276 -185,-282 L-186,-270 C-240,-262 -300,-280 -342,-308 Z', PARTS[0], 5)
+    head += ellipse(-225, -345, 14, 15, HOLE, 3) + path('M-290,-362 L-250,-360 L-258,-330 L-298,-332 Z', HOLE, 3) + ellipse(-196, -326, 8, 14, HOLE, 3)
+    head += teeth(-335, -250, -318, 10, n=5)
+    body += head + '</g>'
+    return Figure(612, 930, 1.2, body, {
+        'SkullButton': (-245, -422), 'SpineButton': (40, -202), 'RibsButton': (30, -120), 'HumerusButton': (-62, -142),
         'RadiusButton': (-100, -34), 'FemurButton': (128, -60), 'TibiaButton': (138, 170),
         'UlnaButton': (-58, -44), 'PhalangesButton': (-150, 22)})
 
