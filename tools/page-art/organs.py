@@ -126,7 +126,7 @@ def brain():
     body += path('M30,240 L85,240 C90,290 75,330 70,380 L40,380 C38,330 25,290 30,240 Z', PARTS[0], 5)  # medulla
     body += path('M40,380 L70,380 L66,470 L44,470 Z', '#fff1c1', 5)
     return Figure(640, 720, 1.25, body, {
-        'CerebellumButton': (-160, 150), 'MidBrainButton': [(-40, 0), (45, 95)],
+        'CerebellumButton': (-160, 150), 'MidBrainButton': (45, 95),
         'BrainStem': (55, 320), 'VaroliButton': (90, 185)})
 
 
@@ -327,8 +327,8 @@ def human_skeleton():
         body += bone(s * 110, 525, s * 110, 815, 10, BONE)  # its thin partner
         body += path(f'M{s * 60},835 L{s * 120},835 L{s * 150},880 L{s * 40},880 Z', BONE, 4)
     return Figure(620, 822, 0.8, body, {
-        'SkullButton': (-50, -590), 'SpineButton': (0, -40), 'RibsButton': (-90, -320), 'HumerusButton': (-158, -250),
-        'RadiusButton': (-215, 20), 'FemurButton': (76, 300), 'TibiaButton': (76, 680), 'UlnaButton': (176, -40),
+        'SkullButton': (-50, -590), 'SpineButton': (0, -440), 'RibsButton': (-90, -320), 'HumerusButton': (-165, -200),
+        'RadiusButton': (-215, 20), 'FemurButton': (66, 170), 'TibiaButton': (76, 680), 'UlnaButton': (176, -40),
         'PhalangesButton': (232, 190)})
 
 
@@ -357,7 +357,7 @@ def muscles():
         body += path(f'M-58,{y} L58,{y}', width=4)
     body += path('M0,-240 L0,150', width=4)
     return Figure(620, 830, 0.8, body, {
-        'BicepsButton': (-185, -220), 'DeltoidButton': (-160, -360), 'PectoralisButton': (-80, -330),
+        'BicepsButton': (-192, -185), 'DeltoidButton': (-165, -372), 'PectoralisButton': (-80, -330),
         'RectusButton': (30, -120), 'Quadriceps': (100, 330), 'TendonsButton': (75, 600)})
 
 
