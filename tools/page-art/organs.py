@@ -221,12 +221,13 @@ def lungs():
     body += tube([(0, -420), (0, -140)], 60, PARTS[2])  # windpipe
     for y in range(-400, -150, 36):
         body += path(f'M-30,{y} L30,{y}', width=4)
-    body += tube([(0, -140), (-60, -90), (-130, -20)], 38, PARTS[4]) + tube([(0, -140), (60, -90), (130, -30)], 38, PARTS[4])
-    body += tube([(-60, -90), (-160, -120)], 22, PARTS[4]) + tube([(-100, -50), (-150, 60)], 22, PARTS[4])
-    body += tube([(100, -60), (180, 20)], 22, PARTS[4]) + tube([(70, -85), (140, -150)], 22, PARTS[4])
+    # the right bronchus is wider, shorter and steeper than the left, which passes under the arch
+    body += tube([(0, -140), (-45, -95), (-95, -10)], 44, PARTS[4]) + tube([(0, -140), (75, -115), (150, -60)], 34, PARTS[4])
+    body += tube([(-45, -95), (-150, -130)], 22, PARTS[4]) + tube([(-80, -40), (-150, 60)], 22, PARTS[4])
+    body += tube([(120, -80), (190, 10)], 22, PARTS[4]) + tube([(95, -100), (150, -170)], 22, PARTS[4])
     return Figure(620, 1000, 1.0, body, {
         'LeftLungBUtton': (185, 30), 'RightLungButton': (-170, 20), 'TracheaButton': (0, -300),
-        'BronchiButton': (100, -50), 'EpiglottisButton': (20, -590), 'ThyroidCartilageButton': (30, -500)})
+        'BronchiButton': (110, -95), 'EpiglottisButton': (20, -590), 'ThyroidCartilageButton': (30, -500)})
 
 
 def stomach():
