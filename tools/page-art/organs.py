@@ -190,7 +190,9 @@ def heart():
     body += tube([(-140, 100), (-140, 330)], 70, VEIN)  # lower vena cava
     body += path('M0,-90 C-10,-230 60,-300 150,-290 C230,-280 250,-200 250,-120', width=98)
     body += path('M0,-90 C-10,-230 60,-300 150,-290 C230,-280 250,-200 250,-120', width=84, stroke=ARTERY)  # aorta
-    body += tube([(110, -280), (100, -370)], 34, ARTERY) + tube([(160, -285), (190, -360)], 30, ARTERY)
+    # its three branches up to the head and arms
+    body += tube([(80, -282), (60, -372)], 34, ARTERY) + tube([(135, -290), (135, -372)], 28, ARTERY)
+    body += tube([(185, -282), (215, -362)], 28, ARTERY)
     body += tube([(40, -80), (60, -180), (250, -200)], 60, '#5e60ce')  # lung artery's trunk, to the left lung
     body += tube([(180, -80), (330, -110)], 34, '#f15bb5') + tube([(180, -40), (330, -20)], 34, '#f15bb5')  # lung veins
     body += path('M-120,-40 C-200,-60 -210,90 -130,120 L-30,110 L-30,-60 Z', PARTS[6], 6)  # right atrium
@@ -256,8 +258,12 @@ def kidneys():
         return path(f'M{x},{y - 200} C{x + s * 170},{y - 210} {x + s * 170},{y + 210} {x},{y + 200} '
                     f'C{x - s * 80},{y + 190} {x - s * 60},{y + 60} {x - s * 20},{y + 30} C{x - s * 5},{y} {x - s * 5},{y} '
                     f'{x - s * 20},{y - 30} C{x - s * 60},{y - 60} {x - s * 80},{y - 190} {x},{y - 200} Z', fill, 7)
-    body = tube([(-80, -420), (-80, 520)], 70, VEIN) + tube([(20, -420), (20, 520)], 62, ARTERY)
-    body += tube([(20, -40), (220, -50)], 30, '#ff7b7b') + tube([(20, 20), (-210, 50)], 30, '#ff7b7b')  # kidney arteries
+    # the right kidney's artery passes behind the big vein; both big vessels fork low in the belly
+    body = tube([(20, 20), (-210, 50)], 30, '#ff7b7b')
+    body += tube([(-80, 380), (-190, 540)], 50, VEIN) + tube([(-80, 380), (10, 540)], 50, VEIN)
+    body += tube([(20, 380), (-70, 540)], 44, ARTERY) + tube([(20, 380), (130, 540)], 44, ARTERY)
+    body += tube([(-80, -420), (-80, 390)], 70, VEIN) + tube([(20, -420), (20, 390)], 62, ARTERY)
+    body += tube([(20, -40), (220, -50)], 30, '#ff7b7b')  # and the left kidney's
     body += tube([(-80, 0), (215, 10)], 34, '#7aa2ff') + tube([(-80, 80), (-215, 95)], 34, '#7aa2ff')  # kidney veins
     body += bean(-240, 70, True, PARTS[3]) + bean(240, 0, False, PARTS[5])
     body += path('M-310,-118 C-340,-200 -250,-230 -170,-150 Z', PARTS[0], 6)  # adrenal glands on top
