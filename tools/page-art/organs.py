@@ -94,15 +94,15 @@ def human_skull():
     maxilla = 'M100,150 L140,120 L240,112 L300,100 L300,300 L90,300 Z'
     body = clip('skull-clip', outline, [(frontal, PARTS[0]), (parietal, PARTS[1]), (occipital, PARTS[2]),
                                         (temporal, PARTS[3]), (sphenoid, BONE_DARK), (maxilla, PARTS[4])])
-    body += path('M128,118 L210,122 L214,176 L138,186 Z', BONE, 4)  # the cheekbone
+    body += path('M120,120 C150,104 200,110 214,128 L206,178 C180,186 150,184 132,176 C126,160 122,140 120,120 Z', BONE, 4)  # the cheekbone
     body += path('M-50,150 L132,140 L136,168 L-50,178 Z', PARTS[3], 4)  # the temporal bone's arch to it
     body += ellipse(190, 76, 50, 54, HOLE) + path('M170,52 Q190,40 210,50', width=4, stroke='#8d8fb0')  # eye socket
     body += path('M228,26 L242,24 L282,102 L262,110 Z', '#ff9f1c', 4)  # the nose bone
     body += path('M262,120 C284,140 286,180 270,196 C254,176 252,140 262,120 Z', HOLE, 4)  # the nose's opening
     body += ellipse(-74, 142, 16, 19, HOLE) + path('M-118,190 Q-100,250 -80,192', PARTS[3], 4)  # ear hole, mastoid
     body += teeth(128, 266, 254, 22, n=6)
-    mandible = ('M-42,168 Q-22,150 -6,170 L4,232 L40,204 L70,266 L262,266 C278,290 280,322 266,350 '
-                'C180,368 60,364 10,342 C-14,330 -28,310 -30,285 Z')
+    mandible = ('M-36,176 Q-20,160 -4,178 L4,222 L48,190 L70,262 L262,266 C280,292 282,326 262,352 '
+                'C210,366 120,366 60,352 C20,342 -6,326 -20,300 C-28,280 -32,240 -36,176 Z')
     body += path(mandible, PARTS[5], 6) + teeth(80, 260, 268, 22, down=False, n=6)
     return Figure(590, 830, 1.2, body, {
         'FrontalLobeButton': (150, -140), 'OccipitalLobeButton': (-272, -30), 'ParietalLobeButton': (-90, -175),
