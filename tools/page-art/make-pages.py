@@ -142,8 +142,8 @@ def leader(index, b, points):
     return (f'<g class="leader-line"><polyline points="{pts}" fill="none" stroke="#fff" stroke-width="15" stroke-linejoin="round" stroke-linecap="round"/>'
             f'<polyline class="leader" data-button="{b["field"]}" points="{pts}" fill="none" stroke="{INK}" stroke-width="5" stroke-linejoin="round" stroke-linecap="round"/>'
             f'<circle cx="{start[0]:.1f}" cy="{start[1]:.1f}" r="7" fill="{INK}"/>'
-            f'<circle cx="{ex:.1f}" cy="{ey:.1f}" r="23" fill="{colour}" stroke="{INK}" stroke-width="5"/>'
-            + text(ex, ey + 10, str(index + 1), 28, True, '#fff') + '</g>')
+            f'<circle cx="{ex:.1f}" cy="{ey:.1f}" r="19" fill="{colour}" stroke="{INK}" stroke-width="4"/>'
+            + text(ex, ey + 8.5, str(index + 1), 24, True, '#fff') + '</g>')
 
 
 def crossings(segments):

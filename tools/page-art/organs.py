@@ -152,18 +152,20 @@ def ear():
         body += f'<circle cx="{x}" cy="{y}" r="9" fill="#e9c46a"/>'
     body += path('M-300,-250 C-420,-240 -470,-120 -430,-20 C-400,50 -420,110 -380,170 C-350,220 -300,200 -300,150 Z', PARTS[3], 6)  # outer ear
     body += path('M-330,-200 C-410,-180 -420,-90 -380,-30', width=5)
-    body += path('M-300,-40 L-40,-40 L-40,20 L-300,20 Z', '#fff8f0', 5)  # the canal
-    body += path('M-40,-70 L-28,-70 L-28,50 L-40,50 Z', PARTS[0], 4)  # the eardrum
-    body += path('M-28,-30 L10,-60 L20,-40 L-20,-10 Z', BONE, 4) + path('M10,-60 L40,-40 L30,0 Z', BONE, 4)
-    body += path('M30,-20 L70,-40 L80,10 L40,20 Z', PARTS[5], 4)  # the stirrup
-    body += path('M80,-60 C130,-100 190,-90 200,-40 C205,0 170,20 150,0', width=18, stroke=INK)
-    body += path('M80,-60 C130,-100 190,-90 200,-40 C205,0 170,20 150,0', width=8, stroke=PARTS[6])  # canals
-    body += circle(160, 80, 70, PARTS[1], 6)
-    body += path('M160,80 m-45,0 a45,45 0 1 1 45,45 a30,30 0 1 1 -30,-30 a15,15 0 1 1 15,15', width=5)  # cochlea coil
-    body += smooth([(20, 20), (60, 110), (110, 190), (180, 260), (220, 330)], 26, '#ffd6a5')  # tube to the throat
+    body += path('M-300,-40 L-60,-40 L-60,20 L-300,20 Z', '#fff8f0', 5)  # the canal
+    body += path('M-50,-110 L100,-110 L100,70 L-50,70 Z', '#eef6ff', 5)  # the air-filled middle ear
+    body += smooth([(20, 70), (50, 140), (100, 200), (170, 260), (220, 330)], 30, '#ffd6a5')  # its tube to the throat
+    body += path('M-60,-90 L-44,-90 L-44,60 L-60,60 Z', PARTS[0], 4)  # the eardrum
+    body += path('M-44,-40 L-30,-80 L-4,-86 L4,-66 L-20,-54 L-36,-4 Z', BONE, 4)  # hammer, on the drum
+    body += path('M-4,-86 L28,-80 L36,-54 L22,-20 L4,-66 Z', BONE, 4)  # anvil
+    body += path('M22,-24 L40,-34 L92,-40 L92,0 L40,-2 Z M44,-24 L86,-26 L86,-12 L44,-12 Z', PARTS[5], 4)  # stirrup, at the inner ear's window
+    body += path('M100,-60 C130,-110 200,-100 210,-50 C215,-10 180,10 160,-6', width=18, stroke=INK)
+    body += path('M100,-60 C130,-110 200,-100 210,-50 C215,-10 180,10 160,-6', width=8, stroke=PARTS[6])  # balance canals
+    body += circle(170, 90, 70, PARTS[1], 6)
+    body += path('M170,90 m-45,0 a45,45 0 1 1 45,45 a30,30 0 1 1 -30,-30 a15,15 0 1 1 15,15', width=5)  # cochlea coil
     return Figure(706, 860, 0.95, body, {
-        'AuricleButton': (-420, -100), 'CochleaButton': (160, 80), 'EustachianTubeButton': (120, 200),
-        'TemporalBoneButton': (230, -170), 'EardrumButton': (-34, 42), 'StapesButton': (55, -5)})
+        'AuricleButton': (-420, -100), 'CochleaButton': (170, 90), 'EustachianTubeButton': (130, 225),
+        'TemporalBoneButton': (230, -170), 'EardrumButton': (-52, 58), 'StapesButton': (62, 12)})
 
 
 def throat():
