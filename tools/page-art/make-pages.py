@@ -139,7 +139,7 @@ def leader(index, b, points):
     colour = BUTTON_COLOURS[index % len(BUTTON_COLOURS)]
     pts = ' '.join(f'{px:.1f},{py:.1f}' for px, py in line)
     ex, ey = line[-1]
-    return (f'<g class="leader-line"><polyline points="{pts}" fill="none" stroke="#fff" stroke-width="15" stroke-linejoin="round" stroke-linecap="round"/>'
+    return line, (f'<g class="leader-line"><polyline points="{pts}" fill="none" stroke="#fff" stroke-width="15" stroke-linejoin="round" stroke-linecap="round"/>'
             f'<polyline class="leader" data-button="{b["field"]}" points="{pts}" fill="none" stroke="{INK}" stroke-width="5" stroke-linejoin="round" stroke-linecap="round"/>'
             f'<circle cx="{start[0]:.1f}" cy="{start[1]:.1f}" r="7" fill="{INK}"/>'
             f'<circle cx="{ex:.1f}" cy="{ey:.1f}" r="19" fill="{colour}" stroke="{INK}" stroke-width="4"/>'
@@ -220,9 +220,9 @@ def page_svg(p):
     parts.append('<g id="leaders">')
     segments = []
     for i, b in enumerate(p['buttons']):
-        parts.append(leader(i, b, figure.points[b['field']]))
-        pts = [tuple(map(float, q.split(','))) for q in parts[-1].split('points="')[1].split('"')[0].split()]
-        segments.append((b['field'], list(zip(pts, pts[1:]))))
+        line, svg = leader(i, b, figure.points[b['field']])
+        parts.append(svg)
+        segments.append((b['field'], list(zip(line, line[1:]))))
     for a, b in crossings(segments):
         print(f'{name}: the leader lines of {a} and {b} cross', file=sys.stderr)
     parts.append('</g>')

@@ -2,6 +2,8 @@
 # about, each part its buttons name in a colour of its own, and where each button's leader line
 # ends. A figure is drawn in its own units around (0, 0) and placed on the stage by a Figure,
 # which also carries its parts' points into page pixels for the leader lines.
+import math
+
 from mascots import INK
 
 BONE, BONE_DARK = '#fff4dc', '#e9d2a6'
@@ -43,7 +45,6 @@ def smooth(points, width, fill, outline=5):
 
 def bone(x1, y1, x2, y2, w, fill=BONE):
     """A long bone: a shaft with a knob at each end."""
-    import math
     a = math.atan2(y2 - y1, x2 - x1)
     nx, ny = -math.sin(a) * w * 0.55, math.cos(a) * w * 0.55
     knobs = ''.join(circle(round(x + s * nx, 1), round(y + s * ny, 1), w * 0.62, fill, 4) for x, y in ((x1, y1), (x2, y2)) for s in (-1, 1))
@@ -321,7 +322,6 @@ def human_skeleton():
     body += path('M-115,40 C-135,-20 -50,-20 0,25 C50,-20 135,-20 115,40 C105,85 70,115 0,125 C-70,115 -105,85 -115,40 Z', BONE, 5)  # hips
     body += ellipse(-45, 90, 18, 15, '#ffffff', 3) + ellipse(45, 90, 18, 15, '#ffffff', 3)
     for s in (-1, 1):
-        arm = PARTS[3] if s < 0 else BONE
         body += bone(s * 140, -395, s * 170, -150, 26, PARTS[3])  # upper arm bone
         body += bone(s * 178, -130, s * 222, 70, 14, PARTS[4] if s < 0 else BONE)  # radius, the outer one
         body += bone(s * 154, -130, s * 188, 75, 14, PARTS[7] if s > 0 else BONE)  # ulna, the inner one
@@ -341,7 +341,7 @@ def human_skeleton():
         'PhalangesButton': (232, 190)})
 
 
-def body_outline(fill, back=False):
+def body_outline(fill):
     """A child's outline, standing, arms a little out, for the muscles and the nerves."""
     return (ellipse(0, -540, 80, 92, fill, 6)
             + path('M-40,-460 L40,-460 L45,-420 C120,-420 170,-400 180,-340 L240,40 L200,60 L150,-200 L140,-100 '
@@ -372,7 +372,7 @@ def muscles():
 
 def nerves():
     # seen from behind, so the cord, the sciatic nerve and the tibial nerve show
-    body = body_outline('#fff9e6', back=True)
+    body = body_outline('#fff9e6')
     body += path('M-62,-590 C-60,-640 60,-640 62,-590 C70,-530 40,-500 0,-500 C-40,-500 -70,-530 -62,-590 Z', PARTS[5], 5)  # brain
     body += path('M-40,-600 q20,-10 40,5 t40,-5 M-50,-560 q25,15 50,0 t50,0', width=3)
     body += tube([(0, -500), (0, 40)], 16, PARTS[2])  # spinal cord
@@ -394,25 +394,21 @@ def nerves():
 
 def spine():
     # from the side, the front to the right: the neck curves in, the chest out, the lower back in
+    # the 7 neck, 12 chest and 5 lower back bones: colour, height, width, step down, how far the
+    # region's curve bows (to the front is +x) and over how many bones it fades
+    regions = [(7, PARTS[0], 24, 80, 34, 50, 3.5), (12, PARTS[1], 30, 100, 40, -100, 6.5), (5, PARTS[2], 34, 124, 46, 80, 3.5)]
     body = ''
     xs = []
-    for i in range(24):
-        t = i / 23
-        y = -560 + i * 40
-        if i < 7:
-            x = 50 * (1 - abs(i - 3) / 3.5)
-            fill, h, w = PARTS[0], 24, 80
-        elif i < 19:
-            x = -100 * (1 - abs(i - 12.5) / 6.5)
-            fill, h, w = PARTS[1], 30, 100
-        else:
-            x = 80 * (1 - abs(i - 21) / 3.5)
-            fill, h, w = PARTS[2], 34, 124
-        y = -560 + (i * 34 if i < 7 else 7 * 34 + (i - 7) * 40 if i < 19 else 7 * 34 + 12 * 40 + (i - 19) * 46)
-        xs.append((x, y))
-        body += path(f'M{x - w / 2 + 10},{y} h{w - 10} l-4,{h} h-{w - 18} Z', fill, 4)
-        body += path(f'M{x - w / 2 + 8},{y + h / 2} l-{30 + (i > 6) * 18},{10 + (i > 6) * 10}', width=12)
-        body += path(f'M{x - w / 2 + 8},{y + h / 2} l-{30 + (i > 6) * 18},{10 + (i > 6) * 10}', width=5, stroke=fill)
+    y = -560
+    for count, fill, h, w, step, bow, fade in regions:
+        for k in range(count):
+            x = bow * (1 - abs(k - (count - 1) / 2) / fade)
+            xs.append((x, y))
+            body += path(f'M{x - w / 2 + 10},{y} h{w - 10} l-4,{h} h-{w - 18} Z', fill, 4)
+            reach = (30, 10) if count == 7 else (48, 20)  # the spines at the back point down
+            body += path(f'M{x - w / 2 + 8},{y + h / 2} l-{reach[0]},{reach[1]}', width=12)
+            body += path(f'M{x - w / 2 + 8},{y + h / 2} l-{reach[0]},{reach[1]}', width=5, stroke=fill)
+            y += step
     y0 = xs[-1][1] + 46
     body += path(f'M20,{y0} C80,{y0 + 10} 80,{y0 + 90} 30,{y0 + 190} L-20,{y0 + 200} C-40,{y0 + 120} -50,{y0 + 40} -40,{y0} Z', PARTS[3], 6)  # sacrum
     for k in range(4):
