@@ -205,7 +205,7 @@ def page_svg(p):
     cx, cy = W / 2, H / 2
     for k, rad in enumerate((300, 215, 130)):
         parts.append(f'<circle cx="{cx}" cy="{cy}" r="{rad}" fill="{accent}" opacity="{0.07 + 0.03 * k:.2f}" stroke="{accent}" stroke-width="3" stroke-dasharray="{10 + 6 * k} {8 + 4 * k}"/>')
-    parts.append(scatter(rng, (l + 24, t + 24, r - 24, b - 24), 420, 40, [], (0.9, 1.6), [accent] + PALETTE[:6], 1.3, 0.5))
+    parts.append(scatter(rng, (l + 24, t + 24, r - 24, b - 24), 420, 40, [], (0.9, 1.6), [accent] + PALETTE[:6], 1.3, 0.38))
     figure = organs.FIGURES[name]()
     parts.append(figure.svg())
     # the characters: in the title's corners, under the stage, and in spare room beside it
