@@ -76,6 +76,21 @@ TEST(BuiltBundle, FollowsFilesAddedToAndRemovedFromTheSource) {
     EXPECT_TRUE(fs::equivalent(out.Path() / "scenes.json", source.Path() / "scenes.json"));
 }
 
+// An editor that saves by writing a new file leaves the bundle's link on the old one: the next
+// build links the new one, even when its text is the same, so that later edits show at once.
+TEST(BuiltBundle, LinksAFileAnEditorReplacedWithTheSameText) {
+    test::TempFolder source;
+    test::TempFolder out;
+    test::WriteFile(source.Path() / "narrations.tsv", "# no clips\n");
+    test::WriteFile(source.Path() / "scenes.json", "{}");
+    ASSERT_EQ(Assemble(source.Path(), out.Path()), 0);
+    fs::remove(source.Path() / "scenes.json");
+    test::WriteFile(source.Path() / "scenes.json", "{}");
+    ASSERT_FALSE(fs::equivalent(out.Path() / "scenes.json", source.Path() / "scenes.json"));
+    ASSERT_EQ(Assemble(source.Path(), out.Path()), 0);
+    EXPECT_TRUE(fs::equivalent(out.Path() / "scenes.json", source.Path() / "scenes.json"));
+}
+
 // The app refuses a file of its bundle that a symbolic link leads out of the bundle: the build's
 // bundle holds none, not even where an earlier build made one.
 TEST(BuiltBundle, HoldsNoSymbolicLink) {

@@ -1,11 +1,12 @@
 # Writes the printed pages' SVGs, content/books/art/pages/<Page>.svg, from the page table
-# content/books/pages.json: title, characters, the stage for the model, confetti from a seed of
-# each page's own, and every printed button as a numbered disc at its table area. An author's
+# content/books/pages.json: title, characters, the stage with the organ drawn on it (organs.py),
+# confetti from a seed of each page's own, and every printed button as a numbered disc at its
+# table area with a leader line to the part it shows, ending in a badge of the same number. An author's
 # tool, run by hand after the table changes (python3; rsvg-convert measures the labels):
 #   python3 tools/page-art/make-pages.py . [PageName...]
 import json, math, random, sys, html, os
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import measure, mascots
+import measure, mascots, organs
 from mascots import INK
 
 W, H = 1240, 1754
@@ -129,6 +130,36 @@ def button(rng, index, b):
     return '\n'.join(out), (cx - r - 22, cy - r - 22, cx + r + 22, top + 76)
 
 
+def leader(index, b, points):
+    """From the button's side that faces the stage, through any bends, to its part."""
+    cx, cy, r = button_geometry(b['area'])
+    x, _, w = (v * W for v in b['area'])
+    start = (x + w + 14, cy) if cx < W / 2 else (x - 14, cy)
+    line = [start] + (points if isinstance(points, list) else [points])
+    colour = BUTTON_COLOURS[index % len(BUTTON_COLOURS)]
+    pts = ' '.join(f'{px:.1f},{py:.1f}' for px, py in line)
+    ex, ey = line[-1]
+    return line, (f'<g class="leader-line"><polyline points="{pts}" fill="none" stroke="#fff" stroke-width="15" stroke-linejoin="round" stroke-linecap="round"/>'
+            f'<polyline class="leader" data-button="{b["field"]}" points="{pts}" fill="none" stroke="{INK}" stroke-width="5" stroke-linejoin="round" stroke-linecap="round"/>'
+            f'<circle cx="{start[0]:.1f}" cy="{start[1]:.1f}" r="7" fill="{INK}"/>'
+            f'<circle cx="{ex:.1f}" cy="{ey:.1f}" r="19" fill="{colour}" stroke="{INK}" stroke-width="4"/>'
+            + text(ex, ey + 8.5, str(index + 1), 24, True, '#fff') + '</g>')
+
+
+def crossings(segments):
+    """Pairs of leader lines that cross: the author moves a part's point or adds a bend."""
+    def cross(a, b, c, d):
+        def side(p, q, r):
+            return (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0])
+        return side(a, b, c) * side(a, b, d) < 0 and side(c, d, a) * side(c, d, b) < 0
+    out = []
+    for i in range(len(segments)):
+        for j in range(i + 1, len(segments)):
+            if any(cross(*s, *t) for s in segments[i][1] for t in segments[j][1]):
+                out.append((segments[i][0], segments[j][0]))
+    return out
+
+
 def page_svg(p):
     name = p['picture'].split('/')[-1][:-4]
     paper, stage_fill, accent = THEMES[name]
@@ -174,7 +205,9 @@ def page_svg(p):
     cx, cy = W / 2, H / 2
     for k, rad in enumerate((300, 215, 130)):
         parts.append(f'<circle cx="{cx}" cy="{cy}" r="{rad}" fill="{accent}" opacity="{0.07 + 0.03 * k:.2f}" stroke="{accent}" stroke-width="3" stroke-dasharray="{10 + 6 * k} {8 + 4 * k}"/>')
-    parts.append(scatter(rng, (l + 24, t + 24, r - 24, b - 24), 420, 40, [], (0.9, 1.6), [accent] + PALETTE[:6], 1.3, 0.5))
+    parts.append(scatter(rng, (l + 24, t + 24, r - 24, b - 24), 420, 40, [], (0.9, 1.6), [accent] + PALETTE[:6], 1.3, 0.38))
+    figure = organs.FIGURES[name]()
+    parts.append(figure.svg())
     # the characters: in the title's corners, under the stage, and in spare room beside it
     parts.append(f'<g id="illustration">')
     parts.append(mascots.place(art, 118, 124, 0.82, -8))
@@ -184,6 +217,15 @@ def page_svg(p):
         parts.append(mascots.place(art, x, y, 0.7, rng.uniform(-14, 14)))
     parts.append('</g>')
     parts.append(banner)
+    parts.append('<g id="leaders">')
+    segments = []
+    for i, b in enumerate(p['buttons']):
+        line, svg = leader(i, b, figure.points[b['field']])
+        parts.append(svg)
+        segments.append((b['field'], list(zip(line, line[1:]))))
+    for a, b in crossings(segments):
+        print(f'{name}: the leader lines of {a} and {b} cross', file=sys.stderr)
+    parts.append('</g>')
     parts.append('<g id="buttons">')
     parts.extend(button_svgs)
     parts.append('</g>')

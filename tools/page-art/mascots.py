@@ -107,11 +107,20 @@ def muscles():
              '<circle cx="40" cy="-72" r="34" fill="#ffadad"/>' + fingers + face(-40, 18, 0.6))
 
 def nerves():
-    arms = ''.join(f'<path d="M0,0 L{x},{y} M{x},{y} l{dx},{dy} M{x},{y} l{-dy},{dx}" fill="none" stroke="#ffd60a" stroke-width="10"/>'
-                   for x, y, dx, dy in [(-85, -45, -10, -20), (80, -55, 15, -15), (-70, 60, -20, 10), (75, 55, 18, 12), (0, -95, -12, -10)])
-    out = ''.join(f'<path d="M0,0 L{x},{y}" fill="none" stroke-width="18"/>' for x, y in [(-85, -45), (80, -55), (-70, 60), (75, 55), (0, -95)])
-    return g(out + arms + '<path d="M0,40 Q10,80 -5,110" fill="none" stroke-width="18"/><path d="M0,40 Q10,80 -5,110" fill="none" stroke="#ffd60a" stroke-width="10"/>'
-             '<circle cx="0" cy="0" r="48" fill="#ffd60a"/>' + face(0, -2, 0.8))
+    # a nerve cell: a round body with its nucleus and a face, branching dendrites, and one long
+    # axon with its sheath that ends in small branches
+    dendrites = [((-30, -40), (-62, -82), [(-90, -92), (-70, -112)]), ((28, -44), (52, -92), [(40, -118), (78, -104)]),
+                 ((-46, 8), (-96, -4), [(-118, -24), (-120, 16)]), ((-30, 40), (-62, 78), [(-92, 82), (-60, 108)])]
+    twigs = ''.join(f'M{a[0]},{a[1]} L{b[0]},{b[1]} ' + ''.join(f'M{b[0]},{b[1]} L{x},{y} ' for x, y in ends)
+                    for a, b, ends in dendrites)
+    axon = 'M40,30 C80,46 110,90 150,116'
+    sheath = ''.join(f'<ellipse cx="{x}" cy="{y}" rx="11" ry="7" transform="rotate(35 {x} {y})" fill="#fff3b0"/>' for x, y in [(68, 44), (96, 66), (122, 96)])
+    ends = 'M150,116 l-4,24 M150,116 l20,14 M150,116 l24,-4'
+    knobs = ''.join(f'<circle cx="{x}" cy="{y}" r="5" fill="#ffd60a"/>' for x, y in [(146, 140), (170, 130), (174, 112)])
+    return '<g transform="translate(-28,-18)">' + g(f'<path d="{twigs}" fill="none" stroke-width="16"/><path d="{twigs}" fill="none" stroke="#ffd60a" stroke-width="8"/>'
+             f'<path d="{axon} {ends}" fill="none" stroke-width="16"/><path d="{axon} {ends}" fill="none" stroke="#ffd60a" stroke-width="8"/>'
+             + sheath + knobs + '<path d="M0,-56 C38,-58 58,-20 52,14 C46,48 16,60 -12,56 C-44,50 -60,18 -54,-14 C-48,-44 -28,-54 0,-56 Z" fill="#ffd60a"/>'
+             '<circle cx="-4" cy="-24" r="14" fill="#f4a261" stroke-width="4"/>' + face(0, 12, 0.62)) + '</g>'
 
 def spine():
     vert = ''.join(f'<rect x="{-26+abs(i-3)*2}" y="{-100+i*26}" width="{52-abs(i-3)*4}" height="20" rx="8" fill="#fff3e0"/>'
