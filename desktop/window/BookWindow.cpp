@@ -95,7 +95,8 @@ void BookWindow::RunFrame(float seconds) {
         TellInputMethod();
     }
     scenePages_ = GatherPages(engine_.Graph());
-    Redraw();
+    // The engine's frame runs on its clock; the window draws only what changed.
+    if (!drawnSignature_ || Sign(TakeView()) != *drawnSignature_) Redraw();
     if (!camera_) AnnounceNewPages();
 }
 
@@ -142,7 +143,7 @@ float BookWindow::Scale() const {
     return Fit().scale;
 }
 
-void BookWindow::Paint() {
+std::optional<SoundControls::Control> BookWindow::TakeView() {
     view_.hovered = hovered_.Get();
     view_.pressed = pressed_.Get();
     view_.focused = nullptr;
@@ -170,6 +171,20 @@ void BookWindow::Paint() {
                 break;
         }
     }
+    return focusedSound;
+}
+
+FrameSignature BookWindow::Sign(std::optional<SoundControls::Control> focusedSound) const {
+    FrameSignature signature;
+    renderer_.Sign(signature, QSizeF(size()), engine_.Graph(), scenePages_, view_);
+    sound_.Sign(signature);
+    signature.Add(focusedSound.has_value()).Add(focusedSound.value_or(SoundControls::Control{}));
+    return signature;
+}
+
+void BookWindow::Paint() {
+    const std::optional<SoundControls::Control> focusedSound = TakeView();
+    drawnSignature_ = Sign(focusedSound);
     if (shown_.size() != size()) shown_ = QImage(size(), QImage::Format_RGB32);
     QPainter painter(&shown_);
     drawn_ = renderer_.Draw(painter, QSizeF(size()), engine_.Graph(), scenePages_, view_);
@@ -249,6 +264,7 @@ bool BookWindow::FollowScreen() {
 }
 
 void BookWindow::Redraw() {
+    ++drawnFrames_;
     Paint();
     if (FollowScreen()) Paint();
     // Lists that are gone lose their offsets; the others stay inside what they hold.
@@ -270,6 +286,7 @@ void BookWindow::Redraw() {
 }
 
 void BookWindow::paintEvent(QPaintEvent*) {
+    ++presented_;
     QPainter painter(this);
     if (shown_.size() != size()) {
         painter.fillRect(rect(), Qt::black);

@@ -24,6 +24,7 @@ namespace arbook {
 
 class Button;
 class Component;
+class FrameSignature;
 class InputField;
 class ImageTarget;
 class Label;
@@ -104,6 +105,10 @@ class SceneRenderer {
     // The scene's UI, and its pages as gathered after the frame.
     DrawnFrame Draw(QPainter& painter, QSizeF window, const SceneGraph& graph,
                     const std::vector<ScenePage>& pages, const ViewState& view);
+    // Adds to `signature` everything Draw would read to draw the same arguments: the same
+    // signature, the same picture and the same hits.
+    void Sign(FrameSignature& signature, QSizeF window, const SceneGraph& graph,
+              const std::vector<ScenePage>& pages, const ViewState& view) const;
 
     // A printed button is drawn smaller than a finger: it is pressed anywhere in a square of
     // kPrintPressArea reference pixels around where it is drawn (or in all of it, drawn larger).

@@ -9,6 +9,7 @@
 
 #include "desktop/window/FocusRing.h"
 #include "desktop/window/Fonts.h"
+#include "desktop/window/FrameSignature.h"
 #include "engine/audio/MixerAudioOutput.h"
 #include "engine/audio/NarrationTexts.h"
 #include "engine/audio/SoundPreferences.h"
@@ -254,6 +255,14 @@ void SoundControls::Draw(QPainter& painter, const CanvasFit& fit, const Screen& 
     if (focused && Shows(*focused))
         DrawFocusRing(painter, InWindow(Rect(*focused), fit), fit.scale);
     painter.restore();
+}
+
+void SoundControls::Sign(FrameSignature& signature) const {
+    signature.Add(open_).Add(SoundDevice()).Add(preferences_.CaptionsOn());
+    for (const AudioBus bus : {AudioBus::Music, AudioBus::Narration})
+        signature.Add(preferences_.Muted(bus)).Add(preferences_.Volume(bus));
+    // Its caption, when it has one: the texts are the bundle's, the same for the same name.
+    signature.Add(audio_.PlayingNarration());
 }
 
 void SoundControls::DrawSpeaker(QPainter& painter, const QRectF& r) const {
