@@ -49,8 +49,8 @@ class BookWindow final : public QWidget {
     // One frame of the given length, then the drawing when what the window shows changed; what a
     // script and a test use.
     void RunFrame(float seconds);
-    // Draws the frame now, changed or not, and shows it.
-    void Redraw();
+    // Draws the frame now, changed or not, and shows it: all of it, or what lies in `area`.
+    void Redraw(QRect area = {});
     InputDriver& Driver() { return driver_; }
     SceneRenderer& Renderer() { return renderer_; }
     ModelPageView& Pages() { return pages_; }
@@ -84,9 +84,12 @@ class BookWindow final : public QWidget {
   private:
     // The focus, hover and press as the renderer takes them; the sound control focused, if any.
     std::optional<SoundControls::Control> TakeView();
-    // What a drawing of the view taken would show.
-    FrameSignature Sign(std::optional<SoundControls::Control> focusedSound) const;
-    void Paint();
+    // What a drawing of the view taken would show: the virtual pages' models apart.
+    struct Signatures {
+        FrameSignature scene, models;
+    };
+    Signatures Sign(std::optional<SoundControls::Control> focusedSound) const;
+    void Paint(const QRect& area);
     bool FollowScreen();
     void AnnounceNewPages();
     void FeedCamera(float seconds);
@@ -115,7 +118,7 @@ class BookWindow final : public QWidget {
     int screenshots_ = 0;
     int drawnFrames_ = 0, presented_ = 0;
     // What the picture on the screen shows: a frame that would show the same is not drawn.
-    std::optional<FrameSignature> drawnSignature_;
+    std::optional<Signatures> drawnSignature_;
     std::size_t shownHash_ = 0;
     QImage shown_;
     DrawnFrame drawn_;

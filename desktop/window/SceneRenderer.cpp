@@ -623,8 +623,9 @@ void SceneRenderer::PageControl(QPainter& painter, const CanvasFit& fit, int ind
     frame.hits.push_back(hit);
 }
 
-void SceneRenderer::Sign(FrameSignature& signature, QSizeF window, const SceneGraph& graph,
-                         const std::vector<ScenePage>& pages, const ViewState& view) const {
+void SceneRenderer::Sign(FrameSignature& signature, FrameSignature& models, QSizeF window,
+                         const SceneGraph& graph, const std::vector<ScenePage>& pages,
+                         const ViewState& view) const {
     signature.Add(window.width()).Add(window.height());
     signature.Add(view.hovered)
         .Add(view.pressed)
@@ -664,22 +665,24 @@ void SceneRenderer::Sign(FrameSignature& signature, QSizeF window, const SceneGr
                 .Add(area.width)
                 .Add(area.height);
         }
+        // On a camera's picture, the models are drawn where the camera sees their pages.
+        FrameSignature& standing = camera_ != nullptr ? signature : models;
         for (const Ref<Model>& placed : page.models) {
             const Model* model = placed.Get();
             const bool drawn = model != nullptr && Shown(*model);
-            signature.Add(drawn);
+            standing.Add(drawn);
             if (!drawn) continue;
             const Object& object = model->Owner();
             const Quat turned = object.WorldRotation();
-            signature.Add(model->File().path)
+            standing.Add(model->File().path)
                 .Add(turned.w)
                 .Add(turned.x)
                 .Add(turned.y)
                 .Add(turned.z);
             for (std::size_t i = 0; i < object.ChildCount(); ++i) {
                 const Object& piece = object.Child(i);
-                signature.Add(piece.Alive());
-                if (piece.Alive()) signature.Add(piece.Name()).Add(piece.ActiveInHierarchy());
+                standing.Add(piece.Alive());
+                if (piece.Alive()) standing.Add(piece.Name()).Add(piece.ActiveInHierarchy());
             }
         }
     }
@@ -718,6 +721,7 @@ DrawnFrame SceneRenderer::Draw(QPainter& painter, QSizeF window, const SceneGrap
         // A page taken away shows nothing, and nothing printed on it can be covered.
         if (!Found(page.target->Status())) continue;
         pageView_->Draw(painter, rect, page.drawing);
+        frame.modelArea |= rect;
         // A printed button is pressed where it is drawn, on the page as the reader sees it.
         const QTransform onWindow = pageView_->PageToWindow(rect);
         for (std::size_t i = 0; i < page.prints.size(); ++i) {
