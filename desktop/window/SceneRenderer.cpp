@@ -205,9 +205,16 @@ class UiPainter final : public UiVisitor {
 
     void VisitLabel(const Object&, const Label& label) override {
         if (label.GetText().empty()) return;
+        const LabelSetting setting = SceneRenderer::SetLabel(label, fit_);
+        // A frame drawn only in part sets no text that lies clear of that part: text stays in
+        // its box, give or take a line.
+        if (painter_.hasClipping()) {
+            const double line = setting.font.pixelSize();
+            if (!painter_.clipBoundingRect().intersects(Rect().adjusted(-line, -line, line, line)))
+                return;
+        }
         painter_.save();
         painter_.setPen(ToQColor(label.GetColor()));
-        const LabelSetting setting = SceneRenderer::SetLabel(label, fit_);
         painter_.setFont(setting.font);
         painter_.drawText(Rect(), setting.flags, ToQString(label.GetText()));
         painter_.restore();
