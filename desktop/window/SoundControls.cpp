@@ -336,9 +336,12 @@ void SoundControls::DrawCaption(QPainter& painter, const CanvasFit& fit, const S
     // Opaque: the title and hint it lies over must not show through the words.
     painter.setBrush(QColor(0, 0, 0));
     painter.drawRoundedRect(band_, 16 * fit.scale, 16 * fit.scale);
+    // A frame drawn only in part (beside a turning model) sets no words that lie clear of it.
+    const QRectF words = band_.adjusted(padding, padding, -padding, -padding);
+    if (painter.hasClipping() && !painter.clipBoundingRect().intersects(words)) return;
     painter.setPen(Qt::white);
     painter.setFont(font);
-    painter.drawText(band_.adjusted(padding, padding, -padding, -padding), flags, text);
+    painter.drawText(words, flags, text);
 }
 
 }  // namespace arbook

@@ -162,6 +162,11 @@ TEST_F(Drawing, EveryFrameLeftUndrawnShowsWhatDrawingItWouldShow) {
     ExpectAsDrawn(10, "the help over the page");
     CloseHelp();
     ExpectAsDrawn(30, "the skeleton turning");
+    // Its page's narration, captioned just above the part drawn.
+    Find("Narrations/DinoSkeletonPage/MainAudio")->GetComponent<AudioSource>()->Play();
+    QCoreApplication::processEvents();
+    ExpectAsDrawn(30, "the skeleton turning under a caption");
+    EXPECT_FALSE(window_->Sound().CaptionBand().isEmpty());
     const ImageTarget& page = *Find("DinoSkeletonPage")->GetComponent<ImageTarget>();
     const VirtualButton* print = nullptr;
     for (const Hit& hit : window_->Drawn().hits)
