@@ -4,8 +4,10 @@
 // video's or a camera's latest picture) goes in, so that a frame that would draw what is on the
 // screen already is not drawn. It costs a walk of the widgets and no drawing.
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -32,13 +34,11 @@ class FrameSignature {
         return *this;
     }
     FrameSignature& Add(std::string_view text) {
-        Word(text.size());
-        for (const char c : text) Word(static_cast<unsigned char>(c));
+        Bytes(text.data(), text.size());
         return *this;
     }
     FrameSignature& Add(const Text& text) {
-        Word(text.size());
-        for (const char16_t unit : text) Word(unit);
+        Bytes(text.data(), text.size() * sizeof(char16_t));
         return *this;
     }
     // A picture made at run time is known by its pixels' address: the signature keeps the
@@ -57,6 +57,17 @@ class FrameSignature {
     }
 
   private:
+    // Its length, then eight bytes a word (the last one filled out with zeros): long texts (the
+    // consent panel's paragraphs) are signed every frame.
+    void Bytes(const void* data, std::size_t size) {
+        Word(size);
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t at = 0; at < size; at += sizeof(std::uint64_t)) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + at, std::min(sizeof word, size - at));
+            Word(word);
+        }
+    }
     // FNV-1a over 64-bit words: cheap, and a change of any word changes the sum.
     void Word(std::uint64_t word) {
         hash_ ^= word;
