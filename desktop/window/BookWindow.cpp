@@ -28,6 +28,9 @@ constexpr double kDragDistance = 12;
 constexpr float kWheelStep = 120;
 // What a list's item brought into view keeps between it and the list's edge: its focus ring.
 constexpr float kRingRoom = 24;
+// Window pixels around where the models were drawn that a frame of a turning model draws again:
+// the page's picture is laid at the whole pixel nearest its corner.
+constexpr int kModelMargin = 2;
 
 Text ToText(const QString& text) {
     return Text(reinterpret_cast<const char16_t*>(text.utf16()),
@@ -95,7 +98,14 @@ void BookWindow::RunFrame(float seconds) {
         TellInputMethod();
     }
     scenePages_ = GatherPages(engine_.Graph());
-    Redraw();
+    // The engine's frame runs on its clock; the window draws only what changed, and where only
+    // the virtual page's model changed (turning), only there.
+    const Signatures now = Sign(TakeView());
+    if (!drawnSignature_ || now.scene != drawnSignature_->scene)
+        Redraw();
+    else if (now.models != drawnSignature_->models)
+        Redraw(drawn_.modelArea.toAlignedRect().adjusted(-kModelMargin, -kModelMargin, kModelMargin,
+                                                         kModelMargin));
     if (!camera_) AnnounceNewPages();
 }
 
@@ -142,7 +152,7 @@ float BookWindow::Scale() const {
     return Fit().scale;
 }
 
-void BookWindow::Paint() {
+std::optional<SoundControls::Control> BookWindow::TakeView() {
     view_.hovered = hovered_.Get();
     view_.pressed = pressed_.Get();
     view_.focused = nullptr;
@@ -170,8 +180,27 @@ void BookWindow::Paint() {
                 break;
         }
     }
+    return focusedSound;
+}
+
+BookWindow::Signatures BookWindow::Sign(std::optional<SoundControls::Control> focusedSound) const {
+    Signatures signatures;
+    renderer_.Sign(signatures.scene, signatures.models, QSizeF(size()), engine_.Graph(),
+                   scenePages_, view_);
+    sound_.Sign(signatures.scene);
+    signatures.scene.Add(focusedSound.has_value())
+        .Add(focusedSound.value_or(SoundControls::Control{}));
+    return signatures;
+}
+
+void BookWindow::Paint(const QRect& area) {
+    const std::optional<SoundControls::Control> focusedSound = TakeView();
+    drawnSignature_ = Sign(focusedSound);
     if (shown_.size() != size()) shown_ = QImage(size(), QImage::Format_RGB32);
     QPainter painter(&shown_);
+    // Drawn only there, the frame is what all of it drawn would be there: the walk still goes
+    // over everything, so what takes input is all found.
+    if (!area.isNull()) painter.setClipRect(area);
     drawn_ = renderer_.Draw(painter, QSizeF(size()), engine_.Graph(), scenePages_, view_);
     // A scene with pages is an AR page: its captions stay clear of the page controls.
     sound_.Draw(painter, Fit(), {!drawn_.targets.empty(), drawn_.hindi, PanelsOf(drawn_)},
@@ -248,13 +277,21 @@ bool BookWindow::FollowScreen() {
     return moved;
 }
 
-void BookWindow::Redraw() {
-    Paint();
-    if (FollowScreen()) Paint();
+void BookWindow::Redraw(QRect area) {
+    ++drawnFrames_;
+    if (shown_.size() != size()) area = {};
+    Paint(area);
+    if (FollowScreen()) {
+        area = {};
+        Paint(area);
+    }
     // Lists that are gone lose their offsets; the others stay inside what they hold.
     std::erase_if(view_.scroll,
                   [this](const auto& entry) { return !drawn_.maxScroll.contains(entry.first); });
-    update();
+    if (area.isNull())
+        update();
+    else
+        update(area);
 
     if (screenshotFolder_.empty()) return;
     const std::size_t hash = std::hash<std::string_view>{}(
@@ -269,13 +306,15 @@ void BookWindow::Redraw() {
         app_.log.Error("screenshots: cannot write " + file.string());
 }
 
-void BookWindow::paintEvent(QPaintEvent*) {
+void BookWindow::paintEvent(QPaintEvent* event) {
+    ++presented_;
     QPainter painter(this);
     if (shown_.size() != size()) {
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    painter.drawImage(0, 0, shown_);
+    // Only what changed goes to the screen.
+    painter.drawImage(event->rect(), shown_, event->rect());
 }
 
 void BookWindow::resizeEvent(QResizeEvent*) {

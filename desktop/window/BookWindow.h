@@ -23,6 +23,7 @@
 #include "desktop/camera/CameraFeed.h"
 #include "desktop/camera/ScenePages.h"
 #include "desktop/camera/TrackerAdapter.h"
+#include "desktop/window/FrameSignature.h"
 #include "desktop/window/KeyFocus.h"
 #include "desktop/window/ModelPageView.h"
 #include "desktop/window/SceneRenderer.h"
@@ -45,8 +46,11 @@ class BookWindow final : public QWidget {
     void UseCamera(std::unique_ptr<CameraFeed> camera);
     // Frames on the window's clock, about 60 a second, each timed as it really took.
     void StartClock();
-    // One frame of the given length, then the drawing; what a script and a test use.
+    // One frame of the given length, then the drawing when what the window shows changed; what a
+    // script and a test use.
     void RunFrame(float seconds);
+    // Draws the frame now, changed or not, and shows it: all of it, or what lies in `area`.
+    void Redraw(QRect area = {});
     InputDriver& Driver() { return driver_; }
     SceneRenderer& Renderer() { return renderer_; }
     ModelPageView& Pages() { return pages_; }
@@ -59,6 +63,9 @@ class BookWindow final : public QWidget {
     const std::vector<FocusTarget>& InReach() const { return reach_; }
     const std::optional<FocusTarget>& Focused() const { return focus_; }
     int ScreenshotsWritten() const { return screenshots_; }
+    // How many frames were drawn, and how many pictures went to the screen.
+    int FramesDrawn() const { return drawnFrames_; }
+    int FramesPresented() const { return presented_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -75,9 +82,14 @@ class BookWindow final : public QWidget {
     bool focusNextPrevChild(bool next) override;
 
   private:
-    // Draws the frame; the focus follows what it shows, and the ring is drawn where it went.
-    void Redraw();
-    void Paint();
+    // The focus, hover and press as the renderer takes them; the sound control focused, if any.
+    std::optional<SoundControls::Control> TakeView();
+    // What a drawing of the view taken would show: the virtual pages' models apart.
+    struct Signatures {
+        FrameSignature scene, models;
+    };
+    Signatures Sign(std::optional<SoundControls::Control> focusedSound) const;
+    void Paint(const QRect& area);
     bool FollowScreen();
     void AnnounceNewPages();
     void FeedCamera(float seconds);
@@ -104,6 +116,9 @@ class BookWindow final : public QWidget {
     SoundControls sound_;
     std::filesystem::path screenshotFolder_;
     int screenshots_ = 0;
+    int drawnFrames_ = 0, presented_ = 0;
+    // What the picture on the screen shows: a frame that would show the same is not drawn.
+    std::optional<Signatures> drawnSignature_;
     std::size_t shownHash_ = 0;
     QImage shown_;
     DrawnFrame drawn_;

@@ -20,6 +20,7 @@
 #include "desktop/camera/TrackerAdapter.h"
 #include "desktop/window/FocusRing.h"
 #include "desktop/window/Fonts.h"
+#include "desktop/window/FrameSignature.h"
 #include "desktop/window/PageView.h"
 #include "desktop/window/QtVideoOutput.h"
 
@@ -132,7 +133,8 @@ PageCamera Narrowed(PageCamera camera, const QRectF& whole, const QRectF& shown)
 
 }  // namespace
 
-// The UI in scene order, each object placed in the rectangle of the one drawn above it.
+// The UI in scene order, each object placed in the rectangle of the one drawn above it. Whatever
+// it reads to draw, UiSigner below signs: a frame whose signature is unchanged is not drawn.
 class UiPainter final : public UiVisitor {
   public:
     UiPainter(SceneRenderer& renderer, QPainter& painter, const CanvasFit& fit,
@@ -210,9 +212,16 @@ class UiPainter final : public UiVisitor {
 
     void VisitLabel(const Object&, const Label& label) override {
         if (label.GetText().empty()) return;
+        const LabelSetting setting = SceneRenderer::SetLabel(label, fit_);
+        // A frame drawn only in part sets no text that lies clear of that part: text stays in
+        // its box, give or take a line.
+        if (painter_.hasClipping()) {
+            const double line = setting.font.pixelSize();
+            if (!painter_.clipBoundingRect().intersects(Rect().adjusted(-line, -line, line, line)))
+                return;
+        }
         painter_.save();
         painter_.setPen(ToQColor(label.GetColor()));
-        const LabelSetting setting = SceneRenderer::SetLabel(label, fit_);
         painter_.setFont(setting.font);
         painter_.drawText(Rect(), setting.flags, ToQString(label.GetText()));
         painter_.restore();
@@ -367,6 +376,75 @@ class UiPainter final : public UiVisitor {
     DrawnFrame& frame_;
     std::vector<Level> levels_;
 };
+
+namespace {
+
+// What UiPainter reads, in the order it reads it: each widget's properties, and its object's
+// place, the object entered and left so that the tree's shape counts too. Controls and lists are
+// known by their liveness, which the drawn frame's references keep: one made in the place of
+// another is drawn again, so that presses reach the new one.
+class UiSigner final : public UiVisitor {
+  public:
+    UiSigner(FrameSignature& signature, const QtVideoOutput* video, const ViewState& view)
+        : signature_(signature), video_(video), view_(view) {}
+
+    void EnterObject(const Object& object) override {
+        const RectLayout& layout = object.Layout();
+        signature_.Add(Tag::Enter)
+            .Add(layout.anchorMin.x)
+            .Add(layout.anchorMin.y)
+            .Add(layout.anchorMax.x)
+            .Add(layout.anchorMax.y)
+            .Add(layout.offsetMin.x)
+            .Add(layout.offsetMin.y)
+            .Add(layout.offsetMax.x)
+            .Add(layout.offsetMax.y);
+    }
+    void LeaveObject(const Object&) override { signature_.Add(Tag::Leave); }
+    void VisitScreenLanguage(const Object&, const ScreenLanguage& language) override {
+        signature_.Add(Tag::Language).Add(language.Hindi());
+    }
+    void VisitImage(const Object&, const Image& image) override {
+        signature_.Add(Tag::Image).Add(image.Picture().path);
+        Add(image.GetColor());
+        if (const auto& sprite = image.GetSprite()) signature_.Add(*sprite);
+    }
+    void VisitLabel(const Object&, const Label& label) override {
+        signature_.Add(Tag::Label).Add(label.GetText()).Add(label.FontSize()).Add(label.AlignTop());
+        Add(label.GetColor());
+    }
+    void VisitButton(const Object&, const Button& button) override {
+        signature_.Add(Tag::Button).Add(button.Life()).Add(button.IsInteractable());
+    }
+    void VisitInputField(const Object& object, const InputField& field) override {
+        signature_.Add(Tag::Field)
+            .Add(field.Life())
+            .Add(field.GetText())
+            .Add(object.GetComponent<Image>() != nullptr);
+    }
+    void VisitScrollList(const Object& object, const ScrollList& list) override {
+        const auto scroll = view_.scroll.find(&object);
+        signature_.Add(Tag::List)
+            .Add(object.Life())
+            .Add(list.Spacing())
+            .Add(scroll == view_.scroll.end() ? 0.f : scroll->second);
+    }
+    void VisitVideoPlayer(const Object&, const VideoPlayer& player) override {
+        // Each picture the video shows is a new image, with a key of its own.
+        const bool shown = video_ != nullptr && player.IsPlaying();
+        signature_.Add(Tag::Video).Add(shown ? video_->Frame(player).cacheKey() : 0);
+    }
+
+  private:
+    enum class Tag { Enter, Leave, Language, Image, Label, Button, Field, List, Video };
+    void Add(Color color) { signature_.Add(color.r).Add(color.g).Add(color.b).Add(color.a); }
+
+    FrameSignature& signature_;
+    const QtVideoOutput* video_;
+    const ViewState& view_;
+};
+
+}  // namespace
 
 SceneRenderer::SceneRenderer(std::filesystem::path bundle, QtVideoOutput* video, Logger& log)
     : bundle_(std::move(bundle)), video_(video), log_(log), pageView_(&flatPages) {}
@@ -559,6 +637,73 @@ void SceneRenderer::PageControl(QPainter& painter, const CanvasFit& fit, int ind
     frame.hits.push_back(hit);
 }
 
+void SceneRenderer::Sign(FrameSignature& signature, FrameSignature& models, QSizeF window,
+                         const SceneGraph& graph, const std::vector<ScenePage>& pages,
+                         const ViewState& view) const {
+    signature.Add(window.width()).Add(window.height());
+    signature.Add(view.hovered)
+        .Add(view.pressed)
+        .Add(view.focused)
+        .Add(view.focusedPageControl)
+        .Add(view.caretFromEnd)
+        .Add(view.selectAll)
+        .Add(view.preedit.size());
+    for (const QChar c : view.preedit) signature.Add(c.unicode());
+    // Each camera picture is a new image, with a key of its own; where it sees the pages comes
+    // with it.
+    signature.Add(camera_ != nullptr).Add(camera_ != nullptr ? camera_->picture.cacheKey() : 0);
+    // The pages as ShownPages gathers them and Draw draws them, a model's pieces by name as the
+    // page view shows them.
+    for (const ScenePage& page : pages) {
+        const ImageTarget* target = page.target.Get();
+        const bool shown = target != nullptr && Shown(*target);
+        signature.Add(shown);
+        if (!shown) continue;
+        signature.Add(target->Life()).Add(target->Status()).Add(target->Page().path);
+        // A virtual page taken away is not drawn, nor what is on it; a camera's picture shows
+        // what it sees.
+        if (camera_ == nullptr && !Found(target->Status())) continue;
+        const TargetPose& pose = target->Pose();
+        for (const float number : pose.homography) signature.Add(number);
+        for (const float number : pose.camera) signature.Add(number);
+        for (const Ref<VirtualButton>& printed : page.buttons) {
+            const VirtualButton* button = printed.Get();
+            const bool drawn = button != nullptr && Shown(*button);
+            signature.Add(drawn);
+            if (!drawn) continue;
+            const ButtonArea area = button->Area();
+            signature.Add(button->Life())
+                .Add(button->IsPressed())
+                .Add(area.x)
+                .Add(area.y)
+                .Add(area.width)
+                .Add(area.height);
+        }
+        // On a camera's picture, the models are drawn where the camera sees their pages.
+        FrameSignature& standing = camera_ != nullptr ? signature : models;
+        for (const Ref<Model>& placed : page.models) {
+            const Model* model = placed.Get();
+            const bool drawn = model != nullptr && Shown(*model);
+            standing.Add(drawn);
+            if (!drawn) continue;
+            const Object& object = model->Owner();
+            const Quat turned = object.WorldRotation();
+            standing.Add(model->File().path)
+                .Add(turned.w)
+                .Add(turned.x)
+                .Add(turned.y)
+                .Add(turned.z);
+            for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+                const Object& piece = object.Child(i);
+                standing.Add(piece.Alive());
+                if (piece.Alive()) standing.Add(piece.Name()).Add(piece.ActiveInHierarchy());
+            }
+        }
+    }
+    UiSigner ui(signature, video_, view);
+    WalkUi(graph, ui);
+}
+
 DrawnFrame SceneRenderer::Draw(QPainter& painter, QSizeF window, const SceneGraph& graph,
                                const std::vector<ScenePage>& scenePages, const ViewState& view) {
     DrawnFrame frame;
@@ -590,6 +735,7 @@ DrawnFrame SceneRenderer::Draw(QPainter& painter, QSizeF window, const SceneGrap
         // A page taken away shows nothing, and nothing printed on it can be covered.
         if (!Found(page.target->Status())) continue;
         pageView_->Draw(painter, rect, page.drawing);
+        frame.modelArea |= rect;
         // A printed button is pressed where it is drawn, on the page as the reader sees it.
         const QTransform onWindow = pageView_->PageToWindow(rect);
         for (std::size_t i = 0; i < page.prints.size(); ++i) {

@@ -24,6 +24,7 @@ namespace arbook {
 
 class Button;
 class Component;
+class FrameSignature;
 class InputField;
 class ImageTarget;
 class Label;
@@ -68,6 +69,9 @@ struct DrawnFrame {
     std::map<const Object*, float> maxScroll;
     std::vector<Ref<ImageTarget>> targets;
     bool hindi = false;  // the screen speaks Hindi (its ScreenLanguage says so)
+    // Where the virtual pages' models were drawn, in window pixels: a frame in which only they
+    // change changes nothing else.
+    QRectF modelArea;
 };
 
 // The panels over a screen (its help, a question to quit, a form over it): the covers that lie
@@ -104,6 +108,13 @@ class SceneRenderer {
     // The scene's UI, and its pages as gathered after the frame.
     DrawnFrame Draw(QPainter& painter, QSizeF window, const SceneGraph& graph,
                     const std::vector<ScenePage>& pages, const ViewState& view);
+    // Adds everything Draw would read to draw the same arguments: the same signatures, the same
+    // picture and the same hits. How the virtual pages' models stand (turned, pieces shown) goes
+    // to `models`, the rest to `signature`: when only `models` changes, the drawing changes only
+    // in the frame's modelArea.
+    void Sign(FrameSignature& signature, FrameSignature& models, QSizeF window,
+              const SceneGraph& graph, const std::vector<ScenePage>& pages,
+              const ViewState& view) const;
 
     // A printed button is drawn smaller than a finger: it is pressed anywhere in a square of
     // kPrintPressArea reference pixels around where it is drawn (or in all of it, drawn larger).

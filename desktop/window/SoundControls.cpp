@@ -9,6 +9,7 @@
 
 #include "desktop/window/FocusRing.h"
 #include "desktop/window/Fonts.h"
+#include "desktop/window/FrameSignature.h"
 #include "engine/audio/MixerAudioOutput.h"
 #include "engine/audio/NarrationTexts.h"
 #include "engine/audio/SoundPreferences.h"
@@ -259,6 +260,14 @@ void SoundControls::Draw(QPainter& painter, const CanvasFit& fit, const Screen& 
     painter.restore();
 }
 
+void SoundControls::Sign(FrameSignature& signature) const {
+    signature.Add(open_).Add(SoundDevice()).Add(preferences_.CaptionsOn());
+    for (const AudioBus bus : {AudioBus::Music, AudioBus::Narration})
+        signature.Add(preferences_.Muted(bus)).Add(preferences_.Volume(bus));
+    // Its caption, when it has one: the texts are the bundle's, the same for the same name.
+    signature.Add(audio_.PlayingNarration());
+}
+
 void SoundControls::DrawSpeaker(QPainter& painter, const QRectF& r) const {
     const double x = r.left(), y = r.top(), w = r.width(), h = r.height();
     QPainterPath cone;
@@ -349,6 +358,8 @@ void SoundControls::DrawCaption(QPainter& painter, const CanvasFit& fit, const S
     // Opaque: the title and hint it lies over must not show through the words.
     painter.setBrush(QColor(0, 0, 0));
     painter.drawRoundedRect(band_, 16 * fit.scale, 16 * fit.scale);
+    // A frame drawn only in part (beside a turning model) sets no words that lie clear of it.
+    if (painter.hasClipping() && !painter.clipBoundingRect().intersects(words_)) return;
     painter.setPen(Qt::white);
     painter.setFont(font);
     painter.drawText(words_, flags, text);

@@ -19,6 +19,7 @@ class QPainter;
 
 namespace arbook {
 
+class FrameSignature;
 class MixerAudioOutput;
 class NarrationTexts;
 class SoundPreferences;
@@ -58,6 +59,9 @@ class SoundControls {
     // screen's language.
     void Draw(QPainter& painter, const CanvasFit& fit, const Screen& screen,
               std::optional<Control> focused = std::nullopt);
+    // Adds to `signature` what Draw reads besides its arguments: the panel, the settings, the
+    // device and the narration that plays.
+    void Sign(FrameSignature& signature) const;
     // A press at a window point: true when it fell on the button or the open panel, which
     // takes it from the scene below.
     bool Press(QPointF point, const CanvasFit& fit);
