@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "core/CanvasLayout.h"
-#include "desktop/camera/CameraPose.h"
+#include "desktop/camera/feed/CameraPose.h"
 #include "desktop/window/SceneRenderer.h"
 #include "tests/desktop/camera/PageClip.h"
 #include "tests/support/TempFolder.h"
