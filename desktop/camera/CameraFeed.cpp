@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+
 #ifndef ARBOOK_CAMERA_MODULE
 #error "ARBOOK_CAMERA_MODULE names the camera's module"
 #endif
@@ -9,7 +11,9 @@
 namespace arbook {
 
 std::filesystem::path CameraFeed::Module() {
-    return ARBOOK_CAMERA_MODULE;
+    // A program moved away from its build, or a test, names another.
+    const char* named = std::getenv("ARBOOK_CAMERA_MODULE");
+    return named != nullptr && *named != '\0' ? named : ARBOOK_CAMERA_MODULE;
 }
 
 Result<std::unique_ptr<CameraFeed>> CameraFeed::Open(const std::string& camera, bool scripted,

@@ -82,7 +82,7 @@ class CameraFeed {
     static Result<std::unique_ptr<CameraFeed>> Open(const std::string& camera,
                                                     bool scripted = false,
                                                     const std::filesystem::path& module = Module());
-    // The module this build makes.
+    // The module: the one this build makes, unless ARBOOK_CAMERA_MODULE names another.
     static std::filesystem::path Module();
 
     virtual ~CameraFeed() = default;
