@@ -1,21 +1,16 @@
 // What `arbook check` costs on one generated scene of N objects, each holding a reference to the
 // scene's last object: a form's field reference or a button's binding. Every reference names the
-// last of N siblings, the most a path step could cost without an index. Each check runs in a child
-// process of its own, so that its peak resident memory (counter peak_MB) is its own; file_MB is
-// the scene file's size.
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// last of N siblings, the most a path step could cost without an index. Each check is the arbook
+// program started as a person starts it, timed from its exec to its exit, with its own peak
+// resident memory (counter peak_MB); file_MB is the scene file's size.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include "app/Commands.h"
+#include "bench/ProgramRun.h"
 #include "tests/support/TempFolder.h"
 
 namespace arbook {
@@ -42,30 +37,20 @@ void WriteScene(const fs::path& bundle, long objects) {
           << R"({"type": "ARSHindi", "URL": "", "feedback": "Holder/Last"}]}]}]})" << '\n';
 }
 
-// The check's exit code and its peak resident memory in kB.
-std::pair<int, long> CheckInChild(const fs::path& bundle) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        std::ostringstream out;
-        ::_exit(CheckBundle(bundle, out));
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
-}
-
 void BM_CheckScene(benchmark::State& state) {
     test::TempFolder bundle;
     WriteScene(bundle.Path(), state.range(0));
     long peak = 0;
     for (auto _ : state) {
-        const auto [exitCode, maxrss] = CheckInChild(bundle.Path());
-        if (exitCode != 0) {
-            state.SkipWithError("the generated scene has problems");
+        const bench::ProgramRun run =
+            bench::RunProgram({ARBOOK_PROGRAM, "check", bundle.Path().string()});
+        if (!run.problem.empty() || run.exitCode != 0) {
+            state.SkipWithError(run.problem.empty() ? "the generated scene has problems"
+                                                    : run.problem.c_str());
             break;
         }
-        peak = std::max(peak, maxrss);
+        state.SetIterationTime(run.seconds);
+        peak = std::max(peak, run.peakKilobytes);
     }
     state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
     state.counters["file_MB"] =
@@ -76,7 +61,7 @@ BENCHMARK(BM_CheckScene)
     ->RangeMultiplier(10)
     ->Range(1000, 1000000)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseManualTime();
 
 }  // namespace
 }  // namespace arbook

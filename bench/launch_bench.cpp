@@ -5,9 +5,10 @@
 // default): the consent panel, every pixel of it. What arbook does before its main function, the
 // dynamic loader, Qt's platform and fonts are all inside that time.
 //
-// The app runs on the cores this program may run on: `taskset -c N build/bench/launch_bench`
-// pins both to core N, the X server runs where it runs. Under scripts/xvfb where there is no
-// display. peak_MB is the app's peak resident memory (VmHWM) when it is ended, once it settled.
+// The app runs on the cores this program may run on: `bench/three-runs N scripts/xvfb
+// build/bench/launch_bench` pins both to core N for three launches, the X server runs where it
+// runs (scripts/xvfb starts one where there is no display). peak_MB is the app's peak resident
+// memory (VmHWM) when it is ended, once it settled.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -212,16 +213,8 @@ void BM_ExecToFirstFrame(benchmark::State& state) {
     }
     state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
 }
-BENCHMARK(BM_ExecToFirstFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("min",
-                        [](const std::vector<double>& v) { return *std::ranges::min_element(v); })
-    ->ComputeStatistics("max",
-                        [](const std::vector<double>& v) { return *std::ranges::max_element(v); })
-    ->ReportAggregatesOnly(true);
+// One launch a run: bench/three-runs runs it three times.
+BENCHMARK(BM_ExecToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 }  // namespace arbook
