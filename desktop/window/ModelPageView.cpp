@@ -135,7 +135,7 @@ void ModelPageView::Draw(QPainter& painter, const QRectF& page, const PageDrawin
         now.projection = drawing.camera->camera.projection;
     }
     if (now == last_ && !lastImage_.isNull()) {
-        painter.drawImage(Corner(page), lastImage_);
+        LayPicture(painter, Corner(page), lastImage_);
         if (!drawing.camera) FlatPageView::DrawPrints(painter, drawing, PageToWindow(page));
         return;
     }
@@ -175,7 +175,7 @@ void ModelPageView::Draw(QPainter& painter, const QRectF& page, const PageDrawin
     canvas_->Finish();
     lastImage_ = canvas_->Read();
     last_ = std::move(now);
-    painter.drawImage(Corner(page), lastImage_);
+    LayPicture(painter, Corner(page), lastImage_);
     if (!drawing.camera) FlatPageView::DrawPrints(painter, drawing, PageToWindow(page));
 }
 

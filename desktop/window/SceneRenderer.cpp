@@ -193,7 +193,7 @@ class UiPainter final : public UiVisitor {
                 painter_.setOpacity(image.GetColor().a);
                 // Laid at whole pixels, already at its size: nothing is scaled while it is drawn.
                 const QRect pixels = rect.toAlignedRect();
-                painter_.drawImage(pixels.topLeft(), renderer_.Sized(picture, rect));
+                LayPicture(painter_, pixels.topLeft(), renderer_.Sized(picture, rect));
                 painter_.restore();
                 return;
             }
@@ -577,11 +577,12 @@ DrawnFrame SceneRenderer::Draw(QPainter& painter, QSizeF window, const SceneGrap
     }
     // The virtual pages lie under the UI, where a camera's picture would be.
     for (ShownPage& page : pages) {
+        // A page taken away shows nothing, and nothing printed on it can be covered; its picture
+        // (a printed page, megabytes) is not even read.
+        if (!Found(page.target->Status())) continue;
         const std::string& path = page.target->Page().path;
         if (!path.empty()) page.drawing.picture = Picture(path);
         const QRectF rect = ToQRect(ToWindow(PageRect(page.drawing.picture), fit));
-        // A page taken away shows nothing, and nothing printed on it can be covered.
-        if (!Found(page.target->Status())) continue;
         pageView_->Draw(painter, rect, page.drawing);
         // A printed button is pressed where it is drawn, on the page as the reader sees it.
         const QTransform onWindow = pageView_->PageToWindow(rect);
