@@ -379,8 +379,13 @@ QRectF SceneRenderer::ScrollBarTrack(const QRectF& list) {
 const QImage& SceneRenderer::Picture(const std::string& path) {
     auto found = pictures_.find(path);
     if (found != pictures_.end()) return found->second;
+    if (auto before = picturesBefore_.extract(path))
+        return pictures_.insert(std::move(before)).position->second;
     QImage picture(QString::fromStdString((bundle_ / path).string()));
-    if (picture.isNull()) log_.Error("picture " + path + " cannot be read; drawn as its colour");
+    if (picture.isNull()) {
+        log_.Error("picture " + path + " cannot be read; drawn as its colour");
+        unreadable_.insert(path);
+    }
     return pictures_.emplace(path, std::move(picture)).first->second;
 }
 
@@ -393,6 +398,8 @@ const QImage& SceneRenderer::Tinted(const std::string& path, Color color) {
     const auto key = std::pair(path, tint.rgb());
     auto found = tinted_.find(key);
     if (found != tinted_.end()) return found->second;
+    if (auto before = tintedBefore_.extract(key))
+        return tinted_.insert(std::move(before)).position->second;
     QImage out = picture.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < out.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
@@ -566,6 +573,10 @@ DrawnFrame SceneRenderer::Draw(QPainter& painter, QSizeF window, const SceneGrap
         sizedScale_ = fit.scale;
     }
     sizedBefore_ = std::exchange(sized_, {});
+    picturesBefore_ = std::exchange(pictures_, {});
+    tintedBefore_ = std::exchange(tinted_, {});
+    // One that cannot be read stays, so that it is said once.
+    for (const std::string& path : unreadable_) Picture(path);
 
     std::vector<ShownPage> pages = ShownPages(scenePages);
     for (const ShownPage& page : pages) frame.targets.emplace_back(page.target);
