@@ -65,6 +65,11 @@ int RunWindow(const RunOptions& options, const WindowOptions& window, int argc, 
         QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/multimedia/libffmpegmediaplugin.so";
     if (!Set("QT_MEDIA_BACKEND") && QFileInfo::exists(ffmpeg))
         setenv("QT_MEDIA_BACKEND", "ffmpeg", 0);
+    // Where there is no GPU (a virtual display, a machine without its driver) Mesa's software
+    // renderer draws the 3D page, by default on a thread for every core, which hand each frame's
+    // tiles to one another: the window's tour spent a third of its time in the kernel passing
+    // them on. The page is small enough to be drawn on the window's own thread.
+    setenv("LP_NUM_THREADS", "0", 0);
     QApplication qt(argc, argv);
 
     Result<DataFolderLock> lock = DataFolderLock::Take(options.data);

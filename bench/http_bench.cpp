@@ -1,7 +1,8 @@
 // Web form posting: the body encoding of a sixteen-answer Hindi form (time and heap allocations
 // per encode), and the main thread's share of HTTP while 500 requests are in flight to a loopback
-// endpoint that answers late: step 3 of a frame plus, when one has finished, one more post. The
-// longest such frame is what a user would feel (it should stay well under a millisecond). And a
+// endpoint that answers late: step 3 of a frame, handing over the answers that came, plus a post
+// for each of them. The longest such frame is what a user would feel (it should stay well under a
+// millisecond). And a
 // launch that finds 5,000 posts waiting in the outbox for an endpoint that refuses them: ten frames
 // and the quit, with the files written and synced.
 
@@ -67,39 +68,50 @@ class LateEndpoint {
     test::LoopbackHttp http_;
 };
 
+// Frames as the window runs them, one every 16.7 ms, with answers arriving between them: each
+// frame hands the answers that came to the main thread and sends again as many posts as were
+// answered (an outbox emptying itself), so that 500 stay in flight. Only the frame's own work is
+// timed; the wait for the next frame is not.
 void BM_FrameWith500InFlight(benchmark::State& state) {
     constexpr std::size_t kInFlight = 500;
+    constexpr auto kFrame = std::chrono::microseconds(16667);
     LateEndpoint endpoint(std::chrono::milliseconds(20));
     Transcript transcript;
     const FormFields fields = HindiForm();
     const std::string url = endpoint.Url();
     double longest = 0;
-    long overOneMillisecond = 0;
-    std::size_t posted = 0;
+    long frames = 0, overOneMillisecond = 0;
+    std::size_t posted = 0, delivered = 0;
     {
         CurlHttp http(transcript);
         for (std::size_t i = 0; i < kInFlight; ++i) (void)http.PostForm(url, fields);
         posted = kInFlight;
+        auto next = std::chrono::steady_clock::now() + kFrame;
         for (auto _ : state) {
+            std::this_thread::sleep_until(next);
+            next += kFrame;
             const auto start = std::chrono::steady_clock::now();
+            const std::size_t before = http.InFlight();
             http.DeliverCompleted();
-            // A user presses a send button at most once a frame.
-            if (http.InFlight() < kInFlight) {
-                (void)http.PostForm(url, fields);
-                ++posted;
-            }
-            const std::chrono::duration<double, std::micro> took =
-                std::chrono::steady_clock::now() - start;
-            longest = std::max(longest, took.count());
-            if (took.count() > 1000) ++overOneMillisecond;
+            const std::size_t answered = before - http.InFlight();
+            for (std::size_t i = 0; i < answered; ++i) (void)http.PostForm(url, fields);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            state.SetIterationTime(took.count());
+            posted += answered;
+            delivered += answered;
+            ++frames;
+            longest = std::max(longest, took.count() * 1e6);
+            if (took.count() > 1e-3) ++overOneMillisecond;
         }
-        state.counters["completed"] = static_cast<double>(posted - http.InFlight());
     }
+    state.counters["delivered_per_frame"] =
+        static_cast<double>(delivered) / static_cast<double>(std::max(frames, 1L));
     state.counters["longest_frame_us"] = longest;
     // On a busy machine the longest frame is the one the system preempted; this says how rare.
     state.counters["frames_over_1ms"] = static_cast<double>(overOneMillisecond);
+    benchmark::DoNotOptimize(posted);
 }
-BENCHMARK(BM_FrameWith500InFlight)->Unit(benchmark::kMicrosecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_FrameWith500InFlight)->Unit(benchmark::kMicrosecond)->Iterations(300)->UseManualTime();
 
 void BM_LaunchWith5000WaitingPosts(benchmark::State& state) {
     constexpr int kWaiting = 5000;

@@ -1,7 +1,8 @@
 // The virtual page of the busiest AR screen at the phone's size, 1080x1920: the page picture, the
 // shadow and the skeleton's 22 pieces, on Mesa's software renderer with one thread (the "one
-// core" of the frame budget; LP_NUM_THREADS set otherwise overrides it). Run it on a display, or
-// under tests/desktop/model/on-virtual-display.sh.
+// core" of the frame budget; LP_NUM_THREADS set otherwise overrides it), and the picture read
+// back into an image as the window reads it. Run it on a display, or under
+// tests/desktop/model/on-virtual-display.sh.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -62,7 +63,9 @@ void BusiestPage(benchmark::State& state) {
         turn += 0.5f * 3.14159265f / 180.0f;
         const Quat orientation{std::cos(turn / 2), 0, std::sin(turn / 2), 0};
         renderer->Draw({1080, 1920, camera, orientation, pieces, true});
-        canvas->Finish();
+        // The picture read back, as the window takes it to lay it into the page.
+        const QImage drawn = canvas->Read();
+        benchmark::DoNotOptimize(drawn.constBits());
     }
     canvas->Bind();
     renderer.reset();

@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+
 #include <string>
 
 namespace arbook {
@@ -26,6 +28,11 @@ Result<SoundSamples> SndfileSounds::Decode(const std::filesystem::path& file, do
     const auto maxFrames = static_cast<std::size_t>(maxSeconds * info.samplerate);
     constexpr std::size_t chunk = 4096;
     SoundSamples decoded{{}, 0, info.channels, info.samplerate};
+    // Room for what the header promises, so that a long clip is not copied as it grows; frames
+    // are still read until the file ends.
+    if (info.frames > 0)
+        decoded.samples.reserve(
+            (std::min(static_cast<std::size_t>(info.frames), maxFrames) + chunk) * channels);
     bool tooLong = false;
     for (;;) {
         decoded.samples.resize((decoded.frames + chunk) * channels);

@@ -47,8 +47,7 @@ bool TrackerAdapter::Follow(const std::vector<ScenePage>& scene,
 
 void TrackerAdapter::Apply(const CameraShot& shot, InputDriver& driver) {
     if (shot.pages != looking_ || looking_ == 0) return;
-    const CameraLens lens = CameraLens::Typical(shot.picture.width(), shot.picture.height());
-    std::vector<const tracking::TargetReport*> reports(tracked_.size(), nullptr);
+    std::vector<const PageReport*> reports(tracked_.size(), nullptr);
     for (const auto& report : shot.reports)
         if (report.target < reports.size()) reports[report.target] = &report;
 
@@ -56,20 +55,10 @@ void TrackerAdapter::Apply(const CameraShot& shot, InputDriver& driver) {
         Page& page = tracked_[i];
         ImageTarget* target = page.target.Get();
         if (target == nullptr) continue;
-        const tracking::TargetReport* report = reports[i];
+        const PageReport* report = reports[i];
         const TargetStatus status = report != nullptr ? report->status : TargetStatus::NoPose;
-
-        page.sight.reset();
-        const cv::Size size = i < shot.pageSizes.size() ? shot.pageSizes[i] : cv::Size();
-        if (report != nullptr && Found(status) && size.width > 0) {
-            // From page pixels to page widths.
-            const double width = size.width;
-            const cv::Matx33d h = report->pose.homography * cv::Matx33d::diag({width, width, 1.0});
-            PageHomography homography;
-            for (int k = 0; k < 9; ++k) homography[static_cast<std::size_t>(k)] = h.val[k];
-            page.sight = SightOfPage(
-                homography, lens, static_cast<float>(size.height) / static_cast<float>(size.width));
-        }
+        // A limited view is not drawn on, whatever pose it had.
+        page.sight = report != nullptr && Found(status) ? report->sight : std::nullopt;
 
         // Buttons follow the tracker while the page is posed; a page out of sight has nothing
         // covered; a limited view cannot tell, so the buttons stay as they were.

@@ -13,7 +13,6 @@
 #include "core/Ref.h"
 #include "core/Tracking.h"
 #include "desktop/camera/CameraFeed.h"
-#include "desktop/camera/CameraPose.h"
 #include "desktop/camera/ScenePages.h"
 
 namespace arbook {

@@ -1,6 +1,7 @@
 #include "desktop/renderer/OffscreenCanvas.h"
 
 #include <QOpenGLFunctions>
+#include <QSysInfo>
 
 #include <string>
 
@@ -44,15 +45,19 @@ void OffscreenCanvas::Finish() {
 }
 
 QImage OffscreenCanvas::Read() {
-    // In the framebuffer's own order of bytes (red, green, blue, alpha), which the software
-    // renderer copies out as they are, where another order is a conversion pixel by pixel; GL's
-    // rows go up.
-    QImage image(width_, height_, QImage::Format_RGBA8888_Premultiplied);
-    QOpenGLFunctions& gl = *context_.functions();
+    // Read straight into the layout a painter lays without converting (BGRA bytes are ARGB32 in
+    // a little-endian word): Qt's own read gives RGBA, which the window's painter converted whole
+    // at every frame, on a pool of threads, one for every core, woken each time.
+    if (context_.isOpenGLES() || QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+        return framebuffer_->toImage();
+    QImage image(width_, height_, QImage::Format_ARGB32_Premultiplied);
     framebuffer_->bind();
+    QOpenGLFunctions& gl = *context_.functions();
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl.glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
-    return std::move(image).mirrored();
+    gl.glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, image.bits());
+    // OpenGL's rows go from the bottom up.
+    image.mirror(false, true);
+    return image;
 }
 
 }  // namespace arbook

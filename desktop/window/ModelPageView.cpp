@@ -5,6 +5,7 @@
 #include <QOpenGLFunctions>
 #include <QPainter>
 #include <QPolygonF>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <glm/mat4x4.hpp>
@@ -58,8 +59,8 @@ QPoint Corner(const QRectF& page) {
 }  // namespace
 
 QTransform ModelPageView::PageToWindow(const QRectF& page) const {
-    if (failed_ || !pageToCanvas_) return flat_.PageToWindow(page);
-    return *pageToCanvas_ * QTransform::fromTranslate(Corner(page).x(), Corner(page).y());
+    if (failed_ || current_ == nullptr || !current_->pageToCanvas) return flat_.PageToWindow(page);
+    return *current_->pageToCanvas * QTransform::fromTranslate(Corner(page).x(), Corner(page).y());
 }
 
 ModelPageView::ModelPageView(std::filesystem::path bundle, Logger& log)
@@ -72,12 +73,9 @@ ModelPageView::~ModelPageView() {
 void ModelPageView::Release() {
     // The renderer's GL objects go while their context is current.
     if (canvas_) canvas_->Bind();
-    renderer_.reset();
+    pages_.clear();
+    current_ = nullptr;
     canvas_.reset();
-    shownModel_.clear();
-    shownPicture_ = 0;
-    last_ = {};
-    lastImage_ = {};
 }
 
 bool ModelPageView::Ready(int width, int height) {
@@ -85,20 +83,39 @@ bool ModelPageView::Ready(int width, int height) {
     if (canvas_ && canvas_->Width() == width && canvas_->Height() == height) return true;
     Release();
     auto canvas = OffscreenCanvas::Create(width, height);
-    if (canvas) {
-        canvas_ = *std::move(canvas);
-        canvas_->Bind();
+    if (!canvas) {
+        log_.Error("virtual page: no 3D drawing (" + canvas.Error() + "); the page is drawn flat");
+        failed_ = true;
+        return false;
     }
-    auto renderer = canvas_ ? PageRenderer::Create() : Failure(canvas.Errors());
+    canvas_ = *std::move(canvas);
+    return true;
+}
+
+ModelPageView::PageState* ModelPageView::StateFor(const QImage& picture) {
+    const qint64 key = picture.cacheKey();
+    if (auto found = pages_.find(key); found != pages_.end()) return &found->second;
+    canvas_->Bind();
+    auto renderer = PageRenderer::Create();
     if (!renderer) {
         log_.Error("virtual page: no 3D drawing (" + renderer.Error() +
                    "); the page is drawn flat");
         Release();
         failed_ = true;
-        return false;
+        return nullptr;
     }
-    renderer_ = *std::move(renderer);
-    return true;
+    // The page drawn longest ago makes room.
+    if (pages_.size() >= kKeptPages) {
+        auto oldest = std::min_element(
+            pages_.begin(), pages_.end(),
+            [](const auto& a, const auto& b) { return a.second.drawn < b.second.drawn; });
+        if (current_ == &oldest->second) current_ = nullptr;
+        pages_.erase(oldest);
+    }
+    PageState& state = pages_[key];
+    state.renderer = *std::move(renderer);
+    if (!picture.isNull()) state.renderer->SetPage(ToTexture(picture));
+    return &state;
 }
 
 const OrganModel* ModelPageView::ModelAt(const std::string& path) {
@@ -122,6 +139,13 @@ void ModelPageView::Draw(QPainter& painter, const QRectF& page, const PageDrawin
         flat_.Draw(painter, page, drawing);
         return;
     }
+    PageState* state = StateFor(drawing.picture);
+    if (state == nullptr) {
+        flat_.Draw(painter, page, drawing);
+        return;
+    }
+    current_ = state;
+    state->drawn = ++draws_;
     const ModelOnPage* model = drawing.models.empty() ? nullptr : &drawing.models.front();
     Shown now{width, height, drawing.picture.cacheKey(), {}, {}, {}, drawing.camera.has_value()};
     if (model != nullptr) {
@@ -134,23 +158,20 @@ void ModelPageView::Draw(QPainter& painter, const QRectF& page, const PageDrawin
         now.view = drawing.camera->camera.view;
         now.projection = drawing.camera->camera.projection;
     }
-    if (now == last_ && !lastImage_.isNull()) {
-        painter.drawImage(Corner(page), lastImage_);
+    if (now == state->last && !state->image.isNull()) {
+        LayPicture(painter, Corner(page), state->image);
         if (!drawing.camera) FlatPageView::DrawPrints(painter, drawing, PageToWindow(page));
         return;
     }
     canvas_->Bind();
-    if (!drawing.picture.isNull() && drawing.picture.cacheKey() != shownPicture_) {
-        renderer_->SetPage(ToTexture(drawing.picture));
-        shownPicture_ = drawing.picture.cacheKey();
-    }
+    PageRenderer& renderer = *state->renderer;
     // A page carries one organ; a model the bundle could not give is drawn as no model at all.
     const OrganModel* organ = model != nullptr ? ModelAt(model->file.path) : nullptr;
     std::vector<std::string_view> visible;
     if (organ != nullptr) {
-        if (shownModel_ != model->file.path) {
-            renderer_->SetModel(*organ);
-            shownModel_ = model->file.path;
+        if (state->model != model->file.path) {
+            renderer.SetModel(*organ);
+            state->model = model->file.path;
         }
         for (const PagePiece& piece : model->pieces)
             if (piece.shown) visible.push_back(piece.name);
@@ -158,7 +179,7 @@ void ModelPageView::Draw(QPainter& painter, const QRectF& page, const PageDrawin
     PageFrame frame;
     frame.width = width;
     frame.height = height;
-    frame.camera = renderer_->VirtualCamera(width, height);
+    frame.camera = renderer.VirtualCamera(width, height);
     if (model != nullptr) frame.orientation = model->orientation;
     frame.visiblePieces = visible;
     if (drawing.camera) {
@@ -169,13 +190,14 @@ void ModelPageView::Draw(QPainter& painter, const QRectF& page, const PageDrawin
         gl.glClearColor(0, 0, 0, 0);
         gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    renderer_->Draw(frame);
+    renderer.Draw(frame);
     if (!drawing.camera)
-        pageToCanvas_ = PageToCanvas(frame.camera, width, height, PageAspect(drawing.picture));
+        state->pageToCanvas =
+            PageToCanvas(frame.camera, width, height, PageAspect(drawing.picture));
     canvas_->Finish();
-    lastImage_ = canvas_->Read();
-    last_ = std::move(now);
-    painter.drawImage(Corner(page), lastImage_);
+    state->image = canvas_->Read();
+    state->last = std::move(now);
+    LayPicture(painter, Corner(page), state->image);
     if (!drawing.camera) FlatPageView::DrawPrints(painter, drawing, PageToWindow(page));
 }
 

@@ -40,6 +40,13 @@ QPolygonF EllipseOutline(const QRectF& rect) {
 
 }  // namespace
 
+void LayPicture(QPainter& painter, QPoint at, const QImage& picture) {
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(at, picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
 QRectF PrintRect(const ButtonArea& area) {
     return {area.x, area.y, area.width, area.height};
 }

@@ -5,6 +5,7 @@
 // rectangle; the 3D renderer and the flat drawing below are two page views.
 
 #include <QImage>
+#include <QPoint>
 #include <QRectF>
 #include <QTransform>
 #include <optional>
@@ -18,6 +19,11 @@
 class QPainter;
 
 namespace arbook {
+
+// Lays a picture that already has the size it is drawn at, at a whole pixel, without smoothing,
+// which changes no pixel there: with it, Qt blends a large picture on its pool of threads, one
+// for every core, all woken at every frame for less than a millisecond of work.
+void LayPicture(QPainter& painter, QPoint at, const QImage& picture);
 
 // A page's height over its width: its picture's, or an A4 sheet's where it has none.
 double PageAspect(const QImage& picture);

@@ -202,7 +202,7 @@ class UiPainter final : public UiVisitor {
                 painter_.setOpacity(image.GetColor().a);
                 // Laid at whole pixels, already at its size: nothing is scaled while it is drawn.
                 const QRect pixels = rect.toAlignedRect();
-                painter_.drawImage(pixels.topLeft(), renderer_.Sized(picture, rect));
+                LayPicture(painter_, pixels.topLeft(), renderer_.Sized(picture, rect));
                 painter_.restore();
                 return;
             }
@@ -464,8 +464,13 @@ QRectF SceneRenderer::ScrollBarTrack(const QRectF& list) {
 const QImage& SceneRenderer::Picture(const std::string& path) {
     auto found = pictures_.find(path);
     if (found != pictures_.end()) return found->second;
+    if (auto before = picturesBefore_.extract(path))
+        return pictures_.insert(std::move(before)).position->second;
     QImage picture(QString::fromStdString((bundle_ / path).string()));
-    if (picture.isNull()) log_.Error("picture " + path + " cannot be read; drawn as its colour");
+    if (picture.isNull()) {
+        log_.Error("picture " + path + " cannot be read; drawn as its colour");
+        unreadable_.insert(path);
+    }
     return pictures_.emplace(path, std::move(picture)).first->second;
 }
 
@@ -478,6 +483,8 @@ const QImage& SceneRenderer::Tinted(const std::string& path, Color color) {
     const auto key = std::pair(path, tint.rgb());
     auto found = tinted_.find(key);
     if (found != tinted_.end()) return found->second;
+    if (auto before = tintedBefore_.extract(key))
+        return tinted_.insert(std::move(before)).position->second;
     QImage out = picture.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < out.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
@@ -718,6 +725,10 @@ DrawnFrame SceneRenderer::Draw(QPainter& painter, QSizeF window, const SceneGrap
         sizedScale_ = fit.scale;
     }
     sizedBefore_ = std::exchange(sized_, {});
+    picturesBefore_ = std::exchange(pictures_, {});
+    tintedBefore_ = std::exchange(tinted_, {});
+    // One that cannot be read stays, so that it is said once.
+    for (const std::string& path : unreadable_) Picture(path);
 
     std::vector<ShownPage> pages = ShownPages(scenePages);
     for (const ShownPage& page : pages) frame.targets.emplace_back(page.target);
@@ -729,11 +740,12 @@ DrawnFrame SceneRenderer::Draw(QPainter& painter, QSizeF window, const SceneGrap
     }
     // The virtual pages lie under the UI, where a camera's picture would be.
     for (ShownPage& page : pages) {
+        // A page taken away shows nothing, and nothing printed on it can be covered; its picture
+        // (a printed page, megabytes) is not even read.
+        if (!Found(page.target->Status())) continue;
         const std::string& path = page.target->Page().path;
         if (!path.empty()) page.drawing.picture = Picture(path);
         const QRectF rect = ToQRect(ToWindow(PageRect(page.drawing.picture), fit));
-        // A page taken away shows nothing, and nothing printed on it can be covered.
-        if (!Found(page.target->Status())) continue;
         pageView_->Draw(painter, rect, page.drawing);
         frame.modelArea |= rect;
         // A printed button is pressed where it is drawn, on the page as the reader sees it.

@@ -10,6 +10,7 @@
 #include <QString>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -134,7 +135,9 @@ class SceneRenderer {
     static LabelSetting SetLabel(const Label& label, const CanvasFit& fit);
     // Where a scroll list that holds more than it shows draws its bar: along its right edge.
     static QRectF ScrollBarTrack(const QRectF& list);
-    // A picture of the bundle, read once; a null image when it cannot be read (logged once).
+    // A picture of the bundle, read once and kept while it is drawn frame after frame (a scene's
+    // pictures go with it: a printed page alone is megabytes); a null image when it cannot be
+    // read (logged once). What it returns lasts until the next frame is drawn.
     const QImage& Picture(const std::string& path);
 
   private:
@@ -152,8 +155,10 @@ class SceneRenderer {
     Logger& log_;
     PageView* pageView_;
     const CameraPicture* camera_ = nullptr;
-    std::map<std::string, QImage> pictures_;
-    std::map<std::pair<std::string, QRgb>, QImage> tinted_;
+    // Those of this frame, and those of the last one, which go unless drawn again.
+    std::map<std::string, QImage> pictures_, picturesBefore_;
+    std::map<std::pair<std::string, QRgb>, QImage> tinted_, tintedBefore_;
+    std::set<std::string> unreadable_;
     // Keyed by the picture's cache key and where it is drawn within whole pixels: those of this
     // frame, and those of the last one, which go unless drawn again; all go when the window's
     // scale changes.

@@ -14,7 +14,7 @@ namespace {
 // Frames of `in` (inChannels each) with outChannels each: a mono target takes the mean of the
 // channels, a mono file is copied to every channel, and otherwise channel c takes c modulo the
 // file's count.
-std::vector<float> MapChannels(const std::vector<float>& in, std::size_t frames, int inChannels,
+std::vector<float> MapChannels(std::vector<float> in, std::size_t frames, int inChannels,
                                int outChannels) {
     const auto inCount = static_cast<std::size_t>(inChannels);
     const auto outCount = static_cast<std::size_t>(outChannels);
@@ -50,12 +50,21 @@ std::vector<float> Resample(const std::vector<float>& in, std::size_t frames, in
     const auto to = static_cast<std::uint64_t>(toRate);
     const std::size_t outFrames = ResampledFrames(frames, fromRate, toRate);
     std::vector<float> out(outFrames * count);
+    // Output frame k lies at k * from / to file frames: whole frames `whole` and `part` / `to`
+    // of one, stepped along without a division per frame (a minute of music is millions).
+    std::uint64_t whole = 0, part = 0;
+    const std::uint64_t stepWhole = from / to, stepPart = from % to;
     for (std::size_t frame = 0; frame < outFrames; ++frame) {
-        const std::uint64_t position = frame * from;
-        const auto index = std::min(static_cast<std::size_t>(position / to), frames - 1);
+        const auto index = std::min(static_cast<std::size_t>(whole), frames - 1);
         const std::size_t next = std::min(index + 1, frames - 1);
         const auto fraction =
-            static_cast<float>(static_cast<double>(position % to) / static_cast<double>(to));
+            static_cast<float>(static_cast<double>(part) / static_cast<double>(to));
+        whole += stepWhole;
+        part += stepPart;
+        if (part >= to) {
+            part -= to;
+            ++whole;
+        }
         for (std::size_t c = 0; c < count; ++c) {
             const float a = in[index * count + c];
             const float b = in[next * count + c];
@@ -93,7 +102,7 @@ std::unique_ptr<DecodedClip> ClipCache::Decode(std::string_view path) {
     clip->path = name;
     clip->seconds = static_cast<double>(file.frames) / static_cast<double>(file.rate);
     std::vector<float> samples =
-        MapChannels(file.samples, file.frames, file.channels, format_.channels);
+        MapChannels(std::move(file.samples), file.frames, file.channels, format_.channels);
     if (file.frames > 0 && file.rate != format_.rate) {
         clip->samples = Resample(samples, file.frames, format_.channels, file.rate, format_.rate);
         clip->frames = ResampledFrames(file.frames, file.rate, format_.rate);

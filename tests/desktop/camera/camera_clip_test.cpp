@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "core/CanvasLayout.h"
-#include "desktop/camera/CameraPose.h"
+#include "desktop/camera/feed/CameraPose.h"
 #include "desktop/window/SceneRenderer.h"
 #include "tests/desktop/camera/PageClip.h"
 #include "tests/support/TempFolder.h"
@@ -376,10 +376,12 @@ TEST(CameraClip, ACameraThatCannotOpenIsOneLineAndTheVirtualPageStandsIn) {
     std::ofstream(text) << "not a video\n";
     const fs::path script = work.Path() / "look.script";
     std::ofstream(script) << "frames 10\ndump\n";
+    const fs::path noModule = work.Path() / "gone.so";
     const struct {
         const char* name;
         std::string camera;
         std::string line;
+        std::string environment = {};
     } cases[] = {
         {"no such file", (work.Path() / "gone.avi").string(),
          "camera: " + (work.Path() / "gone.avi").string() +
@@ -387,12 +389,18 @@ TEST(CameraClip, ACameraThatCannotOpenIsOneLineAndTheVirtualPageStandsIn) {
         {"not a video", text.string(),
          "camera: the video file " + text.string() + " cannot be played"},
         {"no such device", "63", "camera: the video device /dev/video63 cannot be opened"},
+        // What reads and tracks the pictures is loaded with the first camera: without it, no
+        // camera opens, whatever it is.
+        {"no camera module", text.string(),
+         "camera: its module cannot be loaded (" + noModule.string() +
+             ": cannot open shared object file: No such file or directory)",
+         "ARBOOK_CAMERA_MODULE=" + noModule.string() + " "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string command =
-            Program() + " run --camera " + c.camera + " --script " + script.string() +
-            " --content " + bundle.folder.Path().string() + " --data " +
+            "env " + c.environment + Program() + " run --camera " + c.camera + " --script " +
+            script.string() + " --content " + bundle.folder.Path().string() + " --data " +
             (work.Path() / "data").string() + " --offline >" + (work.Path() / "out").string() +
             " 2>" + (work.Path() / "err").string();
         ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(work.Path() / "err");

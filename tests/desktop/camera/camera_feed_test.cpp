@@ -8,13 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "desktop/camera/CameraPose.h"
+#include "desktop/camera/feed/CameraPose.h"
 #include "tests/desktop/camera/PageClip.h"
 #include "tests/support/TempFolder.h"
 
@@ -91,7 +92,7 @@ TEST(CameraFeed, AFileTracksThePictureDueAtEachFrameAndSeesThePageAndTheFingerOn
         ASSERT_EQ(NumberOf(shot->picture), due) << "the picture due is the one tracked";
         ASSERT_EQ(shot->pages, pages);
         ASSERT_EQ(shot->reports.size(), 1u);
-        const tracking::TargetReport& report = shot->reports[0];
+        const PageReport& report = shot->reports[0];
         const auto n = static_cast<std::size_t>(due);
         const bool posed = report.status == TargetStatus::Tracked;
         if (due < 6) {
@@ -101,12 +102,15 @@ TEST(CameraFeed, AFileTracksThePictureDueAtEachFrameAndSeesThePageAndTheFingerOn
         ++inView;
         if (!posed) continue;
         ++tracked;
+        ASSERT_TRUE(report.sight.has_value()) << "a tracked page is seen from in front of it";
         // Where the tracker puts the page's corners, against where the clip drew them.
-        const double width = shot->pageSizes.at(0).width;
+        const std::array<float, 9>& seen = report.sight->pose.homography;
+        const cv::Matx33d pageToPicture(seen[0], seen[1], seen[2], seen[3], seen[4], seen[5],
+                                        seen[6], seen[7], seen[8]);
         double off = 0;
         for (const cv::Point2d corner : {cv::Point2d(0, 0), cv::Point2d(1, 0),
                                          cv::Point2d(1, clip.aspect), cv::Point2d(0, clip.aspect)})
-            off += cv::norm(test::Through(report.pose.homography, corner * width) -
+            off += cv::norm(test::Through(pageToPicture, corner) -
                             test::Through(clip.homographies[n], corner)) /
                    4;
         EXPECT_LT(off, 6) << "mean corner error in pixels";

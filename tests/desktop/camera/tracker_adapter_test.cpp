@@ -16,7 +16,6 @@ namespace arbook {
 namespace {
 
 using nlohmann::json;
-using tracking::TargetReport;
 using Status = TargetStatus;
 
 json Print(const std::string& name, double y) {
@@ -56,21 +55,17 @@ struct Heard {
 };
 
 // A page seen straight on, filling the middle of a 640x480 picture.
-TargetReport Report(std::size_t target, Status status, std::vector<bool> covered) {
-    TargetReport report;
-    report.target = target;
-    report.status = status;
-    report.covered = std::move(covered);
-    report.pose.homography = cv::Matx33d(0.3, 0, 170, 0, 0.3, 30, 0, 0, 1);
-    return report;
+PageReport Report(std::size_t target, Status status, std::vector<bool> covered) {
+    CameraSight sight;
+    sight.pose.homography = {300, 0, 170, 0, 300, 30, 0, 0, 1};
+    return {target, status, std::move(covered), sight};
 }
 
-CameraShot Shot(std::uint64_t pages, std::vector<TargetReport> reports) {
+CameraShot Shot(std::uint64_t pages, std::vector<PageReport> reports) {
     CameraShot shot;
     shot.picture = QImage(640, 480, QImage::Format_RGB888);
     shot.pages = pages;
     shot.reports = std::move(reports);
-    shot.pageSizes = {cv::Size(1000, 1414), cv::Size(1000, 1414)};
     return shot;
 }
 
@@ -121,7 +116,7 @@ TEST_F(TrackerAdapterTest, EachStatusChangeAndEachPressAndReleaseIsHeardOnce) {
     using Lines = std::vector<std::string>;
     const struct Step {
         const char* name;
-        std::vector<TargetReport> reports;
+        std::vector<PageReport> reports;
         Lines heard;
     } steps[] = {
         {"nothing seen", {Report(0, Status::NoPose, {false, false})}, {}},
@@ -164,9 +159,7 @@ TEST_F(TrackerAdapterTest, APageInViewHasASightAndTheEngineItsPose) {
     Apply(Shot(7, {Report(0, Status::Tracked, {false, false})}));
     const CameraSight* sight = adapter_.SightOf(*page_);
     ASSERT_NE(sight, nullptr);
-    // Page pixels of a page 1000 wide became page widths.
-    EXPECT_NEAR(sight->pose.homography[0], 300, 1e-3);
-    EXPECT_NEAR(sight->pose.homography[2], 170, 1e-3);
+    EXPECT_EQ(sight->pose.homography[0], 300);
     EXPECT_EQ(page_->Pose(), sight->pose) << "the engine keeps the pose of the change";
     EXPECT_EQ(adapter_.SightOf(*other_), nullptr);
 

@@ -1,4 +1,4 @@
-#include "desktop/camera/CameraPose.h"
+#include "desktop/camera/feed/CameraPose.h"
 
 #include <cmath>
 #include <opencv2/core.hpp>

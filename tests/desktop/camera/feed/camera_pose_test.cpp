@@ -1,7 +1,7 @@
 // The camera's pose from the page's homography: the model's world, seen through the view and the
 // projection made from it, lands where a real camera with that pose would put it.
 
-#include "desktop/camera/CameraPose.h"
+#include "desktop/camera/feed/CameraPose.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,7 @@
 #include <array>
 #include <optional>
 
-#include "core/Tracking.h"
-#include "desktop/renderer/PageCamera.h"
+#include "desktop/camera/CameraFeed.h"
 
 namespace arbook {
 
@@ -24,13 +23,8 @@ struct CameraLens {
     static CameraLens Typical(int width, int height);
 };
 
-// The page seen by the camera: the page renderer's camera (its world has the page in y = 0, one
-// unit wide, its top edge towards -z) and the engine's pose. None when the homography cannot be
+// The page seen through the lens (CameraSight, CameraFeed.h). None when the homography cannot be
 // a view of the page from in front of it.
-struct CameraSight {
-    PageCamera camera;
-    TargetPose pose;
-};
 std::optional<CameraSight> SightOfPage(const PageHomography& pageToPicture, const CameraLens& lens,
                                        float pageAspect);
 
