@@ -52,7 +52,7 @@ struct PageTracker::Impl {
     std::size_t nextSought = 0;  // which unseen page a pass beside a followed one looks for
 
     bool DetectionDue(const cv::Mat& gray, bool anyFollowed);
-    TargetReport Report(std::size_t index, const cv::Mat& gray,
+    TargetReport Report(std::size_t index, const cv::Mat& gray, const cv::Mat& frame,
                         const std::optional<cv::Matx33d>& found);
 };
 
@@ -108,7 +108,7 @@ std::size_t PageTracker::AddTarget(TargetPage page) {
     }
     Impl::Target target{page.name, PageFinder(gray), {}};
     for (const PrintedButton& button : page.buttons)
-        target.buttons.emplace_back(gray, button.area, impl_->options);
+        target.buttons.emplace_back(page.page, button.area, impl_->options);
     impl_->targets.push_back(std::move(target));
     return impl_->targets.size() - 1;
 }
@@ -158,7 +158,7 @@ std::vector<TargetReport> PageTracker::Process(const cv::Mat& frame) {
     std::vector<TargetReport> reports;
     reports.reserve(impl.targets.size());
     for (std::size_t i = 0; i < impl.targets.size(); ++i)
-        reports.push_back(impl.Report(i, gray, found[i]));
+        reports.push_back(impl.Report(i, gray, frame, found[i]));
     return reports;
 }
 
@@ -171,7 +171,7 @@ bool PageTracker::Impl::DetectionDue(const cv::Mat& gray, bool anyFollowed) {
     return fruitlessView.empty() || ViewChanged(fruitlessView, Thumbnail(gray));
 }
 
-TargetReport PageTracker::Impl::Report(std::size_t index, const cv::Mat& gray,
+TargetReport PageTracker::Impl::Report(std::size_t index, const cv::Mat& gray, const cv::Mat& frame,
                                        const std::optional<cv::Matx33d>& found) {
     Target& target = targets[index];
     TargetReport report;
@@ -217,7 +217,7 @@ TargetReport PageTracker::Impl::Report(std::size_t index, const cv::Mat& gray,
         ButtonJudge& button = target.buttons[b];
         if (report.status == TargetStatus::Tracked) {
             if (button.Judgeable() && button.InView(frameSize, target.homography)) {
-                button.Update(button.Occlusion(gray, target.homography));
+                button.Update(button.Occlusion(frame, target.homography));
             } else {
                 button.Reset();
             }
