@@ -7,7 +7,6 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/video/tracking.hpp>
 
-#include "tracking/HammingMatch.h"
 #include "tracking/Pose.h"
 
 namespace arbook::tracking {
@@ -16,9 +15,6 @@ namespace {
 constexpr double kWorkingWidth = 400.0;  // about the widest a page shows in a 640x480 frame
 constexpr int kLevels = 4;
 constexpr int kPointsPerLevel = 100;
-constexpr int kMinAgreeing = 12;
-constexpr int kMaxHammingDistance = 64;
-constexpr float kRatio = 0.8f;
 
 // The simulated views: tilt factor (1 / cos of the tilt) and the direction of the tilt. A
 // feature squeezed to half its width by a 60 degree tilt no longer matches its straight view,
@@ -51,6 +47,24 @@ cv::Mat HighPass(const cv::Mat& image, double gain) {
     cv::Mat out;
     cv::addWeighted(image, gain, local, -gain, 128.0, out);
     return out;
+}
+
+// The deviation of an image's fine detail (a band of a few pixels, above the sensor's noise) inside
+// a mask, kept clear of the mask's edge, where the page meets the desk.
+double FineDetail(const cv::Mat& image, const cv::Mat& mask) {
+    cv::Mat fine;
+    cv::Mat coarse;
+    cv::GaussianBlur(image, fine, cv::Size(), 1.0);
+    cv::blur(image, coarse, cv::Size(9, 9));
+    cv::Mat band;
+    cv::subtract(fine, coarse, band, cv::noArray(), CV_32F);
+    cv::Mat inner;
+    cv::erode(mask, inner, cv::Mat(), cv::Point(-1, -1), 6);
+    if (cv::countNonZero(inner) == 0) inner = mask;
+    cv::Scalar mean;
+    cv::Scalar deviation;
+    cv::meanStdDev(band, mean, deviation, inner);
+    return deviation[0];
 }
 
 // The page's views span eight scales, from its working width down to about a quarter of it; a frame
@@ -147,57 +161,39 @@ PageFinder::PageFinder(const cv::Mat& gray)
     for (const View& view : kViews) AddView(working, view, featurePoints_, descriptors_);
 }
 
-std::optional<cv::Matx33d> PageFinder::Detect(const FrameFeatures& frame) const {
-    if (frame.descriptors.empty() || descriptors_.empty()) return std::nullopt;
-    const std::vector<Neighbours> candidates = NearestThree(frame.descriptors, descriptors_);
-    std::vector<cv::Point2f> from;
-    std::vector<cv::Point2f> to;
-    for (std::size_t q = 0; q < candidates.size(); ++q) {
-        const Neighbours& match = candidates[q];
-        if (match.index[0] < 0 || match.distance[0] > kMaxHammingDistance) continue;
-        const cv::Point2f best = featurePoints_[static_cast<std::size_t>(match.index[0])];
-        // The same spot of the page seen in another simulated view is no rival.
-        bool distinct = true;
-        for (std::size_t i = 1; i < match.index.size() && match.index[i] >= 0; ++i) {
-            const cv::Point2f other = featurePoints_[static_cast<std::size_t>(match.index[i])];
-            if (cv::norm(other - best) > 4.0) {
-                distinct = static_cast<float>(match.distance[0]) <
-                           kRatio * static_cast<float>(match.distance[i]);
-                break;
-            }
-        }
-        if (!distinct) continue;
-        from.push_back(best);
-        to.push_back(frame.keypoints[q].pt);
-    }
-    if (from.size() < static_cast<std::size_t>(kMinAgreeing)) return std::nullopt;
+std::optional<cv::Matx33d> PageFinder::Fit(const PageMatches& matches) const {
+    const std::vector<cv::Point2f>& from = matches.onPage;
+    const std::vector<cv::Point2f>& to = matches.inFrame;
+    if (from.size() < kMinAgreeing) return std::nullopt;
     std::vector<unsigned char> inliers;
     const cv::Mat found = cv::findHomography(from, to, cv::RANSAC, 4.0, inliers, 2000, 0.995);
-    if (found.empty() || cv::countNonZero(inliers) < kMinAgreeing) return std::nullopt;
+    if (found.empty() || cv::countNonZero(inliers) < static_cast<int>(kMinAgreeing))
+        return std::nullopt;
     const cv::Matx33d homography = cv::Matx33d(found) * FromResized(workingScale_).inv();
     if (!PlausibleQuad(ProjectCorners(homography, size_))) return std::nullopt;
     return homography;
 }
 
-std::optional<cv::Matx33d> PageFinder::Align(const cv::Mat& gray, const cv::Matx33d& guess,
-                                             bool detected) const {
-    const double share = detected ? 0.5 : 0.25;
-    const std::optional<cv::Matx33d> coarse = AlignOnce(gray, guess, 2, share);
+std::optional<Alignment> PageFinder::Align(const cv::Mat& gray, const cv::Matx33d& guess,
+                                           double agreeingShare) const {
+    const std::optional<Alignment> coarse = AlignOnce(gray, guess, 2, agreeingShare);
     if (!coarse) return std::nullopt;
     // After a larger move the picture was warped with the old perspective: once more from the
     // aligned one, for the finer result. A page that barely moved is already as fine.
     const std::vector<cv::Point2d> before = ProjectCorners(guess, size_);
-    const std::vector<cv::Point2d> after = ProjectCorners(*coarse, size_);
+    const std::vector<cv::Point2d> after = ProjectCorners(coarse->homography, size_);
     double moved = 0.0;
     for (std::size_t i = 0; i < before.size(); ++i)
         moved = std::max(moved, cv::norm(after[i] - before[i]));
     constexpr double kFineEnough = 3.0;
     if (moved < kFineEnough) return coarse;
-    return AlignOnce(gray, *coarse, 0, share);
+    std::optional<Alignment> fine = AlignOnce(gray, coarse->homography, 0, agreeingShare);
+    if (fine) fine->detail = coarse->detail;
+    return fine;
 }
 
-std::optional<cv::Matx33d> PageFinder::AlignOnce(const cv::Mat& gray, const cv::Matx33d& guess,
-                                                 int pyramidLevels, double agreeingShare) const {
+std::optional<Alignment> PageFinder::AlignOnce(const cv::Mat& gray, const cv::Matx33d& guess,
+                                               int pyramidLevels, double agreeingShare) const {
     const cv::Matx33d toFrame = guess * FromResized(workingScale_);
     const cv::Size2d working(levels_[0].image.cols, levels_[0].image.rows);
     const double scale = ApparentWidth(toFrame, working) / working.width;
@@ -218,7 +214,7 @@ std::optional<cv::Matx33d> PageFinder::AlignOnce(const cv::Mat& gray, const cv::
         source.push_back(p);
         predicted.emplace_back(static_cast<float>(at.x), static_cast<float>(at.y));
     }
-    if (source.size() < static_cast<std::size_t>(kMinAgreeing)) return std::nullopt;
+    if (source.size() < kMinAgreeing) return std::nullopt;
 
     constexpr int kReach = 24;  // room for the window and the motion since the guess
     cv::Rect roi = cv::boundingRect(predicted);
@@ -246,6 +242,8 @@ std::optional<cv::Matx33d> PageFinder::AlignOnce(const cv::Mat& gray, const cv::
     cv::meanStdDev(gray(roi), seenMean, seenDeviation, mask);
     constexpr double kContrast = 2.0;  // the detail of a dim frame, stretched
     const double gain = pictureDeviation[0] > 1.0 ? seenDeviation[0] / pictureDeviation[0] : 1.0;
+    const double detail =
+        FineDetail(gray(roi), mask) / std::max(1e-6, gain * FineDetail(picture, mask));
     picture = HighPass(picture, kContrast * gain);
     const cv::Mat seen = HighPass(gray(roi), kContrast);
 
@@ -264,11 +262,12 @@ std::optional<cv::Matx33d> PageFinder::AlignOnce(const cv::Mat& gray, const cv::
         from.push_back(source[i]);
         to.push_back(moved[i] + cv::Point2f(static_cast<float>(roi.x), static_cast<float>(roi.y)));
     }
-    if (from.size() < static_cast<std::size_t>(kMinAgreeing)) return std::nullopt;
+    if (from.size() < kMinAgreeing) return std::nullopt;
     std::vector<unsigned char> inliers;
     cv::Mat fitted = cv::findHomography(from, to, cv::RANSAC, 2.0, inliers, 500, 0.995);
     const int agreeing = fitted.empty() ? 0 : cv::countNonZero(inliers);
-    if (agreeing < kMinAgreeing || agreeing < agreeingShare * static_cast<double>(source.size()))
+    if (agreeing < static_cast<int>(kMinAgreeing) ||
+        agreeing < agreeingShare * static_cast<double>(source.size()))
         return std::nullopt;
     // Least squares over the agreeing points: RANSAC's pick of four is not the most precise.
     std::vector<cv::Point2f> inFrom;
@@ -282,7 +281,8 @@ std::optional<cv::Matx33d> PageFinder::AlignOnce(const cv::Mat& gray, const cv::
     if (fitted.empty()) return std::nullopt;
     const cv::Matx33d homography = cv::Matx33d(fitted) * FromResized(workingScale_).inv();
     if (!PlausibleQuad(ProjectCorners(homography, size_))) return std::nullopt;
-    return homography;
+    return Alignment{homography, static_cast<double>(agreeing) / static_cast<double>(source.size()),
+                     detail};
 }
 
 }  // namespace arbook::tracking

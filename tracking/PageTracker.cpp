@@ -1,5 +1,6 @@
 #include "tracking/PageTracker.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -7,6 +8,7 @@
 
 #include "tracking/ButtonJudge.h"
 #include "tracking/PageFinder.h"
+#include "tracking/PageIndex.h"
 #include "tracking/Pose.h"
 
 namespace arbook::tracking {
@@ -49,11 +51,13 @@ struct PageTracker::Impl {
     // last ran on in vain, to tell whether the view has changed since.
     int sinceDetection = 0;
     cv::Mat fruitlessView;
-    std::size_t nextSought = 0;  // which unseen page a pass beside a followed one looks for
+    PageIndex pageIndex;  // the features of every target's picture
 
     bool DetectionDue(const cv::Mat& gray, bool anyFollowed);
+    static std::optional<Alignment> Follow(const Target& target, const cv::Mat& gray);
+    static bool Sharp(const Target& target, const Alignment& found);
     TargetReport Report(std::size_t index, const cv::Mat& gray, const cv::Mat& frame,
-                        const std::optional<cv::Matx33d>& found);
+                        const std::optional<Alignment>& found);
 };
 
 namespace {
@@ -79,7 +83,48 @@ bool ViewChanged(const cv::Mat& before, const cv::Mat& now) {
     return largest > kChange;
 }
 
+// How far a followed page may settle from where its last motion predicted it and still be taken
+// on a quarter of its points: farther, and the alignment may have locked onto a stretch of the
+// page's own pattern beside it, which only a confirmation tells apart.
+constexpr double kSteadyCorrection = 8.0;  // frame pixels, at any corner
+// A page that moved more than this since the last frame is smeared over the exposure, and one whose
+// print shows less than this share of its picture's fine detail is blurred.
+constexpr double kSharpMotion = 4.0;  // frame pixels, at any corner
+constexpr double kSharpDetail = 0.6;
+// The pages a detection checks by their geometry, those most features match first: two pages in
+// view, and a look-alike beside each.
+constexpr std::size_t kCandidatesChecked = 4;
+
+double LargestCornerMove(const cv::Matx33d& from, const cv::Matx33d& to, cv::Size2d page) {
+    const std::vector<cv::Point2d> a = ProjectCorners(from, page);
+    const std::vector<cv::Point2d> b = ProjectCorners(to, page);
+    double largest = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i) largest = std::max(largest, cv::norm(b[i] - a[i]));
+    return largest;
+}
+
 }  // namespace
+
+// Following a page from where its motion puts it. Without a jump a quarter of its points will
+// do, as a hand may hide the rest; after a jump, or from a lost page's guess, the alignment must
+// be confirmed as a detection is.
+std::optional<Alignment> PageTracker::Impl::Follow(const Target& target, const cv::Mat& gray) {
+    const cv::Matx33d predicted = target.motion * target.homography;
+    std::optional<Alignment> aligned = target.finder.Align(gray, predicted, kFollowingShare);
+    if (!aligned || aligned->agreeing >= kConfirmingShare) return aligned;
+    const bool steady = target.lostFrames == 0 &&
+                        LargestCornerMove(predicted, aligned->homography, target.finder.Size()) <=
+                            kSteadyCorrection;
+    return steady ? aligned : std::nullopt;
+}
+
+// Sharp enough to judge what covers the print: the page barely moved since the last frame (the
+// motion since then is known only while it is followed) and its print keeps its detail.
+bool PageTracker::Impl::Sharp(const Target& target, const Alignment& found) {
+    if (found.detail < kSharpDetail) return false;
+    const cv::Matx33d before = target.motion.inv() * target.homography;
+    return LargestCornerMove(before, target.homography, target.finder.Size()) <= kSharpMotion;
+}
 
 PageTracker::PageTracker(TrackerOptions options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
@@ -109,6 +154,8 @@ std::size_t PageTracker::AddTarget(TargetPage page) {
     Impl::Target target{page.name, PageFinder(gray), {}};
     for (const PrintedButton& button : page.buttons)
         target.buttons.emplace_back(page.page, button.area, impl_->options);
+    impl_->pageIndex.Add(impl_->targets.size(), target.finder.FeaturePoints(),
+                         target.finder.Descriptors());
     impl_->targets.push_back(std::move(target));
     return impl_->targets.size() - 1;
 }
@@ -122,13 +169,13 @@ std::vector<TargetReport> PageTracker::Process(const cv::Mat& frame) {
     Impl& impl = *impl_;
     impl.detected = false;
     // Following a page from where it was is far cheaper than finding it afresh.
-    std::vector<std::optional<cv::Matx33d>> found(impl.targets.size());
+    std::vector<std::optional<Alignment>> found(impl.targets.size());
     bool anyFollowed = false;
     bool anyLooked = false;
     for (std::size_t i = 0; i < impl.targets.size() && !gray.empty(); ++i) {
         Impl::Target& target = impl.targets[i];
         if (target.posed && !impl.options.detectEveryFrame) {
-            found[i] = target.finder.Align(gray, target.motion * target.homography);
+            found[i] = Impl::Follow(target, gray);
             anyFollowed = anyFollowed || found[i].has_value();
         }
         anyLooked = anyLooked || !found[i];
@@ -136,19 +183,19 @@ std::vector<TargetReport> PageTracker::Process(const cv::Mat& frame) {
     if (anyLooked && !gray.empty() && impl.DetectionDue(gray, anyFollowed)) {
         impl.detected = true;
         const FrameFeatures features = FindFeatures(gray);
+        // Every page not followed is looked for at once, through the one index over all their
+        // features; the pages most of the frame's features match are checked one by one.
+        std::vector<bool> sought(impl.targets.size());
+        for (std::size_t i = 0; i < impl.targets.size(); ++i) sought[i] = !found[i];
         bool anyFound = false;
-        // Beside a followed page, a pass looks for one other page, each in turn: a second page
-        // coming into view waits a few passes, and no frame pays for a search of every page.
-        std::vector<std::size_t> sought;
-        for (std::size_t i = 0; i < impl.targets.size(); ++i)
-            if (!found[i]) sought.push_back(i);
-        if (anyFollowed && sought.size() > 1 && !impl.options.detectEveryFrame)
-            sought = {sought[impl.nextSought++ % sought.size()]};
-        for (const std::size_t i : sought) {
-            const PageFinder& finder = impl.targets[i].finder;
-            if (const std::optional<cv::Matx33d> rough = finder.Detect(features))
-                found[i] = finder.Align(gray, *rough, true);
-            anyFound = anyFound || found[i].has_value();
+        std::size_t checked = 0;
+        for (const PageMatches& candidate :
+             impl.pageIndex.Match(features, sought, PageFinder::kMinAgreeing)) {
+            if (checked++ == kCandidatesChecked) break;
+            const PageFinder& finder = impl.targets[candidate.page].finder;
+            if (const std::optional<cv::Matx33d> rough = finder.Fit(candidate))
+                found[candidate.page] = finder.Align(gray, *rough, kConfirmingShare);
+            anyFound = anyFound || found[candidate.page].has_value();
         }
         impl.sinceDetection = 0;
         impl.fruitlessView = anyFound || anyFollowed ? cv::Mat() : Thumbnail(gray);
@@ -172,16 +219,17 @@ bool PageTracker::Impl::DetectionDue(const cv::Mat& gray, bool anyFollowed) {
 }
 
 TargetReport PageTracker::Impl::Report(std::size_t index, const cv::Mat& gray, const cv::Mat& frame,
-                                       const std::optional<cv::Matx33d>& found) {
+                                       const std::optional<Alignment>& found) {
     Target& target = targets[index];
     TargetReport report;
     report.target = index;
     report.covered.assign(target.buttons.size(), false);
 
     if (found) {
-        target.motion = target.posed && target.lostFrames == 0 ? *found * target.homography.inv()
-                                                               : cv::Matx33d::eye();
-        target.homography = *found;
+        target.motion = target.posed && target.lostFrames == 0
+                            ? found->homography * target.homography.inv()
+                            : cv::Matx33d::eye();
+        target.homography = found->homography;
         target.posed = true;
         target.lostFrames = 0;
     } else if (target.posed && target.lostFrames < options.extendedFrames) {
@@ -209,13 +257,15 @@ TargetReport PageTracker::Impl::Report(std::size_t index, const cv::Mat& gray, c
         report.status = TargetStatus::Limited;
     } else {
         report.status = TargetStatus::Tracked;
+        report.confirmed = found->agreeing >= kConfirmingShare && Sharp(target, *found);
     }
 
-    // Buttons are judged only on a page seen well; a lost or doubtful page keeps their state
-    // until it is found again or given up, and a button out of the frame is released.
+    // Buttons are judged only on a confirmed, sharp pose: a blurred frame or a pose slipping off
+    // the page makes every button unlike its print. A lost, doubtful or blurred page keeps their
+    // state until it is seen well again or given up, and a button out of the frame is released.
     for (std::size_t b = 0; b < target.buttons.size(); ++b) {
         ButtonJudge& button = target.buttons[b];
-        if (report.status == TargetStatus::Tracked) {
+        if (report.confirmed) {
             if (button.Judgeable() && button.InView(frameSize, target.homography)) {
                 button.Update(button.Occlusion(frame, target.homography));
             } else {

@@ -44,6 +44,10 @@ struct TargetReport {
     TargetStatus status = TargetStatus::NoPose;
     TargetPose pose;            // meaningful unless status is NoPose
     std::vector<bool> covered;  // one per button, in the order of TargetPage::buttons
+    // Tracked this frame, the pose confirmed by half of the page's points in view, and the frame
+    // sharp there (the page barely moved since the last frame and its print keeps its detail): a
+    // pose on which what covers the print can be told from the print itself.
+    bool confirmed = false;
 };
 
 struct TrackerOptions {
