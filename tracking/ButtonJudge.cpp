@@ -148,17 +148,52 @@ void Sample(const cv::Mat& frame, const cv::Matx33d& windowToFrame, const cv::Ma
     }
 }
 
-// The page under the frame's light, and its least and most within a pixel.
-void Expect(const std::vector<cv::Mat>& page, const Light& light, std::vector<cv::Mat>& expected,
-            std::vector<cv::Mat>& low, std::vector<cv::Mat>& high) {
-    expected.resize(page.size());
-    low.resize(page.size());
-    high.resize(page.size());
-    for (std::size_t c = 0; c < page.size(); ++c) {
+// The page under the frame's light.
+std::vector<cv::Mat> Expect(const std::vector<cv::Mat>& page, const Light& light) {
+    std::vector<cv::Mat> expected(page.size());
+    for (std::size_t c = 0; c < page.size(); ++c)
         expected[c] = page[c] * light.gain[c] + light.offset[c];
-        cv::erode(expected[c], low[c], cv::Mat());
-        cv::dilate(expected[c], high[c], cv::Mat());
+    return expected;
+}
+
+// How far a pixel's colour lies from the page's there: from the nearest blend of the expected
+// colour and one a pixel away, so that a pose a fraction of a pixel off or a slightly blurred
+// frame still matches at the print's edges, while skin over an edge, of neither colour, does not.
+double Stray(const std::vector<cv::Mat>& seen, const std::vector<cv::Mat>& expected, int x, int y) {
+    const std::size_t channels = seen.size();
+    float f[3];
+    float e[3];
+    for (std::size_t c = 0; c < channels; ++c) {
+        f[c] = seen[c].at<float>(y, x);
+        e[c] = expected[c].at<float>(y, x);
     }
+    double best = 0;
+    for (std::size_t c = 0; c < channels; ++c) best += (f[c] - e[c]) * (f[c] - e[c]);
+    const int rows = seen[0].rows;
+    const int cols = seen[0].cols;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if ((dx == 0 && dy == 0) || x + dx < 0 || y + dy < 0 || x + dx >= cols ||
+                y + dy >= rows)
+                continue;
+            double along = 0;
+            double length = 0;
+            float d[3];
+            for (std::size_t c = 0; c < channels; ++c) {
+                d[c] = expected[c].at<float>(y + dy, x + dx) - e[c];
+                along += (f[c] - e[c]) * d[c];
+                length += d[c] * d[c];
+            }
+            const double t = length > 0 ? std::clamp(along / length, 0.0, 1.0) : 0.0;
+            double distance = 0;
+            for (std::size_t c = 0; c < channels; ++c) {
+                const double r = f[c] - e[c] - t * d[c];
+                distance += r * r;
+            }
+            best = std::min(best, distance);
+        }
+    }
+    return std::sqrt(best);
 }
 
 }  // namespace
@@ -259,12 +294,8 @@ ButtonJudge::Cover ButtonJudge::Occlusion(const cv::Mat& frame,
     cv::Mat valid;
     Sample(source, homography * near_.toPage, near_.inPage, seen, valid);
 
-    // The page as this frame should show it, and the least and most of it a pixel away, so
-    // that a pose a pixel off or a slightly blurred frame still matches at the print's edges.
-    std::vector<cv::Mat> expected;
-    std::vector<cv::Mat> low;
-    std::vector<cv::Mat> high;
-    Expect(page, light, expected, low, high);
+    // The page as this frame should show it.
+    const std::vector<cv::Mat> expected = Expect(page, light);
     double gray = 0;
     double offset = 0;
     const double weights[] = {0.114, 0.587, 0.299};
@@ -275,24 +306,12 @@ ButtonJudge::Cover ButtonJudge::Occlusion(const cv::Mat& frame,
     const double paper = gray * paper_ + offset;
 
     // How far the pixels around stray from the page: the sensor's noise.
-    std::vector<cv::Mat> aroundExpected;
-    std::vector<cv::Mat> aroundLow;
-    std::vector<cv::Mat> aroundHigh;
-    Expect(aroundPage, light, aroundExpected, aroundLow, aroundHigh);
+    const std::vector<cv::Mat> aroundExpected = Expect(aroundPage, light);
     std::vector<float> strays;
-    for (int y = 0; y < aroundValid.rows; ++y) {
-        for (int x = 0; x < aroundValid.cols; ++x) {
-            if (!aroundValid.at<uchar>(y, x)) continue;
-            float worst = 0;
-            for (std::size_t c = 0; c < page.size(); ++c) {
-                const float f = aroundSeen[c].at<float>(y, x);
-                const float lo = aroundLow[c].at<float>(y, x);
-                const float hi = aroundHigh[c].at<float>(y, x);
-                worst = std::max(worst, std::abs(f - std::clamp(f, lo, hi)));
-            }
-            strays.push_back(worst);
-        }
-    }
+    for (int y = 0; y < aroundValid.rows; ++y)
+        for (int x = 0; x < aroundValid.cols; ++x)
+            if (aroundValid.at<uchar>(y, x))
+                strays.push_back(static_cast<float>(Stray(aroundSeen, aroundExpected, x, y)));
     const double noise = 1.4826 * Median(strays);
     const double unlikeBy = std::max(8.0, 0.09 * paper) + 2.0 * noise;
 
@@ -312,14 +331,10 @@ ButtonJudge::Cover ButtonJudge::Occlusion(const cv::Mat& frame,
     for (int y = 0; y < kWindow; ++y) {
         for (int x = 0; x < kWindow; ++x) {
             if (!valid.at<uchar>(y, x)) continue;
-            double unlike = 0;
+            const double unlike = Stray(seen, expected, x, y);
             double luminance = 0;
-            for (std::size_t c = 0; c < page.size(); ++c) {
-                const float f = seen[c].at<float>(y, x);
-                const float near = std::clamp(f, low[c].at<float>(y, x), high[c].at<float>(y, x));
-                unlike = std::max(unlike, static_cast<double>(std::abs(f - near)));
-                luminance += (colour ? weights[c] : 1.0) * f;
-            }
+            for (std::size_t c = 0; c < page.size(); ++c)
+                luminance += (colour ? weights[c] : 1.0) * seen[c].at<float>(y, x);
             // Skin is darker than the paper; what is as bright is light on the page.
             if (luminance > paper - unlikeBy / 2) continue;
             if (!colour) {
