@@ -160,17 +160,25 @@ const std::vector<Condition>& Conditions() {
              course.add = Presses(page, random, 0.55, 0.6);
              return course;
          }},
-        {"fingertip, 45-60%, hand moving, blur",
+        {"fingertip, 45-60%, hand drifting (to 4 px a frame), blur 1.5-3 px",
          [](const TargetPage& page, std::mt19937& random) {
              Course course = Handheld(random);
-             course.sway = 0.05;
-             course.swayRate = 2.0;
+             course.sway = 0.03;
+             course.swayRate = 1.5;
              const auto presses = Presses(page, random, 0.45, 0.6);
              course.add = [presses](Scene& scene, int f) {
                  presses(scene, f);
                  scene.blurLength = 1.5 + 1.5 * std::abs(std::sin(f / 4.0));
                  scene.blurDegrees = 20.0 * f;
              };
+             return course;
+         }},
+        {"fingertip, 45-60%, hand shaking (to 9 px a frame)",
+         [](const TargetPage& page, std::mt19937& random) {
+             Course course = Handheld(random);
+             course.sway = 0.05;
+             course.swayRate = 2.0;
+             course.add = Presses(page, random, 0.45, 0.6);
              return course;
          }},
         {"glare moving over the buttons",
@@ -260,6 +268,8 @@ struct Tally {
     std::vector<int> pressFrames;
     std::vector<int> releaseFrames;
     std::vector<double> judgeMs;
+    int tracked = 0;    // frames
+    int confirmed = 0;  // of them, with a pose that may press
 };
 
 // A fingertip rests on the button: its pad over the centre, hiding a good part of the circle.
@@ -289,6 +299,8 @@ void RunClip(const TargetPage& page, const Course& course, int frames, std::uint
         if (course.add) course.add(scene, f);
         const synthetic::ColourFrame frame = synthetic::Film(camera, page.page, scene);
         const TargetReport report = tracker.Process(frame.image).at(0);
+        tally.tracked += report.status == TargetStatus::Tracked ? 1 : 0;
+        tally.confirmed += report.confirmed ? 1 : 0;
         for (std::size_t b = 0; b < count; ++b) {
             truth[b].push_back(Resting(synthetic::Covered(frame, page, b)));
             said[b].push_back(report.covered[b]);
@@ -384,10 +396,12 @@ int main(int argc, char** argv) {
         for (std::size_t p = 0; p < pages.size(); ++p)
             RunClip(pages[p], condition.course(pages[p], random), frames,
                     seed * 1000u + static_cast<std::uint32_t>(p), tally);
-        std::printf("| %s | %d | %s | %s (%d) | %s | %s |\n", condition.name.c_str(), tally.presses,
+        std::printf("| %s | %d | %s | %s (%d) | %s | %s | %s of %d tracked |\n",
+                    condition.name.c_str(), tally.presses,
                     Percent(tally.found, tally.presses).c_str(),
                     Percent(tally.right, tally.reported).c_str(), tally.reported,
-                    MeanMax(tally.pressFrames).c_str(), MeanMax(tally.releaseFrames).c_str());
+                    MeanMax(tally.pressFrames).c_str(), MeanMax(tally.releaseFrames).c_str(),
+                    Percent(tally.confirmed, tally.tracked).c_str(), tally.tracked);
         std::fflush(stdout);
         judgeMs.insert(judgeMs.end(), tally.judgeMs.begin(), tally.judgeMs.end());
     }

@@ -159,7 +159,9 @@ std::vector<cv::Mat> Expect(const std::vector<cv::Mat>& page, const Light& light
 // How far a pixel's colour lies from the page's there: from the nearest blend of the expected
 // colour and one a pixel away, so that a pose a fraction of a pixel off or a slightly blurred
 // frame still matches at the print's edges, while skin over an edge, of neither colour, does not.
-double Stray(const std::vector<cv::Mat>& seen, const std::vector<cv::Mat>& expected, int x, int y) {
+// A pixel within `enough` of the colour expected there is not looked at further.
+double Stray(const std::vector<cv::Mat>& seen, const std::vector<cv::Mat>& expected, int x, int y,
+             double enough) {
     const std::size_t channels = seen.size();
     float f[3];
     float e[3];
@@ -169,6 +171,7 @@ double Stray(const std::vector<cv::Mat>& seen, const std::vector<cv::Mat>& expec
     }
     double best = 0;
     for (std::size_t c = 0; c < channels; ++c) best += (f[c] - e[c]) * (f[c] - e[c]);
+    if (best <= enough * enough) return std::sqrt(best);
     const int rows = seen[0].rows;
     const int cols = seen[0].cols;
     for (int dy = -1; dy <= 1; ++dy) {
@@ -308,10 +311,10 @@ ButtonJudge::Cover ButtonJudge::Occlusion(const cv::Mat& frame,
     // How far the pixels around stray from the page: the sensor's noise.
     const std::vector<cv::Mat> aroundExpected = Expect(aroundPage, light);
     std::vector<float> strays;
-    for (int y = 0; y < aroundValid.rows; ++y)
-        for (int x = 0; x < aroundValid.cols; ++x)
+    for (int y = 0; y < aroundValid.rows; y += 2)
+        for (int x = 0; x < aroundValid.cols; x += 2)
             if (aroundValid.at<uchar>(y, x))
-                strays.push_back(static_cast<float>(Stray(aroundSeen, aroundExpected, x, y)));
+                strays.push_back(static_cast<float>(Stray(aroundSeen, aroundExpected, x, y, 0.0)));
     const double noise = 1.4826 * Median(strays);
     const double unlikeBy = std::max(8.0, 0.09 * paper) + 2.0 * noise;
 
@@ -331,7 +334,7 @@ ButtonJudge::Cover ButtonJudge::Occlusion(const cv::Mat& frame,
     for (int y = 0; y < kWindow; ++y) {
         for (int x = 0; x < kWindow; ++x) {
             if (!valid.at<uchar>(y, x)) continue;
-            const double unlike = Stray(seen, expected, x, y);
+            const double unlike = Stray(seen, expected, x, y, unlikeBy);
             double luminance = 0;
             for (std::size_t c = 0; c < page.size(); ++c)
                 luminance += (colour ? weights[c] : 1.0) * seen[c].at<float>(y, x);
@@ -425,12 +428,12 @@ ButtonJudge::Cover ButtonJudge::Occlusion(const cv::Mat& frame,
     return cover;
 }
 
-bool ButtonJudge::Update(const Cover& cover) {
+bool ButtonJudge::Update(const Cover& cover, bool mayPress) {
     bool argues = false;
     if (covered_) {
         argues = cover.centre <= releaseShare_;
     } else {
-        argues = !cover.whole && cover.fromOutside && cover.centre >= pressShare_ &&
+        argues = mayPress && !cover.whole && cover.fromOutside && cover.centre >= pressShare_ &&
                  cover.circle >= kMinCircle;
     }
     streak_ = argues ? streak_ + 1 : 0;

@@ -36,8 +36,9 @@ class ButtonJudge {
     // Whether the whole area, with a margin, is in the frame and large enough to judge.
     bool InView(cv::Size frame, const cv::Matx33d& homography) const;
 
-    // Takes one frame's judgement; returns the covered state after it.
-    bool Update(const Cover& cover);
+    // Takes one frame's judgement; returns the covered state after it. A frame that may not
+    // press (a blurred one, or a pose not confirmed) can still release.
+    bool Update(const Cover& cover, bool mayPress);
     // The button cannot be judged any more: it is released.
     void Reset();
     bool Covered() const { return covered_; }

@@ -260,14 +260,15 @@ TargetReport PageTracker::Impl::Report(std::size_t index, const cv::Mat& gray, c
         report.confirmed = found->agreeing >= kConfirmingShare && Sharp(target, *found);
     }
 
-    // Buttons are judged only on a confirmed, sharp pose: a blurred frame or a pose slipping off
-    // the page makes every button unlike its print. A lost, doubtful or blurred page keeps their
-    // state until it is seen well again or given up, and a button out of the frame is released.
+    // Buttons are pressed only on a confirmed, sharp pose: a blurred frame or a pose slipping off
+    // the page makes every button unlike its print, though a finger lifted still shows. A lost
+    // or doubtful page keeps their state until it is found again or given up, and a button out
+    // of the frame is released.
     for (std::size_t b = 0; b < target.buttons.size(); ++b) {
         ButtonJudge& button = target.buttons[b];
-        if (report.confirmed) {
+        if (report.status == TargetStatus::Tracked) {
             if (button.Judgeable() && button.InView(frameSize, target.homography)) {
-                button.Update(button.Occlusion(frame, target.homography));
+                button.Update(button.Occlusion(frame, target.homography), report.confirmed);
             } else {
                 button.Reset();
             }
