@@ -666,8 +666,8 @@ Clip ConditionClip(std::size_t pageIndex, const TargetPage& page, std::uint32_t 
     return clip;
 }
 
-// A printed page swept to and fro across the frame at a steady speed (its centre's pixels a
-// frame), smeared along its motion over half the frame's time.
+// A printed page held still for 10 frames, then swept to and fro across the frame at a steady
+// speed (its centre's pixels a frame), smeared along its motion over half the frame's time.
 Clip SweepClip(std::size_t pageIndex, const TargetPage& page, std::uint32_t seed, double speed) {
     auto camera = std::make_shared<synthetic::Camera>(kFrameSize, seed);
     std::mt19937 random(seed);
@@ -677,18 +677,20 @@ Clip SweepClip(std::size_t pageIndex, const TargetPage& page, std::uint32_t seed
     base.view.widthFraction = Uniform(random, 0.3, 0.4);
     base.view.centre.y = 0.5;
     base.blurLength = 0.0;
-    constexpr std::size_t kFrames = 60;
+    constexpr std::size_t kStill = 10;
+    constexpr std::size_t kFrames = 70;
     Clip clip;
     clip.page = pageIndex;
     clip.frames = kFrames;
     clip.frame = [camera, &page, base, speed](std::size_t f) {
         // To and fro between 0.3 and 0.7 of the frame's width.
         const double span = 0.4 * kFrameSize.width;
-        const double travelled = std::fmod(speed * static_cast<double>(f), 2.0 * span);
+        const double moving = f < kStill ? 0.0 : static_cast<double>(f - kStill);
+        const double travelled = std::fmod(speed * moving, 2.0 * span);
         const double x = travelled < span ? travelled : 2.0 * span - travelled;
         synthetic::Shot shot = base;
         shot.view.centre.x = 0.3 + x / kFrameSize.width;
-        shot.blurLength = speed / 2.0;
+        shot.blurLength = f < kStill ? 0.0 : speed / 2.0;
         shot.blurDegrees = 0.0;
         const synthetic::Frame frame = camera->Shoot(page.page, shot);
         TruthFrame truth;
