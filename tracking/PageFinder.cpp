@@ -54,8 +54,8 @@ cv::Mat HighPass(const cv::Mat& image, double gain) {
 double FineDetail(const cv::Mat& image, const cv::Mat& mask) {
     cv::Mat fine;
     cv::Mat coarse;
-    cv::GaussianBlur(image, fine, cv::Size(), 1.0);
-    cv::blur(image, coarse, cv::Size(9, 9));
+    cv::GaussianBlur(image, fine, cv::Size(), 0.7);
+    cv::blur(image, coarse, cv::Size(5, 5));
     cv::Mat band;
     cv::subtract(fine, coarse, band, cv::noArray(), CV_32F);
     cv::Mat inner;
@@ -65,6 +65,20 @@ double FineDetail(const cv::Mat& image, const cv::Mat& mask) {
     cv::Scalar deviation;
     cv::meanStdDev(band, mean, deviation, inner);
     return deviation[0];
+}
+
+// Blurs an image along a motion as a camera's exposure does.
+void Smear(cv::Mat& image, cv::Point2d along) {
+    const double length = cv::norm(along);
+    if (length < 1.5) return;
+    const int k = static_cast<int>(std::ceil(length)) | 1;
+    cv::Mat kernel = cv::Mat::zeros(k, k, CV_32F);
+    const cv::Point2d mid(k / 2, k / 2);
+    cv::line(kernel, cv::Point(cvRound((mid - along / 2).x), cvRound((mid - along / 2).y)),
+             cv::Point(cvRound((mid + along / 2).x), cvRound((mid + along / 2).y)), cv::Scalar(1.0),
+             1, cv::LINE_AA);
+    kernel /= cv::sum(kernel)[0];
+    cv::filter2D(image, image, -1, kernel);
 }
 
 // The page's views span eight scales, from its working width down to about a quarter of it; a frame
@@ -127,9 +141,23 @@ void AddView(const cv::Mat& working, View view, std::vector<cv::Point2f>& points
 }  // namespace
 
 FrameFeatures FindFeatures(const cv::Mat& gray) {
+    // A dim frame stretched to the whole range first: its corners' contrast would fall below what
+    // the detector takes for a corner. Stretched over the whole frame, its noise grows no more
+    // than its print.
+    cv::Mat even;
+    double darkest = 0.0;
+    double brightest = 0.0;
+    cv::minMaxLoc(gray, &darkest, &brightest);
+    constexpr double kDim = 160.0;  // gray levels between the frame's darkest and brightest
+    if (brightest - darkest < kDim) {
+        const double stretch = 255.0 / std::max(1.0, brightest - darkest);
+        gray.convertTo(even, CV_8U, stretch, -darkest * stretch);
+    } else {
+        even = gray;
+    }
     FrameFeatures features;
     Orb(1000, kFrameLevels)
-        ->detectAndCompute(gray, cv::noArray(), features.keypoints, features.descriptors);
+        ->detectAndCompute(even, cv::noArray(), features.keypoints, features.descriptors);
     return features;
 }
 
@@ -175,8 +203,8 @@ std::optional<cv::Matx33d> PageFinder::Fit(const PageMatches& matches) const {
 }
 
 std::optional<Alignment> PageFinder::Align(const cv::Mat& gray, const cv::Matx33d& guess,
-                                           double agreeingShare) const {
-    const std::optional<Alignment> coarse = AlignOnce(gray, guess, 2, agreeingShare);
+                                           double agreeingShare, cv::Point2d smear) const {
+    const std::optional<Alignment> coarse = AlignOnce(gray, guess, 2, agreeingShare, smear);
     if (!coarse) return std::nullopt;
     // After a larger move the picture was warped with the old perspective: once more from the
     // aligned one, for the finer result. A page that barely moved is already as fine.
@@ -187,13 +215,14 @@ std::optional<Alignment> PageFinder::Align(const cv::Mat& gray, const cv::Matx33
         moved = std::max(moved, cv::norm(after[i] - before[i]));
     constexpr double kFineEnough = 3.0;
     if (moved < kFineEnough) return coarse;
-    std::optional<Alignment> fine = AlignOnce(gray, coarse->homography, 0, agreeingShare);
+    std::optional<Alignment> fine = AlignOnce(gray, coarse->homography, 0, agreeingShare, smear);
     if (fine) fine->detail = coarse->detail;
     return fine;
 }
 
 std::optional<Alignment> PageFinder::AlignOnce(const cv::Mat& gray, const cv::Matx33d& guess,
-                                               int pyramidLevels, double agreeingShare) const {
+                                               int pyramidLevels, double agreeingShare,
+                                               cv::Point2d smear) const {
     const cv::Matx33d toFrame = guess * FromResized(workingScale_);
     const cv::Size2d working(levels_[0].image.cols, levels_[0].image.rows);
     const double scale = ApparentWidth(toFrame, working) / working.width;
@@ -244,6 +273,8 @@ std::optional<Alignment> PageFinder::AlignOnce(const cv::Mat& gray, const cv::Ma
     const double gain = pictureDeviation[0] > 1.0 ? seenDeviation[0] / pictureDeviation[0] : 1.0;
     const double detail =
         FineDetail(gray(roi), mask) / std::max(1e-6, gain * FineDetail(picture, mask));
+    // Detail is measured before the smear: it tells how sharp the frame is.
+    Smear(picture, smear);
     picture = HighPass(picture, kContrast * gain);
     const cv::Mat seen = HighPass(gray(roi), kContrast);
 

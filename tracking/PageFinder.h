@@ -48,8 +48,10 @@ class PageFinder {
 
     // Refines a homography close to the truth (a prediction, or a detection) by aligning the
     // page's picture with the frame; none when fewer than this share of its points in view agree.
+    // smear: how far the page moved while the frame was exposed, in frame pixels, which blurs the
+    // print along it; the picture is blurred alike before it is compared.
     std::optional<Alignment> Align(const cv::Mat& gray, const cv::Matx33d& guess,
-                                   double agreeingShare) const;
+                                   double agreeingShare, cv::Point2d smear = {}) const;
 
     cv::Size2d Size() const { return size_; }
     // The features of the picture seen straight on and under simulated tilts, for the index.
@@ -65,7 +67,8 @@ class PageFinder {
     };
 
     std::optional<Alignment> AlignOnce(const cv::Mat& gray, const cv::Matx33d& guess,
-                                       int pyramidLevels, double agreeingShare) const;
+                                       int pyramidLevels, double agreeingShare,
+                                       cv::Point2d smear) const;
 
     cv::Size2d size_;      // the picture's own size
     double workingScale_;  // working pixels per picture pixel

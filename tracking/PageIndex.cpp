@@ -6,7 +6,6 @@
 #include <map>
 #include <random>
 
-#include "tracking/HammingMatch.h"
 #include "tracking/PageFinder.h"
 
 namespace arbook::tracking {
@@ -90,7 +89,8 @@ void SearchPlain(const cv::Mat& queries, const std::vector<Row>& rows,
 }
 
 #if defined(__x86_64__)
-// The processor's popcount, which Debian's default target leaves out.
+// The processor's popcount, which Debian's default target leaves out: without it the search
+// takes several times longer.
 [[gnu::target("popcnt")]] void SearchPopcount(const cv::Mat& queries, const std::vector<Row>& rows,
                                               const std::vector<Table>& tables,
                                               std::vector<Neighbours>& out) {

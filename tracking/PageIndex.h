@@ -16,6 +16,12 @@ namespace arbook::tracking {
 
 struct FrameFeatures;
 
+// A frame descriptor's nearest rows of the index, nearest first (-1 where fewer were met).
+struct Neighbours {
+    std::array<int, 3> index = {-1, -1, -1};
+    std::array<int, 3> distance = {0, 0, 0};
+};
+
 // A frame feature matched to a spot of one page.
 struct PageMatches {
     std::size_t page = 0;

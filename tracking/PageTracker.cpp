@@ -90,7 +90,10 @@ constexpr double kSteadyCorrection = 8.0;  // frame pixels, at any corner
 // A page that moved more than this since the last frame is smeared over the exposure, and one whose
 // print shows less than this share of its picture's fine detail is blurred.
 constexpr double kSharpMotion = 4.0;  // frame pixels, at any corner
-constexpr double kSharpDetail = 0.6;
+constexpr double kSharpDetail = 0.95;
+// The share of a frame's time its exposure lasts, about, for a camera at 30 frames a second in a
+// room's light.
+constexpr double kExposedShare = 0.5;
 // The pages a detection checks by their geometry, those most features match first: two pages in
 // view, and a look-alike beside each.
 constexpr std::size_t kCandidatesChecked = 4;
@@ -110,7 +113,13 @@ double LargestCornerMove(const cv::Matx33d& from, const cv::Matx33d& to, cv::Siz
 // be confirmed as a detection is.
 std::optional<Alignment> PageTracker::Impl::Follow(const Target& target, const cv::Mat& gray) {
     const cv::Matx33d predicted = target.motion * target.homography;
-    std::optional<Alignment> aligned = target.finder.Align(gray, predicted, kFollowingShare);
+    // The page's middle moved as much while this frame was exposed as over half the last frame.
+    const cv::Point2d middle(target.finder.Size().width / 2.0, target.finder.Size().height / 2.0);
+    const cv::Point2d smear =
+        target.lostFrames == 0
+            ? kExposedShare * (Project(predicted, middle) - Project(target.homography, middle))
+            : cv::Point2d();
+    std::optional<Alignment> aligned = target.finder.Align(gray, predicted, kFollowingShare, smear);
     if (!aligned || aligned->agreeing >= kConfirmingShare) return aligned;
     const bool steady = target.lostFrames == 0 &&
                         LargestCornerMove(predicted, aligned->homography, target.finder.Size()) <=
