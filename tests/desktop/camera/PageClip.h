@@ -163,7 +163,8 @@ inline void DrawHand(cv::Mat& picture, cv::Point2d tip, double size) {
 }
 
 // Writes `seconds` of clip to `file` (Motion JPEG) of `sheet` on the desk: the hand comes in over
-// `button` from `handFrom` seconds on and stays there to the end.
+// `button` from `handFrom` seconds on and stays there to the end. While it does the camera is held
+// steadier, its sweeps slowed to a drift of a few pixels a picture, as one holds still to press.
 inline PageClip MakeClip(const std::filesystem::path& file, const Sheet& sheet, ButtonArea button,
                          double seconds, double handFrom, double focal) {
     PageClip clip;
@@ -181,10 +182,12 @@ inline PageClip MakeClip(const std::filesystem::path& file, const Sheet& sheet, 
     const int count = static_cast<int>(std::lround(seconds * kClipRate));
     for (int n = 0; n < count; ++n) {
         const double t = n / kClipRate;
-        const cv::Matx33d h = PageToPicture(t, focal, clip.aspect);
+        constexpr double kSteadied = 0.15;
+        const double held = t < handFrom ? t : handFrom + kSteadied * (t - handFrom);
+        const cv::Matx33d h = PageToPicture(held, focal, clip.aspect);
         cv::Mat picture;
-        const cv::Matx23d deskShift(1, 0, -kClipWidth / 2.0 - 60 * std::sin(t), 0, 1,
-                                    -kClipHeight / 2.0 - 40 * std::cos(t));
+        const cv::Matx23d deskShift(1, 0, -kClipWidth / 2.0 - 60 * std::sin(held), 0, 1,
+                                    -kClipHeight / 2.0 - 40 * std::cos(held));
         cv::warpAffine(desk, picture, deskShift, {kClipWidth, kClipHeight});
 
         // The sheet's soft shadow on the desk, then the sheet.
