@@ -185,17 +185,18 @@ const std::vector<Condition>& Conditions() {
          [](const TargetPage& page, std::mt19937& random) {
              Course course = Handheld(random);
              const double side = Side(page, 0);
-             const double radius = Uniform(random, 0.3, 0.8) * side;
-             const double speed = Uniform(random, 0.12, 0.3) * side;
+             const double radius = Uniform(random, 0.4, 1.4) * side;
+             const double strength = Uniform(random, 0.8, 1.5);
+             const double speed = Uniform(random, 0.06, 0.2) * side;
              const std::size_t b = random() % page.buttons.size();
              const cv::Point2d start = Middle(page, b) - cv::Point2d(0.0, 3.0 * side);
-             course.add = [start, radius, speed, page](Scene& scene, int f) {
+             course.add = [start, radius, strength, speed, page](Scene& scene, int f) {
                  // Down the button's column and back, as a lamp's reflection follows a tilt.
                  const double along = std::fmod(f * speed, 2.0 * page.page.rows);
                  const double y = along < page.page.rows ? along : 2.0 * page.page.rows - along;
-                 scene.glares.push_back({cv::Point2d(start.x, y), radius, 1.0});
-                 scene.glares.push_back(
-                     {cv::Point2d(page.page.cols - start.x, page.page.rows - y), radius, 0.8});
+                 scene.glares.push_back({cv::Point2d(start.x, y), radius, strength});
+                 scene.glares.push_back({cv::Point2d(page.page.cols - start.x, page.page.rows - y),
+                                         radius, 0.8 * strength});
              };
              return course;
          }},

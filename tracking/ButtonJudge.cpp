@@ -16,7 +16,9 @@ constexpr double kCircleRadius = 0.45;  // the printed circle, which fills its s
 constexpr double kMinCircle = 0.2;      // a pad over the centre hides at least this of the circle
 constexpr double kWholeShare = 0.6;     // a fingertip hides less of the surroundings than this
 constexpr double kMinTexture = 8.0;     // gray levels of local deviation that count as print
-constexpr double kLikePattern = 0.5;    // a gray pixel correlating at least this shows its print
+constexpr double kLikePattern = 0.5;
+constexpr double kQuiet = 8.0;  // gray levels a pixel may stray from its colour and be noise    //
+                                // a gray pixel correlating at least this shows its print
 
 cv::Mat ToColour(const cv::Mat& image) {
     cv::Mat colour;
@@ -60,7 +62,8 @@ double Median(std::vector<float>& values) {
 }
 
 // The frame's light over the page, channel by channel: frame = gain * page + offset, fitted on
-// the pixels that agree so that a finger over part of the window does not bend it.
+// the pixels that agree so that a finger over part of the window does not bend it. Every other
+// pixel each way is plenty for two numbers a channel.
 struct Light {
     std::vector<double> gain;
     std::vector<double> offset;
@@ -75,11 +78,11 @@ Light FitLight(const std::vector<cv::Mat>& page, const std::vector<cv::Mat>& fra
     for (int round = 0; round < 3; ++round) {
         for (std::size_t c = 0; c < channels; ++c) {
             double n = 0, se = 0, sf = 0, see = 0, sef = 0;
-            for (int y = 0; y < valid.rows; ++y) {
+            for (int y = 0; y < valid.rows; y += 2) {
                 const float* e = page[c].ptr<float>(y);
                 const float* f = frame[c].ptr<float>(y);
                 const uchar* use = fitted.ptr<uchar>(y);
-                for (int x = 0; x < valid.cols; ++x) {
+                for (int x = 0; x < valid.cols; x += 2) {
                     if (!use[x]) continue;
                     n += 1;
                     se += e[x];
@@ -101,8 +104,8 @@ Light FitLight(const std::vector<cv::Mat>& page, const std::vector<cv::Mat>& fra
         }
         std::vector<float> residuals;
         cv::Mat residual(valid.size(), CV_32F, cv::Scalar(0));
-        for (int y = 0; y < valid.rows; ++y) {
-            for (int x = 0; x < valid.cols; ++x) {
+        for (int y = 0; y < valid.rows; y += 2) {
+            for (int x = 0; x < valid.cols; x += 2) {
                 float worst = 0;
                 for (std::size_t c = 0; c < channels; ++c)
                     worst = std::max(
@@ -116,8 +119,9 @@ Light FitLight(const std::vector<cv::Mat>& page, const std::vector<cv::Mat>& fra
         const double cut = std::max(15.0, 2.5 * Median(residuals));
         fitted = valid & (residual < cut);
         if (!residuals.empty())
-            light.unlike = 1.0 - static_cast<double>(cv::countNonZero(fitted)) /
-                                     static_cast<double>(residuals.size());
+            light.unlike = static_cast<double>(std::count_if(residuals.begin(), residuals.end(),
+                                                             [cut](float r) { return r >= cut; })) /
+                           static_cast<double>(residuals.size());
     }
     return light;
 }
@@ -133,6 +137,15 @@ void Sample(const cv::Mat& frame, const cv::Matx33d& windowToFrame, const cv::Ma
     Smooth(patch);
     cv::split(patch, seen);
     valid = inPage.clone();
+    // A window whose corners are in the frame lies in it whole; otherwise pixel by pixel.
+    const auto inside = [&frame](cv::Point2f p) {
+        return p.x >= 0 && p.y >= 0 && p.x <= static_cast<float>(frame.cols - 1) &&
+               p.y <= static_cast<float>(frame.rows - 1);
+    };
+    const auto last = static_cast<float>(side - 1);
+    std::vector<cv::Point2f> corners = {{0, 0}, {last, 0}, {last, last}, {0, last}};
+    cv::perspectiveTransform(corners, corners, cv::Matx33f(windowToFrame));
+    if (std::all_of(corners.begin(), corners.end(), inside)) return;
     std::vector<cv::Point2f> grid;
     grid.reserve(static_cast<std::size_t>(side * side));
     for (int y = 0; y < side; ++y)
@@ -141,10 +154,7 @@ void Sample(const cv::Mat& frame, const cv::Matx33d& windowToFrame, const cv::Ma
     std::vector<cv::Point2f> inFrame;
     cv::perspectiveTransform(grid, inFrame, cv::Matx33f(windowToFrame));
     for (int i = 0; i < side * side; ++i) {
-        const cv::Point2f p = inFrame[static_cast<std::size_t>(i)];
-        if (p.x < 0 || p.y < 0 || p.x > static_cast<float>(frame.cols - 1) ||
-            p.y > static_cast<float>(frame.rows - 1))
-            valid.at<uchar>(i / side, i % side) = 0;
+        if (!inside(inFrame[static_cast<std::size_t>(i)])) valid.at<uchar>(i / side, i % side) = 0;
     }
 }
 
@@ -314,7 +324,8 @@ ButtonJudge::Cover ButtonJudge::Occlusion(const cv::Mat& frame,
     for (int y = 0; y < aroundValid.rows; y += 2)
         for (int x = 0; x < aroundValid.cols; x += 2)
             if (aroundValid.at<uchar>(y, x))
-                strays.push_back(static_cast<float>(Stray(aroundSeen, aroundExpected, x, y, 0.0)));
+                strays.push_back(
+                    static_cast<float>(Stray(aroundSeen, aroundExpected, x, y, kQuiet)));
     const double noise = 1.4826 * Median(strays);
     const double unlikeBy = std::max(8.0, 0.09 * paper) + 2.0 * noise;
 
