@@ -4,7 +4,7 @@
 // by motion, the page sliding out of view. The frames are the synthetic camera's, in colour, of
 // the bundle's rendered pages when they are there (docs/tracking.md, "Presses").
 //
-//     build/bench/press_bench [--pages N] [--seed N] [--frames N]
+//     build/bench/press_bench [--pages N] [--seed N] [--frames N] [--misses]
 
 #include <algorithm>
 #include <chrono>
@@ -278,8 +278,9 @@ bool Resting(const synthetic::ButtonCover& cover) {
     return cover.centre && cover.circle >= 0.3;
 }
 
+// With `misses`, each missed press is printed with what the judge saw on its frames.
 void RunClip(const TargetPage& page, const Course& course, int frames, std::uint32_t seed,
-             Tally& tally) {
+             bool misses, Tally& tally) {
     PageTracker tracker;
     tracker.AddTarget(page);
     std::vector<ButtonJudge> judges;
@@ -289,6 +290,8 @@ void RunClip(const TargetPage& page, const Course& course, int frames, std::uint
     const std::size_t count = page.buttons.size();
     std::vector<std::vector<bool>> truth(count);
     std::vector<std::vector<bool>> said(count);
+    std::vector<std::vector<ButtonJudge::Cover>> seen(count);
+    std::vector<bool> mayPress;
     for (int f = 0; f < frames; ++f) {
         Scene scene;
         scene.view.widthFraction = course.width;
@@ -302,13 +305,15 @@ void RunClip(const TargetPage& page, const Course& course, int frames, std::uint
         const TargetReport report = tracker.Process(frame.image).at(0);
         tally.tracked += report.status == TargetStatus::Tracked ? 1 : 0;
         tally.confirmed += report.confirmed ? 1 : 0;
+        mayPress.push_back(report.confirmed);
         for (std::size_t b = 0; b < count; ++b) {
             truth[b].push_back(Resting(synthetic::Covered(frame, page, b)));
             said[b].push_back(report.covered[b]);
+            seen[b].emplace_back();
             if (report.status == TargetStatus::Tracked &&
                 judges[b].InView(kFrame, report.pose.homography)) {
                 const auto start = std::chrono::steady_clock::now();
-                judges[b].Occlusion(frame.image, report.pose.homography);
+                seen[b].back() = judges[b].Occlusion(frame.image, report.pose.homography);
                 tally.judgeMs.push_back(std::chrono::duration<double, std::milli>(
                                             std::chrono::steady_clock::now() - start)
                                             .count());
@@ -335,7 +340,19 @@ void RunClip(const TargetPage& page, const Course& course, int frames, std::uint
             int pressed = -1;
             for (int g = f; g < end && pressed < 0; ++g)
                 if (said[b][static_cast<std::size_t>(g)]) pressed = g;
-            if (pressed < 0) continue;
+            if (pressed < 0) {
+                if (!misses) continue;
+                std::printf("missed: %s %s, frames %d-%d:", page.name.c_str(),
+                            page.buttons[b].name.c_str(), f, end - 1);
+                for (int g = f; g < end; ++g) {
+                    const ButtonJudge::Cover& c = seen[b][static_cast<std::size_t>(g)];
+                    std::printf(" [%.2f %.2f%s%s%s]", c.centre, c.circle,
+                                c.fromOutside ? " out" : "", c.whole ? " whole" : "",
+                                mayPress[static_cast<std::size_t>(g)] ? "" : " unconfirmed");
+                }
+                std::printf("\n");
+                continue;
+            }
             ++tally.found;
             tally.pressFrames.push_back(pressed - f);
             int released = end;
@@ -368,14 +385,24 @@ int main(int argc, char** argv) {
     std::size_t pageCount = 7;
     std::uint32_t seed = 1;
     int frames = 200;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool misses = false;
+    for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
+        if (flag == "--misses") {
+            misses = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "press_bench: %s wants a number\n", flag.c_str());
+            return 2;
+        }
+        ++i;
         if (flag == "--pages") {
-            pageCount = static_cast<std::size_t>(std::atoi(argv[i + 1]));
+            pageCount = static_cast<std::size_t>(std::atoi(argv[i]));
         } else if (flag == "--seed") {
-            seed = static_cast<std::uint32_t>(std::atoi(argv[i + 1]));
+            seed = static_cast<std::uint32_t>(std::atoi(argv[i]));
         } else if (flag == "--frames") {
-            frames = std::atoi(argv[i + 1]);
+            frames = std::atoi(argv[i]);
         } else {
             std::fprintf(stderr, "press_bench: unknown option %s\n", flag.c_str());
             return 2;
@@ -396,7 +423,7 @@ int main(int argc, char** argv) {
         std::mt19937 random(seed);
         for (std::size_t p = 0; p < pages.size(); ++p)
             RunClip(pages[p], condition.course(pages[p], random), frames,
-                    seed * 1000u + static_cast<std::uint32_t>(p), tally);
+                    seed * 1000u + static_cast<std::uint32_t>(p), misses, tally);
         std::printf("| %s | %d | %s | %s (%d) | %s | %s | %s of %d tracked |\n",
                     condition.name.c_str(), tally.presses,
                     Percent(tally.found, tally.presses).c_str(),

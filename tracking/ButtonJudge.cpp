@@ -17,6 +17,7 @@ constexpr double kMinCircle = 0.2;      // a pad over the centre hides at least 
 constexpr double kWholeShare = 0.6;     // a fingertip hides less of the surroundings than this
 constexpr double kMinTexture = 8.0;     // gray levels of local deviation that count as print
 constexpr double kLikePattern = 0.5;
+constexpr double kRedder = 0.06;  // red's gain over blue's, against the print, that skin shows
 constexpr double kQuiet = 8.0;  // gray levels a pixel may stray from its colour and be noise    //
                                 // a gray pixel correlating at least this shows its print
 
@@ -383,7 +384,14 @@ ButtonJudge::Cover ButtonJudge::Occlusion(const cv::Mat& frame,
                 shadowMiss = std::max(shadowMiss, std::abs(f - dim * e));
                 glareMiss = std::max(glareMiss, std::abs(f - e - wash * (255.0 - e)));
             }
-            if (shadowMiss < unlikeBy / 2 || glareMiss < unlikeBy / 2) continue;
+            // Skin is redder than what it hides, even light skin over cream paper, which is
+            // otherwise close to that paper in shade; a shadow is not (lit by the room, if
+            // anything bluer).
+            const auto ratio = [&](std::size_t c) {
+                return seen[c].at<float>(y, x) / std::max(1.0f, expected[c].at<float>(y, x));
+            };
+            const bool redder = ratio(2) - ratio(0) > kRedder;
+            if ((shadowMiss < unlikeBy / 2 && !redder) || glareMiss < unlikeBy / 2) continue;
             passable.at<uchar>(y, x) = 255;
             hidden.at<uchar>(y, x) = 255;
         }
@@ -425,11 +433,17 @@ ButtonJudge::Cover ButtonJudge::Occlusion(const cv::Mat& frame,
                 overCentre.resize(static_cast<std::size_t>(label) + 1, false);
             overCentre[static_cast<std::size_t>(label)] = true;
         }
+    // Where the frame or the page ends beside the button, a finger from beyond it comes over
+    // that edge.
+    cv::Mat edge;
+    cv::dilate(valid == 0, edge, cv::Mat());
     constexpr int kOuter = kMargin / 2;
     for (int y = 0; y < kWindow && !cover.fromOutside; ++y)
         for (int x = 0; x < kWindow; ++x) {
-            const bool outer =
-                x < kOuter || y < kOuter || x >= kWindow - kOuter || y >= kWindow - kOuter;
+            const bool beside =
+                x < kMargin || y < kMargin || x >= kWindow - kMargin || y >= kWindow - kMargin;
+            const bool outer = x < kOuter || y < kOuter || x >= kWindow - kOuter ||
+                               y >= kWindow - kOuter || (beside && edge.at<uchar>(y, x));
             const auto label = static_cast<std::size_t>(labels.at<int>(y, x));
             if (outer && label > 0 && label < overCentre.size() && overCentre[label]) {
                 cover.fromOutside = true;

@@ -72,6 +72,7 @@ struct Fingertip {
     double fromDegrees;
     int skin;
     std::size_t button;
+    double pageCentre = 0.5;  // across the frame: near its edge the finger comes from beyond it
 };
 
 TEST(ButtonPress, AChildsFingertipRestingOnAButtonPressesItOnceAndLiftingItReleases) {
@@ -81,6 +82,7 @@ TEST(ButtonPress, AChildsFingertipRestingOnAButtonPressesItOnceAndLiftingItRelea
         {"middling, from the right, brown skin", 0.52, 0.0, 3, 3},
         {"large, from above at a slant, medium skin", 0.6, 235.0, 1, 5},
         {"small, from the lower left, tan skin", 0.47, 140.0, 2, 4},
+        {"small, from beyond the frame's left edge", 0.45, 180.0, 1, 2, 0.235},
     };
     constexpr int kDown = 10;
     constexpr int kUp = 20;
@@ -89,6 +91,7 @@ TEST(ButtonPress, AChildsFingertipRestingOnAButtonPressesItOnceAndLiftingItRelea
         const TargetPage page = ColouredPage(5);
         const Presses presses = Play(page, 28, 3, [&](int f) {
             Scene scene = Held(f);
+            scene.view.centre.x += tip.pageCentre - 0.5;
             if (f >= kDown && f < kUp)
                 scene.fingertips.push_back(synthetic::OnButton(
                     page, tip.button, tip.share, tip.fromDegrees, synthetic::kSkinTones[tip.skin]));
