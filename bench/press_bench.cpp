@@ -142,7 +142,13 @@ Course Handheld(std::mt19937& random) {
 
 const std::vector<Condition>& Conditions() {
     static const std::vector<Condition> conditions = {
-        {"fingertip, 45-50% of the circle",
+        {"fingertip, 35-45% of the circle (smaller than a child's)",
+         [](const TargetPage& page, std::mt19937& random) {
+             Course course = Handheld(random);
+             course.add = Presses(page, random, 0.35, 0.45);
+             return course;
+         }},
+        {"fingertip, 45-50%",
          [](const TargetPage& page, std::mt19937& random) {
              Course course = Handheld(random);
              course.add = Presses(page, random, 0.45, 0.5);
@@ -416,7 +422,7 @@ int main(int argc, char** argv) {
                 bundled ? "bundled" : "synthetic", frames, seed);
     std::printf(
         "| condition | presses | recall | precision (reported) | frames to press | "
-        "frames to release |\n|---|---|---|---|---|---|\n");
+        "frames to release | frames that may press |\n|---|---|---|---|---|---|---|\n");
     std::vector<double> judgeMs;
     for (const Condition& condition : Conditions()) {
         Tally tally;
