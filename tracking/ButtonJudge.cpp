@@ -16,10 +16,9 @@ constexpr double kCircleRadius = 0.45;  // the printed circle, which fills its s
 constexpr double kMinCircle = 0.2;      // a pad over the centre hides at least this of the circle
 constexpr double kWholeShare = 0.6;     // a fingertip hides less of the surroundings than this
 constexpr double kMinTexture = 8.0;     // gray levels of local deviation that count as print
-constexpr double kLikePattern = 0.5;
-constexpr double kRedder = 0.06;  // red's gain over blue's, against the print, that skin shows
-constexpr double kQuiet = 8.0;  // gray levels a pixel may stray from its colour and be noise    //
-                                // a gray pixel correlating at least this shows its print
+constexpr double kLikePattern = 0.5;    // a gray pixel correlating at least this shows its print
+constexpr double kRedder = 0.06;        // red's gain over blue's, against the print, skin shows
+constexpr double kQuiet = 8.0;  // a pixel this close to its expected colour is noise, not print
 
 cv::Mat ToColour(const cv::Mat& image) {
     cv::Mat colour;
@@ -210,6 +209,32 @@ double Stray(const std::vector<cv::Mat>& seen, const std::vector<cv::Mat>& expec
     return std::sqrt(best);
 }
 
+// Whether a colour `seen` where the page shows `expected` (BGR) is the print under other light
+// rather than something over it: the print's own colour darkened in proportion (a shadow) or
+// washed towards white (glare), within `tolerance` on every channel.
+bool LightOnPrint(const cv::Vec3d& seen, const cv::Vec3d& expected, double tolerance) {
+    const cv::Vec3d white(255.0, 255.0, 255.0);
+    const cv::Vec3d towardsWhite = white - expected;
+    const double dim = std::clamp(
+        expected.dot(expected) > 0 ? seen.dot(expected) / expected.dot(expected) : 1.0, 0.1, 1.0);
+    const double wash =
+        std::clamp(towardsWhite.dot(towardsWhite) > 0
+                       ? (seen - expected).dot(towardsWhite) / towardsWhite.dot(towardsWhite)
+                       : 0.0,
+                   0.0, 1.0);
+    double shadowMiss = 0;
+    double glareMiss = 0;
+    for (int c = 0; c < 3; ++c) {
+        shadowMiss = std::max(shadowMiss, std::abs(seen[c] - dim * expected[c]));
+        glareMiss = std::max(glareMiss, std::abs(seen[c] - expected[c] - wash * towardsWhite[c]));
+    }
+    // Skin is redder than what it hides, even light skin over cream paper, which is otherwise
+    // close to that paper in shade; a shadow is not (lit by the room, if anything bluer).
+    const double redder =
+        seen[2] / std::max(1.0, expected[2]) - seen[0] / std::max(1.0, expected[0]);
+    return (shadowMiss < tolerance && redder <= kRedder) || glareMiss < tolerance;
+}
+
 }  // namespace
 
 ButtonJudge::Window ButtonJudge::Rectify(const cv::Mat& page, cv::Rect2f area, int side,
@@ -364,34 +389,11 @@ ButtonJudge::Cover ButtonJudge::Occlusion(const cv::Mat& frame,
                 continue;
             }
             if (unlike <= unlikeBy) continue;
-            // The print's own colours darkened (a shadow) or washed towards white (glare).
-            double fe = 0, ee = 0, dd = 0, fd = 0;
-            for (std::size_t c = 0; c < 3; ++c) {
-                const double e = expected[c].at<float>(y, x);
-                const double f = seen[c].at<float>(y, x);
-                fe += f * e;
-                ee += e * e;
-                dd += (255.0 - e) * (255.0 - e);
-                fd += (f - e) * (255.0 - e);
-            }
-            const double dim = std::clamp(ee > 0 ? fe / ee : 1.0, 0.1, 1.0);
-            const double wash = std::clamp(dd > 0 ? fd / dd : 0.0, 0.0, 1.0);
-            double shadowMiss = 0;
-            double glareMiss = 0;
-            for (std::size_t c = 0; c < 3; ++c) {
-                const double e = expected[c].at<float>(y, x);
-                const double f = seen[c].at<float>(y, x);
-                shadowMiss = std::max(shadowMiss, std::abs(f - dim * e));
-                glareMiss = std::max(glareMiss, std::abs(f - e - wash * (255.0 - e)));
-            }
-            // Skin is redder than what it hides, even light skin over cream paper, which is
-            // otherwise close to that paper in shade; a shadow is not (lit by the room, if
-            // anything bluer).
-            const auto ratio = [&](std::size_t c) {
-                return seen[c].at<float>(y, x) / std::max(1.0f, expected[c].at<float>(y, x));
-            };
-            const bool redder = ratio(2) - ratio(0) > kRedder;
-            if ((shadowMiss < unlikeBy / 2 && !redder) || glareMiss < unlikeBy / 2) continue;
+            const cv::Vec3d f(seen[0].at<float>(y, x), seen[1].at<float>(y, x),
+                              seen[2].at<float>(y, x));
+            const cv::Vec3d e(expected[0].at<float>(y, x), expected[1].at<float>(y, x),
+                              expected[2].at<float>(y, x));
+            if (LightOnPrint(f, e, unlikeBy / 2)) continue;
             passable.at<uchar>(y, x) = 255;
             hidden.at<uchar>(y, x) = 255;
         }
