@@ -371,12 +371,12 @@ ButtonJudge::Cover ButtonJudge::Occlusion(const cv::Mat& frame,
     for (int y = 0; y < kWindow; ++y) {
         for (int x = 0; x < kWindow; ++x) {
             if (!valid.at<uchar>(y, x)) continue;
-            const double unlike = Stray(seen, expected, x, y, unlikeBy);
             double luminance = 0;
             for (std::size_t c = 0; c < page.size(); ++c)
                 luminance += (colour ? weights[c] : 1.0) * seen[c].at<float>(y, x);
             // Skin is darker than the paper; what is as bright is light on the page.
             if (luminance > paper - unlikeBy / 2) continue;
+            const double unlike = Stray(seen, expected, x, y, unlikeBy);
             if (!colour) {
                 // Gray cannot tell a shadow from skin over plain paper: only print that has
                 // lost its pattern is evidence, plain paper only carries a covering across.
