@@ -87,6 +87,8 @@ cv::Ptr<cv::ORB> Orb(int features, int levels) {
     return cv::ORB::create(features, 1.2f, levels, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 10);
 }
 constexpr int kPageLevels = 8;
+// The detector's patch reach (31 px) at the smallest of the page's scales, in working pixels.
+constexpr int kPaperAround = 112;
 constexpr int kFrameLevels = 3;
 
 // Adds the features of the working picture as seen under one simulated tilt, their positions
@@ -108,9 +110,12 @@ void AddView(const cv::Mat& working, View view, std::vector<cv::Point2f>& points
     cv::Matx23d affine(linear(0, 0), linear(0, 1), 0.0, linear(1, 0), linear(1, 1), 0.0);
     std::vector<cv::Point2f> moved;
     cv::transform(corners, moved, affine);
-    const cv::Rect box = cv::boundingRect(moved);
-    affine(0, 2) = -box.x;
-    affine(1, 2) = -box.y;
+    // The detector keeps no corner within its patch's reach of an image's edge, at every scale:
+    // on the picture alone that would leave a page shown a fifth of the frame wide only its middle.
+    // Around it lies paper, as around a printed page.
+    const cv::Rect box = cv::boundingRect(moved) + cv::Size(2 * kPaperAround, 2 * kPaperAround);
+    affine(0, 2) = -box.x + kPaperAround;
+    affine(1, 2) = -box.y + kPaperAround;
 
     cv::Mat source = working;
     if (view.tilt > 1.0) {
@@ -118,7 +123,8 @@ void AddView(const cv::Mat& working, View view, std::vector<cv::Point2f>& points
         cv::GaussianBlur(working, source, cv::Size(), 0.8 * std::sqrt(view.tilt * view.tilt - 1.0));
     }
     cv::Mat warped;
-    cv::warpAffine(source, warped, affine, box.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, 0);
+    cv::warpAffine(source, warped, affine, box.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                   cv::Scalar(255));
     cv::Mat mask = cv::Mat::zeros(box.size(), CV_8U);
     std::vector<cv::Point> outline;
     cv::transform(corners, moved, affine);
@@ -204,7 +210,9 @@ std::optional<cv::Matx33d> PageFinder::Fit(const PageMatches& matches) const {
 
 std::optional<Alignment> PageFinder::Align(const cv::Mat& gray, const cv::Matx33d& guess,
                                            double agreeingShare, cv::Point2d smear) const {
-    const std::optional<Alignment> coarse = AlignOnce(gray, guess, 2, agreeingShare, smear);
+    // The coarse pass reaches farther but, on a small page, agrees less: its result need only be
+    // a fit, as the pass after it must agree in full.
+    const std::optional<Alignment> coarse = AlignOnce(gray, guess, 2, 0.0, smear);
     if (!coarse) return std::nullopt;
     // After a larger move the picture was warped with the old perspective: once more from the
     // aligned one, for the finer result. A page that barely moved is already as fine.
@@ -214,10 +222,75 @@ std::optional<Alignment> PageFinder::Align(const cv::Mat& gray, const cv::Matx33
     for (std::size_t i = 0; i < before.size(); ++i)
         moved = std::max(moved, cv::norm(after[i] - before[i]));
     constexpr double kFineEnough = 3.0;
-    if (moved < kFineEnough) return coarse;
-    std::optional<Alignment> fine = AlignOnce(gray, coarse->homography, 0, agreeingShare, smear);
-    if (fine) fine->detail = coarse->detail;
+    if (moved < kFineEnough && coarse->agreeing >= agreeingShare) {
+        std::optional<Alignment> done = coarse;
+        done->likeness = Likeness(gray, done->homography, smear);
+        return done;
+    }
+    // A fine pass that agrees more but not yet enough started far off: once more from it.
+    constexpr int kFinePasses = 3;
+    std::optional<Alignment> fine = coarse;
+    for (int pass = 0; pass < kFinePasses; ++pass) {
+        const std::optional<Alignment> next = AlignOnce(
+            gray, fine->homography, 0, pass + 1 < kFinePasses ? 0.0 : agreeingShare, smear);
+        if (!next) return std::nullopt;
+        const bool better = next->agreeing > fine->agreeing;
+        fine = next;
+        if (fine->agreeing >= agreeingShare || !better) break;
+    }
+    if (fine->agreeing < agreeingShare) return std::nullopt;
+    fine->detail = coarse->detail;
+    fine->likeness = Likeness(gray, fine->homography, smear);
     return fine;
+}
+
+int PageFinder::LevelFor(const cv::Matx33d& toFrame) const {
+    const cv::Size2d working(levels_[0].image.cols, levels_[0].image.rows);
+    const double scale = ApparentWidth(toFrame, working) / working.width;
+    // The finest level no finer than the page in the frame: its points are corners the frame
+    // still shows, where a finer level's would blur away or alias.
+    return std::clamp(static_cast<int>(std::ceil(std::log2(1.0 / scale))), 0, kLevels - 1);
+}
+
+double PageFinder::Likeness(const cv::Mat& gray, const cv::Matx33d& homography,
+                            cv::Point2d smear) const {
+    const cv::Matx33d toFrame = homography * FromResized(workingScale_);
+    const int index = LevelFor(toFrame);
+    const Level& level = levels_[static_cast<std::size_t>(index)];
+    const cv::Size2d working(levels_[0].image.cols, levels_[0].image.rows);
+    std::vector<cv::Point> outline;
+    for (const cv::Point2d& p : ProjectCorners(toFrame, working))
+        outline.emplace_back(cvRound(p.x), cvRound(p.y));
+    const cv::Rect roi = cv::boundingRect(outline) & cv::Rect(0, 0, gray.cols, gray.rows);
+    if (roi.width < 8 || roi.height < 8) return 0.0;
+    const cv::Matx33d levelToRoi =
+        Shift(-roi.x, -roi.y) * toFrame * Scaling(static_cast<double>(1 << index));
+    cv::Mat picture;
+    cv::warpPerspective(level.image, picture, cv::Mat(levelToRoi), roi.size(), cv::INTER_LINEAR,
+                        cv::BORDER_CONSTANT, 0);
+    Smear(picture, smear);
+    for (cv::Point& p : outline) p -= roi.tl();
+    cv::Mat mask = cv::Mat::zeros(roi.size(), CV_8U);
+    cv::fillConvexPoly(mask, outline, 255);
+    // Clear of the page's edge, where any bright sheet on a dark desk would agree.
+    cv::erode(mask, mask, cv::Mat(), cv::Point(-1, -1), 4);
+    if (cv::countNonZero(mask) < 64) return 0.0;
+    cv::Mat a;
+    cv::Mat b;
+    // Smoothed a little, so that a dim frame's noise does not drown its print.
+    HighPass(picture, 1.0).convertTo(a, CV_32F);
+    HighPass(gray(roi), 1.0).convertTo(b, CV_32F);
+    cv::GaussianBlur(a, a, cv::Size(), 1.0);
+    cv::GaussianBlur(b, b, cv::Size(), 1.0);
+    cv::Scalar meanA;
+    cv::Scalar deviationA;
+    cv::Scalar meanB;
+    cv::Scalar deviationB;
+    cv::meanStdDev(a, meanA, deviationA, mask);
+    cv::meanStdDev(b, meanB, deviationB, mask);
+    if (deviationA[0] < 1e-3 || deviationB[0] < 1e-3) return 0.0;
+    cv::Mat product = (a - meanA[0]).mul(b - meanB[0]);
+    return cv::mean(product, mask)[0] / (deviationA[0] * deviationB[0]);
 }
 
 std::optional<Alignment> PageFinder::AlignOnce(const cv::Mat& gray, const cv::Matx33d& guess,
@@ -225,11 +298,7 @@ std::optional<Alignment> PageFinder::AlignOnce(const cv::Mat& gray, const cv::Ma
                                                cv::Point2d smear) const {
     const cv::Matx33d toFrame = guess * FromResized(workingScale_);
     const cv::Size2d working(levels_[0].image.cols, levels_[0].image.rows);
-    const double scale = ApparentWidth(toFrame, working) / working.width;
-    // The finest level no finer than the page in the frame: its points are corners the frame
-    // still shows, where a finer level's would blur away or alias.
-    const int index =
-        std::clamp(static_cast<int>(std::ceil(std::log2(1.0 / scale))), 0, kLevels - 1);
+    const int index = LevelFor(toFrame);
     const Level& level = levels_[static_cast<std::size_t>(index)];
 
     constexpr double kMargin = 10.0;

@@ -120,7 +120,7 @@ std::optional<Alignment> PageTracker::Impl::Follow(const Target& target, const c
             ? kExposedShare * (Project(predicted, middle) - Project(target.homography, middle))
             : cv::Point2d();
     std::optional<Alignment> aligned = target.finder.Align(gray, predicted, kFollowingShare, smear);
-    if (!aligned || aligned->agreeing >= kConfirmingShare) return aligned;
+    if (!aligned || Confirmed(*aligned)) return aligned;
     const bool steady = target.lostFrames == 0 &&
                         LargestCornerMove(predicted, aligned->homography, target.finder.Size()) <=
                             kSteadyCorrection;
@@ -202,8 +202,11 @@ std::vector<TargetReport> PageTracker::Process(const cv::Mat& frame) {
              impl.pageIndex.Match(features, sought, PageFinder::kMinAgreeing)) {
             if (checked++ == kCandidatesChecked) break;
             const PageFinder& finder = impl.targets[candidate.page].finder;
-            if (const std::optional<cv::Matx33d> rough = finder.Fit(candidate))
+            if (const std::optional<cv::Matx33d> rough = finder.Fit(candidate)) {
                 found[candidate.page] = finder.Align(gray, *rough, kConfirmingShare);
+                if (found[candidate.page] && !Confirmed(*found[candidate.page]))
+                    found[candidate.page].reset();
+            }
             anyFound = anyFound || found[candidate.page].has_value();
         }
         impl.sinceDetection = 0;
@@ -266,7 +269,7 @@ TargetReport PageTracker::Impl::Report(std::size_t index, const cv::Mat& gray,
         report.status = TargetStatus::Limited;
     } else {
         report.status = TargetStatus::Tracked;
-        report.confirmed = found->agreeing >= kConfirmingShare && Sharp(target, *found);
+        report.confirmed = Confirmed(*found) && Sharp(target, *found);
     }
 
     // Buttons are judged only on a page seen well; a lost or doubtful page keeps their state
