@@ -314,7 +314,7 @@ std::optional<Alignment> PageFinder::AlignOnce(const cv::Mat& gray, const cv::Ma
     }
     if (source.size() < kMinAgreeing) return std::nullopt;
 
-    constexpr int kReach = 24;  // room for the window and the motion since the guess
+    constexpr int kReach = 40;  // room for the window and the motion since the guess
     cv::Rect roi = cv::boundingRect(predicted);
     roi =
         cv::Rect(roi.x - kReach, roi.y - kReach, roi.width + 2 * kReach, roi.height + 2 * kReach) &
