@@ -200,7 +200,7 @@ std::optional<cv::Matx33d> PageFinder::Fit(const PageMatches& matches) const {
     const std::vector<cv::Point2f>& to = matches.inFrame;
     if (from.size() < kMinAgreeing) return std::nullopt;
     std::vector<unsigned char> inliers;
-    const cv::Mat found = cv::findHomography(from, to, cv::RANSAC, 4.0, inliers, 2000, 0.995);
+    const cv::Mat found = cv::findHomography(from, to, cv::RHO, 4.0, inliers, 2000, 0.995);
     if (found.empty() || cv::countNonZero(inliers) < static_cast<int>(kMinAgreeing))
         return std::nullopt;
     const cv::Matx33d homography = cv::Matx33d(found) * FromResized(workingScale_).inv();
@@ -255,33 +255,44 @@ int PageFinder::LevelFor(const cv::Matx33d& toFrame) const {
 double PageFinder::Likeness(const cv::Mat& gray, const cv::Matx33d& homography,
                             cv::Point2d smear) const {
     const cv::Matx33d toFrame = homography * FromResized(workingScale_);
-    const int index = LevelFor(toFrame);
-    const Level& level = levels_[static_cast<std::size_t>(index)];
     const cv::Size2d working(levels_[0].image.cols, levels_[0].image.rows);
     std::vector<cv::Point> outline;
     for (const cv::Point2d& p : ProjectCorners(toFrame, working))
         outline.emplace_back(cvRound(p.x), cvRound(p.y));
     const cv::Rect roi = cv::boundingRect(outline) & cv::Rect(0, 0, gray.cols, gray.rows);
-    if (roi.width < 8 || roi.height < 8) return 0.0;
-    const cv::Matx33d levelToRoi =
-        Shift(-roi.x, -roi.y) * toFrame * Scaling(static_cast<double>(1 << index));
+    if (roi.width < 16 || roi.height < 16) return 0.0;
+    // At half the frame's scale where the page is big enough: a quarter of the work, and detail
+    // enough to tell the page from anything else.
+    const int finest = LevelFor(toFrame);
+    const bool halve = finest < kLevels - 1;
+    const int index = halve ? finest + 1 : finest;
+    const double s = halve ? 0.5 : 1.0;
+    cv::Mat seen = gray(roi);
+    if (halve) cv::resize(seen, seen, cv::Size(), s, s, cv::INTER_AREA);
+    const cv::Matx33d roiToSeen = FromResized(s).inv();
+    const cv::Matx33d levelToSeen =
+        roiToSeen * Shift(-roi.x, -roi.y) * toFrame * Scaling(static_cast<double>(1 << index));
+    const Level& level = levels_[static_cast<std::size_t>(index)];
     cv::Mat picture;
-    cv::warpPerspective(level.image, picture, cv::Mat(levelToRoi), roi.size(), cv::INTER_LINEAR,
+    cv::warpPerspective(level.image, picture, cv::Mat(levelToSeen), seen.size(), cv::INTER_LINEAR,
                         cv::BORDER_CONSTANT, 0);
-    Smear(picture, smear);
-    for (cv::Point& p : outline) p -= roi.tl();
-    cv::Mat mask = cv::Mat::zeros(roi.size(), CV_8U);
-    cv::fillConvexPoly(mask, outline, 255);
+    Smear(picture, smear * s);
+    std::vector<cv::Point> inSeen;
+    for (const cv::Point2d& p :
+         ProjectCorners(roiToSeen * Shift(-roi.x, -roi.y) * toFrame, working))
+        inSeen.emplace_back(cvRound(p.x), cvRound(p.y));
+    cv::Mat mask = cv::Mat::zeros(seen.size(), CV_8U);
+    cv::fillConvexPoly(mask, inSeen, 255);
     // Clear of the page's edge, where any bright sheet on a dark desk would agree.
-    cv::erode(mask, mask, cv::Mat(), cv::Point(-1, -1), 4);
+    cv::erode(mask, mask, cv::Mat(), cv::Point(-1, -1), halve ? 2 : 4);
     if (cv::countNonZero(mask) < 64) return 0.0;
     cv::Mat a;
     cv::Mat b;
     // Smoothed a little, so that a dim frame's noise does not drown its print.
     HighPass(picture, 1.0).convertTo(a, CV_32F);
-    HighPass(gray(roi), 1.0).convertTo(b, CV_32F);
-    cv::GaussianBlur(a, a, cv::Size(), 1.0);
-    cv::GaussianBlur(b, b, cv::Size(), 1.0);
+    HighPass(seen, 1.0).convertTo(b, CV_32F);
+    cv::GaussianBlur(a, a, cv::Size(), halve ? 0.7 : 1.0);
+    cv::GaussianBlur(b, b, cv::Size(), halve ? 0.7 : 1.0);
     cv::Scalar meanA;
     cv::Scalar deviationA;
     cv::Scalar meanB;
@@ -340,9 +351,11 @@ std::optional<Alignment> PageFinder::AlignOnce(const cv::Mat& gray, const cv::Ma
     cv::meanStdDev(gray(roi), seenMean, seenDeviation, mask);
     constexpr double kContrast = 2.0;  // the detail of a dim frame, stretched
     const double gain = pictureDeviation[0] > 1.0 ? seenDeviation[0] / pictureDeviation[0] : 1.0;
-    const double detail =
-        FineDetail(gray(roi), mask) / std::max(1e-6, gain * FineDetail(picture, mask));
-    // Detail is measured before the smear: it tells how sharp the frame is.
+    // Detail is measured before the smear: it tells how sharp the frame is. The first pass's
+    // measure serves them all.
+    const double detail = pyramidLevels > 0 ? FineDetail(gray(roi), mask) /
+                                                  std::max(1e-6, gain * FineDetail(picture, mask))
+                                            : 0.0;
     Smear(picture, smear);
     picture = HighPass(picture, kContrast * gain);
     const cv::Mat seen = HighPass(gray(roi), kContrast);

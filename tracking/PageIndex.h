@@ -53,7 +53,7 @@ class PageIndex {
 
     // The hash tables, for the search in PageIndex.cpp.
     static constexpr int kTables = 8;
-    static constexpr int kKeyBits = 12;
+    static constexpr int kKeyBits = 14;
     using Row = std::array<std::uint64_t, 4>;  // a 256-bit descriptor
 
     struct Table {
