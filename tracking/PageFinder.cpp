@@ -89,7 +89,7 @@ cv::Ptr<cv::ORB> Orb(int features, int levels) {
 constexpr int kPageLevels = 8;
 // The detector's patch reach (31 px) at the smallest of the page's scales, in working pixels.
 constexpr int kPaperAround = 112;
-constexpr int kFrameLevels = 3;
+constexpr int kFrameLevels = 4;
 
 // Adds the features of the working picture as seen under one simulated tilt, their positions
 // mapped back onto the picture.
@@ -147,17 +147,34 @@ void AddView(const cv::Mat& working, View view, std::vector<cv::Point2f>& points
 }  // namespace
 
 FrameFeatures FindFeatures(const cv::Mat& gray) {
-    // A dim frame stretched to the whole range first: its corners' contrast would fall below what
-    // the detector takes for a corner. Stretched over the whole frame, its noise grows no more
-    // than its print.
-    cv::Mat even;
-    double darkest = 0.0;
-    double brightest = 0.0;
-    cv::minMaxLoc(gray, &darkest, &brightest);
-    constexpr double kDim = 160.0;  // gray levels between the frame's darkest and brightest
+    // A dim frame is smoothed a little and stretched to the whole range first: its corners'
+    // contrast would fall below what the detector takes for a corner, and its noise, as strong as
+    // its print, would make corners of its own. The stretch spans all but the darkest and the
+    // brightest hundredth of the frame, as a few pixels of noise would span the rest.
+    cv::Mat histogram;
+    const int channels[] = {0};
+    const int bins[] = {256};
+    const float range[] = {0.0f, 256.0f};
+    const float* ranges[] = {range};
+    cv::calcHist(&gray, 1, channels, cv::Mat(), histogram, 1, bins, ranges);
+    const double total = static_cast<double>(gray.total());
+    double below = 0.0;
+    int darkest = -1;
+    int brightest = 255;
+    for (int v = 0; v < 256; ++v) {
+        below += histogram.at<float>(v);
+        if (darkest < 0 && below > 0.01 * total) darkest = v;
+        if (below >= 0.99 * total) {
+            brightest = v;
+            break;
+        }
+    }
+    constexpr int kDim = 120;  // gray levels between the frame's darkest and brightest
+    cv::Mat even;              // never the caller's frame itself, which is not ours to change
     if (brightest - darkest < kDim) {
-        const double stretch = 255.0 / std::max(1.0, brightest - darkest);
-        gray.convertTo(even, CV_8U, stretch, -darkest * stretch);
+        cv::GaussianBlur(gray, even, cv::Size(), 1.0);
+        const double stretch = 255.0 / std::max(1, brightest - darkest);
+        even.convertTo(even, CV_8U, stretch, -darkest * stretch);
     } else {
         even = gray;
     }

@@ -43,7 +43,7 @@ constexpr double kConfirmingShare = 0.5;
 constexpr double kFollowingShare = 0.25;
 // And the picture must look like the frame where it is put: points on a plain, blurred desk agree
 // with any pose, since nothing there moves them.
-constexpr double kConfirmingLikeness = 0.3;
+constexpr double kConfirmingLikeness = 0.35;
 
 inline bool Confirmed(const Alignment& alignment) {
     return alignment.agreeing >= kConfirmingShare && alignment.likeness >= kConfirmingLikeness;
