@@ -54,6 +54,7 @@ struct PageTracker::Impl {
     PageIndex pageIndex;  // the features of every target's picture
 
     bool DetectionDue(const cv::Mat& gray, bool anyFollowed);
+    bool DetectPages(const cv::Mat& gray, std::vector<std::optional<Alignment>>& found) const;
     static std::optional<Alignment> Follow(const Target& target, const cv::Mat& gray);
     static bool Sharp(const Target& target, const Alignment& found);
     TargetReport Report(std::size_t index, const cv::Mat& gray,
@@ -210,42 +211,7 @@ std::vector<TargetReport> PageTracker::Process(const cv::Mat& frame) {
     }
     if (anyLooked && !gray.empty() && impl.DetectionDue(gray, anyFollowed)) {
         impl.detected = true;
-        const FrameFeatures features = FindFeatures(gray);
-        // Every page not followed is looked for at once, through the one index over all their
-        // features; the pages most of the frame's features match are checked one by one.
-        std::vector<bool> sought(impl.targets.size());
-        for (std::size_t i = 0; i < impl.targets.size(); ++i) sought[i] = !found[i];
-        bool anyFound = false;
-        std::size_t checked = 0;
-        std::size_t foundVotes = 0;
-        // A frame feature on a page already posed belongs to it: pages of a book share their
-        // layout, and another page fitted to those features would agree in it.
-        std::vector<std::vector<cv::Point2f>> posed;
-        auto addPosed = [&](std::size_t i) {
-            std::vector<cv::Point2f> quad;
-            for (const cv::Point2d& p :
-                 ProjectCorners(found[i]->homography, impl.targets[i].finder.Size()))
-                quad.emplace_back(p);
-            posed.push_back(std::move(quad));
-        };
-        for (std::size_t i = 0; i < impl.targets.size(); ++i)
-            if (found[i]) addPosed(i);
-        for (PageMatches candidate : impl.pageIndex.Match(features, sought, kMinVotes)) {
-            // Once a page is found, only a page about as well matched can be a second in view.
-            if (checked++ == kCandidatesChecked || candidate.votes * 3 < foundVotes) break;
-            const PageFinder& finder = impl.targets[candidate.page].finder;
-            LeaveOut(candidate, posed);
-            if (const std::optional<cv::Matx33d> rough = finder.Fit(candidate)) {
-                found[candidate.page] = finder.Align(gray, *rough, kConfirmingShare);
-                if (found[candidate.page] && !Confirmed(*found[candidate.page]))
-                    found[candidate.page].reset();
-            }
-            if (found[candidate.page]) {
-                if (foundVotes == 0) foundVotes = candidate.votes;
-                addPosed(candidate.page);
-            }
-            anyFound = anyFound || found[candidate.page].has_value();
-        }
+        const bool anyFound = impl.DetectPages(gray, found);
         impl.sinceDetection = 0;
         impl.fruitlessView = anyFound || anyFollowed ? cv::Mat() : Thumbnail(gray);
     } else {
@@ -256,6 +222,46 @@ std::vector<TargetReport> PageTracker::Process(const cv::Mat& frame) {
     for (std::size_t i = 0; i < impl.targets.size(); ++i)
         reports.push_back(impl.Report(i, gray, found[i]));
     return reports;
+}
+
+// Looks for every page not found yet at once, through the one index over all their features;
+// the pages most of the frame's features match are checked one by one. Whether any was found.
+bool PageTracker::Impl::DetectPages(const cv::Mat& gray,
+                                    std::vector<std::optional<Alignment>>& found) const {
+    const FrameFeatures features = FindFeatures(gray);
+    std::vector<bool> sought(targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i) sought[i] = !found[i];
+    bool anyFound = false;
+    std::size_t checked = 0;
+    std::size_t foundVotes = 0;
+    // A frame feature on a page already posed belongs to it: pages of a book share their
+    // layout, and another page fitted to those features would agree in it.
+    std::vector<std::vector<cv::Point2f>> posed;
+    auto addPosed = [&](std::size_t i) {
+        std::vector<cv::Point2f> quad;
+        for (const cv::Point2d& p : ProjectCorners(found[i]->homography, targets[i].finder.Size()))
+            quad.emplace_back(p);
+        posed.push_back(std::move(quad));
+    };
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        if (found[i]) addPosed(i);
+    for (PageMatches candidate : pageIndex.Match(features, sought, kMinVotes)) {
+        // Once a page is found, only a page about as well matched can be a second in view.
+        if (checked++ == kCandidatesChecked || candidate.votes * 3 < foundVotes) break;
+        const PageFinder& finder = targets[candidate.page].finder;
+        LeaveOut(candidate, posed);
+        if (const std::optional<cv::Matx33d> rough = finder.Fit(candidate)) {
+            found[candidate.page] = finder.Align(gray, *rough, kConfirmingShare);
+            if (found[candidate.page] && !Confirmed(*found[candidate.page]))
+                found[candidate.page].reset();
+        }
+        if (found[candidate.page]) {
+            if (foundVotes == 0) foundVotes = candidate.votes;
+            addPosed(candidate.page);
+        }
+        anyFound = anyFound || found[candidate.page].has_value();
+    }
+    return anyFound;
 }
 
 bool PageTracker::Impl::DetectionDue(const cv::Mat& gray, bool anyFollowed) {
