@@ -1,8 +1,10 @@
 // The page tracker against ground truth: its speed, how often and how well it finds and follows a
 // page, and how its buttons answer fingers, beside detect-and-match on every frame in the same
-// run. Frames come from the bundle's printable pages (or pages of our own when they are not
-// rendered) under random perspective, light, blur, noise, fingers and shadows, or from a folder
-// of pages and photos in the format docs/tracking.md describes.
+// run, each with the page's whole book registered as the app registers it. Frames come from the
+// bundle's printable pages (or pages of our own when they are not rendered), bare or as printed
+// sheets filmed by a phone, under random perspective, light, blur, noise, JPEG, fingers and
+// shadows, condition by condition, or from a folder of pages and photos in the format
+// docs/tracking.md describes.
 //
 //   tracking_bench [--folder DIR] [--pages N] [--seed N] [--stills N] [--write DIR]
 

@@ -87,7 +87,9 @@ cv::Ptr<cv::ORB> Orb(int features, int levels) {
     return cv::ORB::create(features, 1.2f, levels, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 10);
 }
 constexpr int kPageLevels = 8;
-constexpr int kFrameLevels = 3;
+// The detector's patch reach (31 px) at the smallest of the page's scales, in working pixels.
+constexpr int kPaperAround = 112;
+constexpr int kFrameLevels = 4;
 
 // Adds the features of the working picture as seen under one simulated tilt, their positions
 // mapped back onto the picture.
@@ -108,9 +110,12 @@ void AddView(const cv::Mat& working, View view, std::vector<cv::Point2f>& points
     cv::Matx23d affine(linear(0, 0), linear(0, 1), 0.0, linear(1, 0), linear(1, 1), 0.0);
     std::vector<cv::Point2f> moved;
     cv::transform(corners, moved, affine);
-    const cv::Rect box = cv::boundingRect(moved);
-    affine(0, 2) = -box.x;
-    affine(1, 2) = -box.y;
+    // The detector keeps no corner within its patch's reach of an image's edge, at every scale:
+    // on the picture alone that would leave a page shown a fifth of the frame wide only its middle.
+    // Around it lies paper, as around a printed page.
+    const cv::Rect box = cv::boundingRect(moved) + cv::Size(2 * kPaperAround, 2 * kPaperAround);
+    affine(0, 2) = -box.x + kPaperAround;
+    affine(1, 2) = -box.y + kPaperAround;
 
     cv::Mat source = working;
     if (view.tilt > 1.0) {
@@ -118,7 +123,8 @@ void AddView(const cv::Mat& working, View view, std::vector<cv::Point2f>& points
         cv::GaussianBlur(working, source, cv::Size(), 0.8 * std::sqrt(view.tilt * view.tilt - 1.0));
     }
     cv::Mat warped;
-    cv::warpAffine(source, warped, affine, box.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, 0);
+    cv::warpAffine(source, warped, affine, box.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                   cv::Scalar(255));
     cv::Mat mask = cv::Mat::zeros(box.size(), CV_8U);
     std::vector<cv::Point> outline;
     cv::transform(corners, moved, affine);
@@ -141,17 +147,34 @@ void AddView(const cv::Mat& working, View view, std::vector<cv::Point2f>& points
 }  // namespace
 
 FrameFeatures FindFeatures(const cv::Mat& gray) {
-    // A dim frame stretched to the whole range first: its corners' contrast would fall below what
-    // the detector takes for a corner. Stretched over the whole frame, its noise grows no more
-    // than its print.
-    cv::Mat even;
-    double darkest = 0.0;
-    double brightest = 0.0;
-    cv::minMaxLoc(gray, &darkest, &brightest);
-    constexpr double kDim = 160.0;  // gray levels between the frame's darkest and brightest
+    // A dim frame is smoothed a little and stretched to the whole range first: its corners'
+    // contrast would fall below what the detector takes for a corner, and its noise, as strong as
+    // its print, would make corners of its own. The stretch spans all but the darkest and the
+    // brightest hundredth of the frame, as a few pixels of noise would span the rest.
+    cv::Mat histogram;
+    const int channels[] = {0};
+    const int bins[] = {256};
+    const float range[] = {0.0f, 256.0f};
+    const float* ranges[] = {range};
+    cv::calcHist(&gray, 1, channels, cv::Mat(), histogram, 1, bins, ranges);
+    const double total = static_cast<double>(gray.total());
+    double below = 0.0;
+    int darkest = -1;
+    int brightest = 255;
+    for (int v = 0; v < 256; ++v) {
+        below += histogram.at<float>(v);
+        if (darkest < 0 && below > 0.01 * total) darkest = v;
+        if (below >= 0.99 * total) {
+            brightest = v;
+            break;
+        }
+    }
+    constexpr int kDim = 120;  // gray levels between the frame's darkest and brightest
+    cv::Mat even;              // never the caller's frame itself, which is not ours to change
     if (brightest - darkest < kDim) {
-        const double stretch = 255.0 / std::max(1.0, brightest - darkest);
-        gray.convertTo(even, CV_8U, stretch, -darkest * stretch);
+        cv::GaussianBlur(gray, even, cv::Size(), 1.0);
+        const double stretch = 255.0 / std::max(1, brightest - darkest);
+        even.convertTo(even, CV_8U, stretch, -darkest * stretch);
     } else {
         even = gray;
     }
@@ -194,7 +217,7 @@ std::optional<cv::Matx33d> PageFinder::Fit(const PageMatches& matches) const {
     const std::vector<cv::Point2f>& to = matches.inFrame;
     if (from.size() < kMinAgreeing) return std::nullopt;
     std::vector<unsigned char> inliers;
-    const cv::Mat found = cv::findHomography(from, to, cv::RANSAC, 4.0, inliers, 2000, 0.995);
+    const cv::Mat found = cv::findHomography(from, to, cv::RHO, 4.0, inliers, 2000, 0.995);
     if (found.empty() || cv::countNonZero(inliers) < static_cast<int>(kMinAgreeing))
         return std::nullopt;
     const cv::Matx33d homography = cv::Matx33d(found) * FromResized(workingScale_).inv();
@@ -204,7 +227,9 @@ std::optional<cv::Matx33d> PageFinder::Fit(const PageMatches& matches) const {
 
 std::optional<Alignment> PageFinder::Align(const cv::Mat& gray, const cv::Matx33d& guess,
                                            double agreeingShare, cv::Point2d smear) const {
-    const std::optional<Alignment> coarse = AlignOnce(gray, guess, 2, agreeingShare, smear);
+    // The coarse pass reaches farther but, on a small page, agrees less: its result need only be
+    // a fit, as the pass after it must agree in full.
+    const std::optional<Alignment> coarse = AlignOnce(gray, guess, 2, 0.0, smear);
     if (!coarse) return std::nullopt;
     // After a larger move the picture was warped with the old perspective: once more from the
     // aligned one, for the finer result. A page that barely moved is already as fine.
@@ -214,10 +239,86 @@ std::optional<Alignment> PageFinder::Align(const cv::Mat& gray, const cv::Matx33
     for (std::size_t i = 0; i < before.size(); ++i)
         moved = std::max(moved, cv::norm(after[i] - before[i]));
     constexpr double kFineEnough = 3.0;
-    if (moved < kFineEnough) return coarse;
-    std::optional<Alignment> fine = AlignOnce(gray, coarse->homography, 0, agreeingShare, smear);
-    if (fine) fine->detail = coarse->detail;
+    if (moved < kFineEnough && coarse->agreeing >= agreeingShare) {
+        std::optional<Alignment> done = coarse;
+        done->likeness = Likeness(gray, done->homography, smear);
+        return done;
+    }
+    // A fine pass that agrees more but not yet enough started far off: once more from it.
+    constexpr int kFinePasses = 3;
+    std::optional<Alignment> fine = coarse;
+    for (int pass = 0; pass < kFinePasses; ++pass) {
+        const std::optional<Alignment> next = AlignOnce(
+            gray, fine->homography, 0, pass + 1 < kFinePasses ? 0.0 : agreeingShare, smear);
+        if (!next) return std::nullopt;
+        const bool better = next->agreeing > fine->agreeing;
+        fine = next;
+        if (fine->agreeing >= agreeingShare || !better) break;
+    }
+    if (fine->agreeing < agreeingShare) return std::nullopt;
+    fine->detail = coarse->detail;
+    fine->likeness = Likeness(gray, fine->homography, smear);
     return fine;
+}
+
+int PageFinder::LevelFor(const cv::Matx33d& toFrame) const {
+    const cv::Size2d working(levels_[0].image.cols, levels_[0].image.rows);
+    const double scale = ApparentWidth(toFrame, working) / working.width;
+    // The finest level no finer than the page in the frame: its points are corners the frame
+    // still shows, where a finer level's would blur away or alias.
+    return std::clamp(static_cast<int>(std::ceil(std::log2(1.0 / scale))), 0, kLevels - 1);
+}
+
+double PageFinder::Likeness(const cv::Mat& gray, const cv::Matx33d& homography,
+                            cv::Point2d smear) const {
+    const cv::Matx33d toFrame = homography * FromResized(workingScale_);
+    const cv::Size2d working(levels_[0].image.cols, levels_[0].image.rows);
+    std::vector<cv::Point> outline;
+    for (const cv::Point2d& p : ProjectCorners(toFrame, working))
+        outline.emplace_back(cvRound(p.x), cvRound(p.y));
+    const cv::Rect roi = cv::boundingRect(outline) & cv::Rect(0, 0, gray.cols, gray.rows);
+    if (roi.width < 16 || roi.height < 16) return 0.0;
+    // At half the frame's scale where the page is big enough: a quarter of the work, and detail
+    // enough to tell the page from anything else.
+    const int finest = LevelFor(toFrame);
+    const bool halve = finest < kLevels - 1;
+    const int index = halve ? finest + 1 : finest;
+    const double s = halve ? 0.5 : 1.0;
+    cv::Mat seen = gray(roi);
+    if (halve) cv::resize(seen, seen, cv::Size(), s, s, cv::INTER_AREA);
+    const cv::Matx33d roiToSeen = FromResized(s).inv();
+    const cv::Matx33d levelToSeen =
+        roiToSeen * Shift(-roi.x, -roi.y) * toFrame * Scaling(static_cast<double>(1 << index));
+    const Level& level = levels_[static_cast<std::size_t>(index)];
+    cv::Mat picture;
+    cv::warpPerspective(level.image, picture, cv::Mat(levelToSeen), seen.size(), cv::INTER_LINEAR,
+                        cv::BORDER_CONSTANT, 0);
+    Smear(picture, smear * s);
+    std::vector<cv::Point> inSeen;
+    for (const cv::Point2d& p :
+         ProjectCorners(roiToSeen * Shift(-roi.x, -roi.y) * toFrame, working))
+        inSeen.emplace_back(cvRound(p.x), cvRound(p.y));
+    cv::Mat mask = cv::Mat::zeros(seen.size(), CV_8U);
+    cv::fillConvexPoly(mask, inSeen, 255);
+    // Clear of the page's edge, where any bright sheet on a dark desk would agree.
+    cv::erode(mask, mask, cv::Mat(), cv::Point(-1, -1), halve ? 2 : 4);
+    if (cv::countNonZero(mask) < 64) return 0.0;
+    cv::Mat a;
+    cv::Mat b;
+    // Smoothed a little, so that a dim frame's noise does not drown its print.
+    HighPass(picture, 1.0).convertTo(a, CV_32F);
+    HighPass(seen, 1.0).convertTo(b, CV_32F);
+    cv::GaussianBlur(a, a, cv::Size(), halve ? 0.7 : 1.0);
+    cv::GaussianBlur(b, b, cv::Size(), halve ? 0.7 : 1.0);
+    cv::Scalar meanA;
+    cv::Scalar deviationA;
+    cv::Scalar meanB;
+    cv::Scalar deviationB;
+    cv::meanStdDev(a, meanA, deviationA, mask);
+    cv::meanStdDev(b, meanB, deviationB, mask);
+    if (deviationA[0] < 1e-3 || deviationB[0] < 1e-3) return 0.0;
+    cv::Mat product = (a - meanA[0]).mul(b - meanB[0]);
+    return cv::mean(product, mask)[0] / (deviationA[0] * deviationB[0]);
 }
 
 std::optional<Alignment> PageFinder::AlignOnce(const cv::Mat& gray, const cv::Matx33d& guess,
@@ -225,11 +326,7 @@ std::optional<Alignment> PageFinder::AlignOnce(const cv::Mat& gray, const cv::Ma
                                                cv::Point2d smear) const {
     const cv::Matx33d toFrame = guess * FromResized(workingScale_);
     const cv::Size2d working(levels_[0].image.cols, levels_[0].image.rows);
-    const double scale = ApparentWidth(toFrame, working) / working.width;
-    // The finest level no finer than the page in the frame: its points are corners the frame
-    // still shows, where a finer level's would blur away or alias.
-    const int index =
-        std::clamp(static_cast<int>(std::ceil(std::log2(1.0 / scale))), 0, kLevels - 1);
+    const int index = LevelFor(toFrame);
     const Level& level = levels_[static_cast<std::size_t>(index)];
 
     constexpr double kMargin = 10.0;
@@ -245,7 +342,7 @@ std::optional<Alignment> PageFinder::AlignOnce(const cv::Mat& gray, const cv::Ma
     }
     if (source.size() < kMinAgreeing) return std::nullopt;
 
-    constexpr int kReach = 24;  // room for the window and the motion since the guess
+    constexpr int kReach = 40;  // room for the window and the motion since the guess
     cv::Rect roi = cv::boundingRect(predicted);
     roi =
         cv::Rect(roi.x - kReach, roi.y - kReach, roi.width + 2 * kReach, roi.height + 2 * kReach) &
@@ -271,9 +368,11 @@ std::optional<Alignment> PageFinder::AlignOnce(const cv::Mat& gray, const cv::Ma
     cv::meanStdDev(gray(roi), seenMean, seenDeviation, mask);
     constexpr double kContrast = 2.0;  // the detail of a dim frame, stretched
     const double gain = pictureDeviation[0] > 1.0 ? seenDeviation[0] / pictureDeviation[0] : 1.0;
-    const double detail =
-        FineDetail(gray(roi), mask) / std::max(1e-6, gain * FineDetail(picture, mask));
-    // Detail is measured before the smear: it tells how sharp the frame is.
+    // Detail is measured before the smear: it tells how sharp the frame is. The first pass's
+    // measure serves them all.
+    const double detail = pyramidLevels > 0 ? FineDetail(gray(roi), mask) /
+                                                  std::max(1e-6, gain * FineDetail(picture, mask))
+                                            : 0.0;
     Smear(picture, smear);
     picture = HighPass(picture, kContrast * gain);
     const cv::Mat seen = HighPass(gray(roi), kContrast);

@@ -29,6 +29,10 @@ struct Alignment {
     // The fine detail the frame shows over the page against what its picture has at that scale
     // and contrast: about 1 when sharp, well below once motion or focus blurs the print.
     double detail = 0.0;
+    // The normalized correlation of the page's picture, put where the alignment says, with the
+    // frame's fine detail over it: well above zero on the page, about zero where its points
+    // agree only because the frame there has nothing to move them (a blurred, plain desk).
+    double likeness = 0.0;
 };
 
 // Half of a page's points in view agree with a true pose: pages that share a layout (a frame, a
@@ -37,6 +41,13 @@ struct Alignment {
 constexpr double kConfirmingShare = 0.5;
 // While a page is followed without a jump, a quarter is enough: a hand may hide the rest.
 constexpr double kFollowingShare = 0.25;
+// And the picture must look like the frame where it is put: points on a plain, blurred desk agree
+// with any pose, since nothing there moves them.
+constexpr double kConfirmingLikeness = 0.35;
+
+inline bool Confirmed(const Alignment& alignment) {
+    return alignment.agreeing >= kConfirmingShare && alignment.likeness >= kConfirmingLikeness;
+}
 
 class PageFinder {
   public:
@@ -66,6 +77,8 @@ class PageFinder {
         std::vector<cv::Point2f> points;  // corners found at that scale, in working pixels
     };
 
+    int LevelFor(const cv::Matx33d& toFrame) const;
+    double Likeness(const cv::Mat& gray, const cv::Matx33d& homography, cv::Point2d smear) const;
     std::optional<Alignment> AlignOnce(const cv::Mat& gray, const cv::Matx33d& guess,
                                        int pyramidLevels, double agreeingShare,
                                        cv::Point2d smear) const;

@@ -53,8 +53,10 @@ using Table = PageIndex::Table;
     std::vector<int> seenBy(rows.size(), -1);
     for (int q = 0; q < queries.rows; ++q) {
         const Row query = RowOf<Row>(queries, q);
-        int best[3] = {1 << 20, 1 << 20, 1 << 20};
-        int at[3] = {-1, -1, -1};
+        std::array<int, kNeighbours> best;
+        std::array<int, kNeighbours> at;
+        best.fill(1 << 20);
+        at.fill(-1);
         for (const Table& table : tables) {
             const unsigned key = KeyOf(table.bits, query);
             for (int flip = -1; flip < PageIndex::kKeyBits; ++flip) {
@@ -64,8 +66,8 @@ using Table = PageIndex::Table;
                     if (seenBy[static_cast<std::size_t>(r)] == q) continue;
                     seenBy[static_cast<std::size_t>(r)] = q;
                     const int d = Distance(query, rows[static_cast<std::size_t>(r)]);
-                    if (d >= best[2]) continue;
-                    int slot = 2;
+                    if (d >= best[kNeighbours - 1]) continue;
+                    std::size_t slot = kNeighbours - 1;
                     while (slot > 0 && d < best[slot - 1]) {
                         best[slot] = best[slot - 1];
                         at[slot] = at[slot - 1];
@@ -76,7 +78,7 @@ using Table = PageIndex::Table;
                 }
             }
         }
-        for (std::size_t k = 0; k < 3; ++k) {
+        for (std::size_t k = 0; k < kNeighbours; ++k) {
             out[static_cast<std::size_t>(q)].index[k] = at[k];
             out[static_cast<std::size_t>(q)].distance[k] = best[k];
         }
@@ -144,7 +146,7 @@ void PageIndex::Rebuild() {
 
 std::vector<PageMatches> PageIndex::Match(const FrameFeatures& frame,
                                           const std::vector<bool>& sought,
-                                          std::size_t minMatches) const {
+                                          std::size_t minVotes) const {
     if (rows_.empty() || frame.descriptors.empty()) return {};
     CV_Assert(frame.descriptors.type() == CV_8U && frame.descriptors.cols == 32);
     std::vector<Neighbours> nearest(static_cast<std::size_t>(frame.descriptors.rows));
@@ -157,37 +159,53 @@ std::vector<PageMatches> PageIndex::Match(const FrameFeatures& frame,
 #else
     SearchPlain(frame.descriptors, rows_, tables_, nearest);
 #endif
+    // The first other spot after neighbour k that rivals it: on the same page only, or on any.
+    auto beatsRival = [&](const Neighbours& match, std::size_t k, bool samePageOnly) {
+        const auto row = static_cast<std::size_t>(match.index[k]);
+        for (std::size_t r = k + 1; r < kNeighbours && match.index[r] >= 0; ++r) {
+            const auto other = static_cast<std::size_t>(match.index[r]);
+            const bool samePage = pageOf_[other] == pageOf_[row];
+            if (samePageOnly && !samePage) continue;
+            // The same spot of the page seen in another simulated view is no rival.
+            if (samePage && cv::norm(points_[other] - points_[row]) <= kSameSpot) continue;
+            return static_cast<float>(match.distance[k]) <
+                   kRatio * static_cast<float>(match.distance[r]);
+        }
+        return true;
+    };
     std::map<std::size_t, PageMatches> byPage;
     for (std::size_t q = 0; q < nearest.size(); ++q) {
         const Neighbours& match = nearest[q];
         if (match.index[0] < 0 || match.distance[0] > kMaxHammingDistance) continue;
-        const auto first = static_cast<std::size_t>(match.index[0]);
-        const std::size_t page = pageOf_[first];
-        if (page >= sought.size() || !sought[page]) continue;
-        // The same spot of the page seen in another simulated view is no rival; any other spot,
-        // on this page or another, is.
-        bool distinct = true;
-        for (std::size_t k = 1; k < match.index.size() && match.index[k] >= 0; ++k) {
-            const auto other = static_cast<std::size_t>(match.index[k]);
-            if (pageOf_[other] != page || cv::norm(points_[other] - points_[first]) > kSameSpot) {
-                distinct = static_cast<float>(match.distance[0]) <
-                           kRatio * static_cast<float>(match.distance[k]);
-                break;
-            }
+        // A vote for the nearest page when its spot beats every other spot, on any page.
+        const std::size_t nearestPage = pageOf_[static_cast<std::size_t>(match.index[0])];
+        if (nearestPage < sought.size() && sought[nearestPage] && beatsRival(match, 0, false)) {
+            byPage[nearestPage].page = nearestPage;
+            ++byPage[nearestPage].votes;
         }
-        if (!distinct) continue;
-        PageMatches& matches = byPage[page];
-        matches.page = page;
-        matches.onPage.push_back(points_[first]);
-        matches.inFrame.push_back(frame.keypoints[q].pt);
+        // A match on each of the two nearest pages whose spot beats the page's other spots.
+        std::size_t pages = 0;
+        std::size_t firstPage = 0;
+        for (std::size_t k = 0; k < kNeighbours && match.index[k] >= 0 && pages < 2; ++k) {
+            const auto row = static_cast<std::size_t>(match.index[k]);
+            const std::size_t page = pageOf_[row];
+            if (pages == 1 && page == firstPage) continue;
+            firstPage = pages == 0 ? page : firstPage;
+            ++pages;
+            if (match.distance[k] > kMaxHammingDistance) break;
+            if (page >= sought.size() || !sought[page] || !beatsRival(match, k, true)) continue;
+            PageMatches& matches = byPage[page];
+            matches.page = page;
+            matches.onPage.push_back(points_[row]);
+            matches.inFrame.push_back(frame.keypoints[q].pt);
+        }
     }
     std::vector<PageMatches> candidates;
     for (auto& [page, matches] : byPage)
-        if (matches.onPage.size() >= minMatches) candidates.push_back(std::move(matches));
+        if (matches.votes >= minVotes && matches.onPage.size() >= minVotes)
+            candidates.push_back(std::move(matches));
     std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const PageMatches& a, const PageMatches& b) {
-                         return a.onPage.size() > b.onPage.size();
-                     });
+                     [](const PageMatches& a, const PageMatches& b) { return a.votes > b.votes; });
     return candidates;
 }
 

@@ -54,6 +54,7 @@ struct PageTracker::Impl {
     PageIndex pageIndex;  // the features of every target's picture
 
     bool DetectionDue(const cv::Mat& gray, bool anyFollowed);
+    bool DetectPages(const cv::Mat& gray, std::vector<std::optional<Alignment>>& found) const;
     static std::optional<Alignment> Follow(const Target& target, const cv::Mat& gray);
     static bool Sharp(const Target& target, const Alignment& found);
     TargetReport Report(std::size_t index, const cv::Mat& gray, const cv::Mat& frame,
@@ -97,6 +98,8 @@ constexpr double kExposedShare = 0.5;
 // The pages a detection checks by their geometry, those most features match first: two pages in
 // view, and a look-alike beside each.
 constexpr std::size_t kCandidatesChecked = 4;
+// The fewest frame features, each like no other page spot, that make a page worth checking.
+constexpr std::size_t kMinVotes = 6;
 
 double LargestCornerMove(const cv::Matx33d& from, const cv::Matx33d& to, cv::Size2d page) {
     const std::vector<cv::Point2d> a = ProjectCorners(from, page);
@@ -106,6 +109,23 @@ double LargestCornerMove(const cv::Matx33d& from, const cv::Matx33d& to, cv::Siz
     return largest;
 }
 
+// Drops the matches that fall on any of these quadrilaterals in the frame.
+void LeaveOut(PageMatches& matches, const std::vector<std::vector<cv::Point2f>>& quads) {
+    std::size_t kept = 0;
+    for (std::size_t m = 0; m < matches.inFrame.size(); ++m) {
+        const cv::Point2f at = matches.inFrame[m];
+        const bool onOne = std::any_of(quads.begin(), quads.end(), [at](const auto& quad) {
+            return cv::pointPolygonTest(quad, at, false) >= 0.0;
+        });
+        if (onOne) continue;
+        matches.onPage[kept] = matches.onPage[m];
+        matches.inFrame[kept] = at;
+        ++kept;
+    }
+    matches.onPage.resize(kept);
+    matches.inFrame.resize(kept);
+}
+
 }  // namespace
 
 // Following a page from where its motion puts it. Without a jump a quarter of its points will
@@ -113,14 +133,14 @@ double LargestCornerMove(const cv::Matx33d& from, const cv::Matx33d& to, cv::Siz
 // be confirmed as a detection is.
 std::optional<Alignment> PageTracker::Impl::Follow(const Target& target, const cv::Mat& gray) {
     const cv::Matx33d predicted = target.motion * target.homography;
-    // The page's middle moved as much while this frame was exposed as over half the last frame.
+    // The page's middle moved about half as far while this frame was exposed as since the last.
     const cv::Point2d middle(target.finder.Size().width / 2.0, target.finder.Size().height / 2.0);
     const cv::Point2d smear =
         target.lostFrames == 0
             ? kExposedShare * (Project(predicted, middle) - Project(target.homography, middle))
             : cv::Point2d();
     std::optional<Alignment> aligned = target.finder.Align(gray, predicted, kFollowingShare, smear);
-    if (!aligned || aligned->agreeing >= kConfirmingShare) return aligned;
+    if (!aligned || Confirmed(*aligned)) return aligned;
     const bool steady = target.lostFrames == 0 &&
                         LargestCornerMove(predicted, aligned->homography, target.finder.Size()) <=
                             kSteadyCorrection;
@@ -191,21 +211,7 @@ std::vector<TargetReport> PageTracker::Process(const cv::Mat& frame) {
     }
     if (anyLooked && !gray.empty() && impl.DetectionDue(gray, anyFollowed)) {
         impl.detected = true;
-        const FrameFeatures features = FindFeatures(gray);
-        // Every page not followed is looked for at once, through the one index over all their
-        // features; the pages most of the frame's features match are checked one by one.
-        std::vector<bool> sought(impl.targets.size());
-        for (std::size_t i = 0; i < impl.targets.size(); ++i) sought[i] = !found[i];
-        bool anyFound = false;
-        std::size_t checked = 0;
-        for (const PageMatches& candidate :
-             impl.pageIndex.Match(features, sought, PageFinder::kMinAgreeing)) {
-            if (checked++ == kCandidatesChecked) break;
-            const PageFinder& finder = impl.targets[candidate.page].finder;
-            if (const std::optional<cv::Matx33d> rough = finder.Fit(candidate))
-                found[candidate.page] = finder.Align(gray, *rough, kConfirmingShare);
-            anyFound = anyFound || found[candidate.page].has_value();
-        }
+        const bool anyFound = impl.DetectPages(gray, found);
         impl.sinceDetection = 0;
         impl.fruitlessView = anyFound || anyFollowed ? cv::Mat() : Thumbnail(gray);
     } else {
@@ -216,6 +222,46 @@ std::vector<TargetReport> PageTracker::Process(const cv::Mat& frame) {
     for (std::size_t i = 0; i < impl.targets.size(); ++i)
         reports.push_back(impl.Report(i, gray, frame, found[i]));
     return reports;
+}
+
+// Looks for every page not found yet at once, through the one index over all their features;
+// the pages most of the frame's features match are checked one by one. Whether any was found.
+bool PageTracker::Impl::DetectPages(const cv::Mat& gray,
+                                    std::vector<std::optional<Alignment>>& found) const {
+    const FrameFeatures features = FindFeatures(gray);
+    std::vector<bool> sought(targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i) sought[i] = !found[i];
+    bool anyFound = false;
+    std::size_t checked = 0;
+    std::size_t foundVotes = 0;
+    // A frame feature on a page already posed belongs to it: pages of a book share their
+    // layout, and another page fitted to those features would agree in it.
+    std::vector<std::vector<cv::Point2f>> posed;
+    auto addPosed = [&](std::size_t i) {
+        std::vector<cv::Point2f> quad;
+        for (const cv::Point2d& p : ProjectCorners(found[i]->homography, targets[i].finder.Size()))
+            quad.emplace_back(p);
+        posed.push_back(std::move(quad));
+    };
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        if (found[i]) addPosed(i);
+    for (PageMatches candidate : pageIndex.Match(features, sought, kMinVotes)) {
+        // Once a page is found, only a page about as well matched can be a second in view.
+        if (checked++ == kCandidatesChecked || candidate.votes * 3 < foundVotes) break;
+        const PageFinder& finder = targets[candidate.page].finder;
+        LeaveOut(candidate, posed);
+        if (const std::optional<cv::Matx33d> rough = finder.Fit(candidate)) {
+            found[candidate.page] = finder.Align(gray, *rough, kConfirmingShare);
+            if (found[candidate.page] && !Confirmed(*found[candidate.page]))
+                found[candidate.page].reset();
+        }
+        if (found[candidate.page]) {
+            if (foundVotes == 0) foundVotes = candidate.votes;
+            addPosed(candidate.page);
+        }
+        anyFound = anyFound || found[candidate.page].has_value();
+    }
+    return anyFound;
 }
 
 bool PageTracker::Impl::DetectionDue(const cv::Mat& gray, bool anyFollowed) {
@@ -266,7 +312,7 @@ TargetReport PageTracker::Impl::Report(std::size_t index, const cv::Mat& gray, c
         report.status = TargetStatus::Limited;
     } else {
         report.status = TargetStatus::Tracked;
-        report.confirmed = found->agreeing >= kConfirmingShare && Sharp(target, *found);
+        report.confirmed = Confirmed(*found) && Sharp(target, *found);
     }
 
     // Buttons are pressed only on a confirmed, sharp pose: a blurred frame or a pose slipping off

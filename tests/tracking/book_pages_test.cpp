@@ -178,5 +178,22 @@ TEST(BookPages, OnlyASharpStillPageIsConfirmed) {
     }
 }
 
+// A dim frame is smoothed and stretched before its features are found: on a copy, as the
+// caller's frame (the camera's picture, shown in the window) is not the tracker's to change.
+TEST(BookPages, LeavesTheCallersFrameAsItWas) {
+    const std::vector<TargetPage> pages = Book();
+    for (const double gain : {0.15, 1.0}) {
+        SCOPED_TRACE(gain);
+        PageTracker tracker = Registered(pages);
+        Camera camera(kFrame, 95);
+        Shot shot = Printed(10.0, 0.0);
+        shot.gain = gain;
+        const cv::Mat frame = camera.Shoot(pages[3].page, shot).image;
+        const cv::Mat before = frame.clone();
+        for (int f = 0; f < 3; ++f) tracker.Process(frame);
+        EXPECT_EQ(cv::norm(frame, before, cv::NORM_INF), 0.0);
+    }
+}
+
 }  // namespace
 }  // namespace arbook::tracking
