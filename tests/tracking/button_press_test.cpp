@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tracking/ButtonJudge.h"
 #include "tracking/PageTracker.h"
 #include "tracking/synthetic/Occluders.h"
 #include "tracking/synthetic/SyntheticCamera.h"
@@ -174,6 +175,45 @@ TEST(ButtonPress, LightShadowAHandBesideAndMotionPressNothing) {
         EXPECT_GE(presses.framesTracked, 8);
         for (std::size_t b = 0; b < page.buttons.size(); ++b)
             EXPECT_TRUE(presses.pressed[b].empty()) << "button " << b;
+    }
+}
+
+TEST(ButtonPress, ALiftedFingertipIsReleasedWhileTheHandMovesOn) {
+    // Frames of a moving hand may not press, but a fingertip gone from a button still shows.
+    const TargetPage page = ColouredPage(5);
+    constexpr int kDown = 8;
+    constexpr int kUp = 18;
+    const Presses presses = Play(page, 26, 6, [&](int f) {
+        Scene scene = Held(f);
+        if (f >= kUp) {
+            scene.view.centre.x += 0.014 * (f - kUp + 1);
+            scene.blurLength = 4.0;
+        }
+        if (f >= kDown && f < kUp)
+            scene.fingertips.push_back(synthetic::OnButton(page, 2, 0.5, 180.0));
+        return scene;
+    });
+    ASSERT_EQ(presses.pressed[2].size(), 1u);
+    ASSERT_EQ(presses.released[2].size(), 1u);
+    EXPECT_LE(presses.released[2][0], kUp + 2);
+}
+
+TEST(ButtonPress, APoseOffThePageSeesEveryButtonUnlikeAndPressesNone) {
+    // A pose that slid off the page finds nothing like the print around any button: that is
+    // no finger.
+    const TargetPage page = ColouredPage(9);
+    synthetic::Camera camera(kFrame, 8);
+    const synthetic::ColourFrame frame = synthetic::Film(camera, page.page, Held(0));
+    const cv::Matx33d off =
+        cv::Matx33d(1, 0, 0.3 * page.page.cols, 0, 1, 0.1 * page.page.cols, 0, 0, 1);
+    for (std::size_t b = 0; b < page.buttons.size(); ++b) {
+        SCOPED_TRACE("button " + std::to_string(b));
+        ButtonJudge judge(page.page, page.buttons[b].area, TrackerOptions{});
+        const cv::Matx33d wrong = frame.homography * off;
+        if (!judge.InView(kFrame, wrong)) continue;
+        const ButtonJudge::Cover cover = judge.Occlusion(frame.image, wrong);
+        for (int f = 0; f < 4; ++f) judge.Update(cover, true);
+        EXPECT_FALSE(judge.Covered()) << "centre " << cover.centre << ", whole " << cover.whole;
     }
 }
 
