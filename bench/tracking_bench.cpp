@@ -1,8 +1,10 @@
 // The page tracker against ground truth: its speed, how often and how well it finds and follows a
 // page, and how its buttons answer fingers, beside detect-and-match on every frame in the same
-// run. Frames come from the bundle's printable pages (or pages of our own when they are not
-// rendered) under random perspective, light, blur, noise, fingers and shadows, or from a folder
-// of pages and photos in the format docs/tracking.md describes.
+// run, each with the page's whole book registered as the app registers it. Frames come from the
+// bundle's printable pages (or pages of our own when they are not rendered), bare or as printed
+// sheets filmed by a phone, under random perspective, light, blur, noise, JPEG, fingers and
+// shadows, condition by condition, or from a folder of pages and photos in the format
+// docs/tracking.md describes.
 //
 //   tracking_bench [--folder DIR] [--pages N] [--seed N] [--stills N] [--write DIR]
 
@@ -65,7 +67,11 @@ struct Figures {
     // frame's width or more.
     std::size_t aimFrames = 0;
     std::size_t aimWithin5 = 0;
-    std::size_t falsePoses = 0;  // a pose where there is no page
+    std::size_t within10 = 0;
+    // Frames with part of the page out of view, and those of them posed within 10 px.
+    std::size_t partial = 0;
+    std::size_t partialWithin10 = 0;
+    std::size_t falsePoses = 0;  // a pose of a page that is not in view
     std::size_t empty = 0;       // frames without a page
     std::vector<double> jitter;  // per still stretch: corner deviation about its mean
     std::vector<int> reacquire;  // frames from the page's return to a good pose
@@ -190,8 +196,13 @@ void RunClip(const Clip& clip, PageTracker& tracker, std::size_t target, cv::Siz
         (tracker.LastFrameDetected() ? figures.detectMs : figures.trackMs).push_back(ms);
         figures.allMs.push_back(ms);
         const TargetReport& report = reports[target];
-        const bool posed =
-            report.status == TargetStatus::Tracked || report.status == TargetStatus::Limited;
+        auto isPosed = [](const TargetReport& r) {
+            return r.status == TargetStatus::Tracked || r.status == TargetStatus::Limited;
+        };
+        const bool posed = isPosed(report);
+        // The clip shows one page: any other registered page with a pose is a false one.
+        for (const TargetReport& other : reports)
+            if (other.target != target && isPosed(other)) ++figures.falsePoses;
         if (judges && report.status == TargetStatus::Tracked)
             TimeButtons(*judges, truth.image, report.pose.homography, figures);
 
@@ -202,8 +213,10 @@ void RunClip(const Clip& clip, PageTracker& tracker, std::size_t target, cv::Siz
                        p.y < kFrameSize.height;
             });
         if (truth.corners && !whole) {
-            // Part of the page out of the frame: neither a success nor a failure, but the
-            // motion goes on.
+            // Part of the page out of the frame: counted on its own, and the motion goes on.
+            ++figures.partial;
+            if (posed && CornerError(report.pose.homography, page, *truth.corners) <= 10.0)
+                ++figures.partialWithin10;
             previousTruth = truth.corners;
             closeStill();
         } else if (!truth.corners) {
@@ -220,6 +233,7 @@ void RunClip(const Clip& clip, PageTracker& tracker, std::size_t target, cv::Siz
                 posed ? CornerError(report.pose.homography, page, *truth.corners) : 1e9;
             if (posed) figures.errors.push_back(error);
             if (error <= 5.0) ++figures.within5;
+            if (error <= 10.0) ++figures.within10;
             const TargetPose truthPose = PoseFromHomography(TruthHomography(page, *truth.corners),
                                                             kFrameSize.width, kFrameSize);
             const double width = ApparentWidth(truthPose.homography, page) / kFrameSize.width;
@@ -316,6 +330,7 @@ void RunClip(const Clip& clip, PageTracker& tracker, std::size_t target, cv::Siz
 // The synthetic run's page pictures: the bundle's rendered pages where they exist.
 struct Page {
     TargetPage target;
+    std::string book;  // pages of one book are registered together, as the app's scenes do
 };
 
 std::vector<Page> BundlePages(const fs::path& bundle) {
@@ -332,6 +347,7 @@ std::vector<Page> BundlePages(const fs::path& bundle) {
         Page page;
         page.target.name = entry.value("name", std::string());
         page.target.page = image;
+        page.book = entry.value("book", std::string());
         for (const auto& button : entry["buttons"]) {
             const auto& area = button["area"];
             page.target.buttons.push_back(
@@ -578,6 +594,146 @@ Clip MotionClip(std::size_t pageIndex, const TargetPage& page, std::uint32_t see
     return clip;
 }
 
+// What a printer and a phone make of a page: the printed sheet with its margins, a roll of any
+// angle, off the frame's centre, over a desk that moves with it, light and a little blur, JPEG.
+void PrintedShot(std::mt19937& random, synthetic::Shot& shot) {
+    shot.view.tiltDegrees = Uniform(random, 0.0, 45.0);
+    shot.view.tiltDirection = Uniform(random, 0.0, 180.0);
+    shot.view.rollDegrees = Uniform(random, -180.0, 180.0);
+    shot.view.widthFraction = Uniform(random, 0.25, 0.55);
+    shot.view.centre = {Uniform(random, 0.35, 0.65), Uniform(random, 0.38, 0.62)};
+    shot.gain = Uniform(random, 0.35, 1.2);
+    shot.noise = Uniform(random, 1.0, 4.0);
+    shot.blurLength = Uniform(random, 0.0, 3.0);
+    shot.blurDegrees = Uniform(random, 0.0, 180.0);
+    shot.sheetMargin = 0.05;
+    shot.deskMoves = true;
+    shot.jpegQuality = static_cast<int>(Uniform(random, 60.0, 90.0));
+}
+
+// The conditions single frames are shot under: each reshapes a printed shot.
+struct Condition {
+    const char* name;
+    void (*shape)(std::mt19937&, synthetic::Shot&);
+};
+const Condition kConditions[] = {
+    {"printed, tilt 0-45", [](std::mt19937&, synthetic::Shot&) {}},
+    {"printed, tilt 60", [](std::mt19937&, synthetic::Shot& s) { s.view.tiltDegrees = 60.0; }},
+    {"low light: gain 0.10-0.25, noise 4-10",
+     [](std::mt19937& r, synthetic::Shot& s) {
+         s.gain = Uniform(r, 0.10, 0.25);
+         s.noise = Uniform(r, 4.0, 10.0);
+     }},
+    {"blur 6-14 px",
+     [](std::mt19937& r, synthetic::Shot& s) { s.blurLength = Uniform(r, 6.0, 14.0); }},
+    {"width 0.15-0.20",
+     [](std::mt19937& r, synthetic::Shot& s) { s.view.widthFraction = Uniform(r, 0.15, 0.20); }},
+    {"width 0.20-0.25",
+     [](std::mt19937& r, synthetic::Shot& s) { s.view.widthFraction = Uniform(r, 0.20, 0.25); }},
+    {"two thirds in view",
+     [](std::mt19937& r, synthetic::Shot& s) {
+         // A third of the page's width past the left or right edge.
+         const double w = s.view.widthFraction;
+         s.view.centre.x = Uniform(r, 0.0, 1.0) < 0.5 ? w / 6.0 : 1.0 - w / 6.0;
+     }},
+    {"bare picture, fixed desk, roll 30",
+     [](std::mt19937& r, synthetic::Shot& s) {
+         s.sheetMargin = -1.0;
+         s.deskMoves = false;
+         s.jpegQuality = 0;
+         s.view.rollDegrees = Uniform(r, -30.0, 30.0);
+     }},
+    {"no page", [](std::mt19937&, synthetic::Shot& s) { s.pageInFrame = false; }},
+};
+
+Clip ConditionClip(std::size_t pageIndex, const TargetPage& page, std::uint32_t seed,
+                   std::size_t count, const Condition& condition) {
+    auto camera = std::make_shared<synthetic::Camera>(kFrameSize, seed);
+    auto random = std::make_shared<std::mt19937>(seed);
+    Clip clip;
+    clip.page = pageIndex;
+    clip.frames = count;
+    clip.frame = [camera, random, &page, condition](std::size_t) {
+        synthetic::Shot shot;
+        PrintedShot(*random, shot);
+        condition.shape(*random, shot);
+        const synthetic::Frame frame = camera->Shoot(page.page, shot);
+        TruthFrame truth;
+        truth.image = frame.image;
+        if (frame.pageVisible)
+            truth.corners =
+                Corners{frame.corners[0], frame.corners[1], frame.corners[2], frame.corners[3]};
+        return truth;
+    };
+    return clip;
+}
+
+// A printed page held still for 10 frames, then swept to and fro across the frame at a steady
+// speed (its centre's pixels a frame), smeared along its motion over half the frame's time.
+Clip SweepClip(std::size_t pageIndex, const TargetPage& page, std::uint32_t seed, double speed) {
+    auto camera = std::make_shared<synthetic::Camera>(kFrameSize, seed);
+    std::mt19937 random(seed);
+    synthetic::Shot base;
+    PrintedShot(random, base);
+    base.view.tiltDegrees = Uniform(random, 0.0, 35.0);
+    base.view.widthFraction = Uniform(random, 0.3, 0.4);
+    base.view.centre.y = 0.5;
+    base.blurLength = 0.0;
+    constexpr std::size_t kStill = 10;
+    constexpr std::size_t kFrames = 70;
+    Clip clip;
+    clip.page = pageIndex;
+    clip.frames = kFrames;
+    clip.frame = [camera, &page, base, speed](std::size_t f) {
+        // To and fro between 0.3 and 0.7 of the frame's width.
+        const double span = 0.4 * kFrameSize.width;
+        const double moving = f < kStill ? 0.0 : static_cast<double>(f - kStill);
+        const double travelled = std::fmod(speed * moving, 2.0 * span);
+        const double x = travelled < span ? travelled : 2.0 * span - travelled;
+        synthetic::Shot shot = base;
+        shot.view.centre.x = 0.3 + x / kFrameSize.width;
+        shot.blurLength = f < kStill ? 0.0 : speed / 2.0;
+        shot.blurDegrees = 0.0;
+        const synthetic::Frame frame = camera->Shoot(page.page, shot);
+        TruthFrame truth;
+        truth.image = frame.image;
+        truth.corners =
+            Corners{frame.corners[0], frame.corners[1], frame.corners[2], frame.corners[3]};
+        return truth;
+    };
+    return clip;
+}
+
+double Share(std::size_t part, std::size_t whole) {
+    return whole ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+}
+
+std::string Formatted(const char* format, double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// One row of the table per condition: frames, found within 10 px (whole and partial views),
+// the mean error of those, poses more than 10 px off, false poses, detection's and following's
+// time a frame (median / p99).
+void PrintConditionRow(const std::string& name, const Figures& f) {
+    const std::size_t shown = f.visible + f.partial;
+    std::vector<double> close;
+    std::size_t off = 0;
+    for (const double e : f.errors) (e <= 10.0 ? close.push_back(e) : void(++off));
+    auto times = [](const std::vector<double>& ms) {
+        return ms.empty() ? std::string("-")
+                          : Formatted("%.2f", Percentile(ms, 0.5)) + " / " +
+                                Formatted("%.2f", Percentile(ms, 0.99)) + " ms";
+    };
+    std::printf(
+        "| %s | %zu | %s | %s | %zu | %zu | %s | %s |\n", name.c_str(), shown + f.empty,
+        shown ? Formatted("%.1f%%", Share(f.within10 + f.partialWithin10, shown)).c_str() : "-",
+        close.empty() ? "-" : Formatted("%.2f px", Mean(close)).c_str(), off, f.falsePoses,
+        times(f.detectMs).c_str(), times(f.trackMs).c_str());
+}
+
 void PrintFigures(const std::string& title, const Figures& f) {
     std::vector<double> all = f.trackMs;
     all.insert(all.end(), f.detectMs.begin(), f.detectMs.end());
@@ -722,19 +878,25 @@ int main(int argc, char** argv) {
     Figures detection;
     Figures tracked;
     Figures baseline;
-    auto runBoth = [&](const Clip& clip, const TargetPage& target) {
+    // The tracker and detect-and-match on every frame, each with these pages registered, over
+    // a clip of the chosen one.
+    auto runBoth = [&](const Clip& clip, const std::vector<const TargetPage*>& registered,
+                       std::size_t chosen, Figures& trackerFigures, Figures& matcherFigures) {
+        const TargetPage& target = *registered[chosen];
         const cv::Size2d size(target.page.cols, target.page.rows);
-        PageTracker tracker;
-        tracker.AddTarget(target);
         TrackerOptions everyFrame;
         everyFrame.detectEveryFrame = true;
+        PageTracker tracker;
         PageTracker matcher(everyFrame);
-        matcher.AddTarget(target);
+        for (const TargetPage* page : registered) {
+            tracker.AddTarget(*page);
+            matcher.AddTarget(*page);
+        }
         std::vector<ButtonJudge> judges;
         for (const PrintedButton& button : target.buttons)  // pages are read gray
             judges.emplace_back(target.page, button.area, TrackerOptions{});
-        RunClip(clip, tracker, 0, size, target.buttons.size(), tracked, &judges);
-        RunClip(clip, matcher, 0, size, target.buttons.size(), baseline);
+        RunClip(clip, tracker, chosen, size, target.buttons.size(), trackerFigures, &judges);
+        RunClip(clip, matcher, chosen, size, target.buttons.size(), matcherFigures);
     };
     if (!folder.empty()) {
         std::string problem;
@@ -745,7 +907,11 @@ int main(int argc, char** argv) {
         }
         std::printf("folder %s: %zu pages, %zu clips, one core\n", folder.c_str(),
                     read->pages.size(), read->clips.size());
-        for (const Clip& clip : read->clips) runBoth(clip, read->pages[clip.page].target);
+        // All of the folder's pages registered together, as the app registers a book's.
+        std::vector<const TargetPage*> registered;
+        for (const Page& page : read->pages) registered.push_back(&page.target);
+        for (const Clip& clip : read->clips)
+            runBoth(clip, registered, clip.page, tracked, baseline);
         PrintFigures("tracker", tracked);
         PrintFigures("detect-and-match on every frame, same clips", baseline);
         PrintComparison(tracked, baseline);
@@ -755,7 +921,8 @@ int main(int argc, char** argv) {
     const bool bundle = !pages.empty();
     if (!bundle) {
         for (std::uint32_t i = 0; i < 17; ++i)
-            pages.push_back({synthetic::MakePage(100 + i, 1240, 6 + static_cast<int>(i % 3))});
+            pages.push_back({synthetic::MakePage(100 + i, 1240, 6 + static_cast<int>(i % 3)),
+                             "book" + std::to_string(i / 7)});
     }
     if (pages.size() > pageLimit) pages.resize(pageLimit);
     std::printf(
@@ -767,17 +934,46 @@ int main(int argc, char** argv) {
         std::printf("wrote %s\n", write.c_str());
         return 0;
     }
+    // The pages of each page's book, registered together as the app's scenes do.
+    std::map<std::string, std::vector<std::size_t>> books;
+    for (std::size_t p = 0; p < pages.size(); ++p) books[pages[p].book].push_back(p);
+    auto bookOf = [&](std::size_t p, std::size_t& chosen) {
+        std::vector<const TargetPage*> registered;
+        for (const std::size_t q : books[pages[p].book]) {
+            if (q == p) chosen = registered.size();
+            registered.push_back(&pages[q].target);
+        }
+        return registered;
+    };
+    TrackerOptions detectOnly;
+    detectOnly.detectEveryFrame = true;
+    detectOnly.extendedFrames = 0;
+    std::vector<Figures> byCondition(std::size(kConditions));
+    Figures allPages;  // printed, tilt 0-45, with every page registered
+    PageTracker everyPage(detectOnly);
+    for (const Page& page : pages) everyPage.AddTarget(page.target);
+    Figures sweeps[2][2];  // 15 and 30 px a frame; tracker and detect-and-match
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const TargetPage& target = pages[p].target;
-        TrackerOptions detectOnly;
-        detectOnly.detectEveryFrame = true;
-        detectOnly.extendedFrames = 0;
-        PageTracker single(detectOnly);
-        single.AddTarget(target);
-        RunClip(StillsClip(p, target, seed * 1000 + static_cast<std::uint32_t>(p), stills), single,
-                0, cv::Size2d(target.page.cols, target.page.rows), target.buttons.size(),
+        const cv::Size2d size(target.page.cols, target.page.rows);
+        const auto pageSeed = seed * 1000 + static_cast<std::uint32_t>(p);
+        std::size_t chosen = 0;
+        const std::vector<const TargetPage*> registered = bookOf(p, chosen);
+        PageTracker book(detectOnly);
+        for (const TargetPage* page : registered) book.AddTarget(*page);
+        RunClip(StillsClip(p, target, pageSeed, stills), book, chosen, size, target.buttons.size(),
                 detection);
-        runBoth(MotionClip(p, target, seed * 1000 + 500 + static_cast<std::uint32_t>(p)), target);
+        for (std::size_t c = 0; c < std::size(kConditions); ++c)
+            RunClip(ConditionClip(p, target, pageSeed + 100 * static_cast<std::uint32_t>(c + 1),
+                                  stills, kConditions[c]),
+                    book, chosen, size, 0, byCondition[c]);
+        RunClip(ConditionClip(p, target, pageSeed + 50, stills / 2, kConditions[0]), everyPage, p,
+                size, 0, allPages);
+        runBoth(MotionClip(p, target, pageSeed + 500), registered, chosen, tracked, baseline);
+        for (int k = 0; k < 2; ++k)
+            runBoth(SweepClip(p, target, pageSeed + 700 + static_cast<std::uint32_t>(k),
+                              k == 0 ? 15.0 : 30.0),
+                    registered, chosen, sweeps[k][0], sweeps[k][1]);
     }
     PrintFigures(
         "detection on single frames (tilt up to 45 deg and at 60, width 0.25-0.55, blur 0-5 px, "
@@ -786,5 +982,21 @@ int main(int argc, char** argv) {
     PrintFigures("tracker on handheld clips", tracked);
     PrintFigures("detect-and-match on every frame, same clips", baseline);
     PrintComparison(tracked, baseline);
+    std::printf(
+        "\n== by condition, each page's book registered (%zu frames a page and condition) ==\n"
+        "| condition | frames | found within 10 px | mean error | off > 10 px | false poses | "
+        "detection median / p99 | following median / p99 |\n|---|---|---|---|---|---|---|---|\n",
+        stills);
+    for (std::size_t c = 0; c < std::size(kConditions); ++c)
+        PrintConditionRow(kConditions[c].name, byCondition[c]);
+    PrintConditionRow("printed, tilt 0-45, all " + std::to_string(pages.size()) + " registered",
+                      allPages);
+    for (int k = 0; k < 2; ++k) {
+        const std::string speed = k == 0 ? "15" : "30";
+        PrintConditionRow("moving " + speed + " px a frame: tracker", sweeps[k][0]);
+        PrintConditionRow("moving " + speed + " px a frame: detect-and-match", sweeps[k][1]);
+    }
+    PrintConditionRow("handheld clips: tracker", tracked);
+    PrintConditionRow("handheld clips: detect-and-match", baseline);
     return 0;
 }

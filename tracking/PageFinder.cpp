@@ -7,7 +7,6 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/video/tracking.hpp>
 
-#include "tracking/HammingMatch.h"
 #include "tracking/Pose.h"
 
 namespace arbook::tracking {
@@ -16,9 +15,6 @@ namespace {
 constexpr double kWorkingWidth = 400.0;  // about the widest a page shows in a 640x480 frame
 constexpr int kLevels = 4;
 constexpr int kPointsPerLevel = 100;
-constexpr int kMinAgreeing = 12;
-constexpr int kMaxHammingDistance = 64;
-constexpr float kRatio = 0.8f;
 
 // The simulated views: tilt factor (1 / cos of the tilt) and the direction of the tilt. A
 // feature squeezed to half its width by a 60 degree tilt no longer matches its straight view,
@@ -53,13 +49,47 @@ cv::Mat HighPass(const cv::Mat& image, double gain) {
     return out;
 }
 
+// The deviation of an image's fine detail (a band of a few pixels, above the sensor's noise) inside
+// a mask, kept clear of the mask's edge, where the page meets the desk.
+double FineDetail(const cv::Mat& image, const cv::Mat& mask) {
+    cv::Mat fine;
+    cv::Mat coarse;
+    cv::GaussianBlur(image, fine, cv::Size(), 0.7);
+    cv::blur(image, coarse, cv::Size(5, 5));
+    cv::Mat band;
+    cv::subtract(fine, coarse, band, cv::noArray(), CV_32F);
+    cv::Mat inner;
+    cv::erode(mask, inner, cv::Mat(), cv::Point(-1, -1), 6);
+    if (cv::countNonZero(inner) == 0) inner = mask;
+    cv::Scalar mean;
+    cv::Scalar deviation;
+    cv::meanStdDev(band, mean, deviation, inner);
+    return deviation[0];
+}
+
+// Blurs an image along a motion as a camera's exposure does.
+void Smear(cv::Mat& image, cv::Point2d along) {
+    const double length = cv::norm(along);
+    if (length < 1.5) return;
+    const int k = static_cast<int>(std::ceil(length)) | 1;
+    cv::Mat kernel = cv::Mat::zeros(k, k, CV_32F);
+    const cv::Point2d mid(k / 2, k / 2);
+    cv::line(kernel, cv::Point(cvRound((mid - along / 2).x), cvRound((mid - along / 2).y)),
+             cv::Point(cvRound((mid + along / 2).x), cvRound((mid + along / 2).y)), cv::Scalar(1.0),
+             1, cv::LINE_AA);
+    kernel /= cv::sum(kernel)[0];
+    cv::filter2D(image, image, -1, kernel);
+}
+
 // The page's views span eight scales, from its working width down to about a quarter of it; a frame
 // needs only three of its own, which keeps its features where a page shows them.
 cv::Ptr<cv::ORB> Orb(int features, int levels) {
     return cv::ORB::create(features, 1.2f, levels, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 10);
 }
 constexpr int kPageLevels = 8;
-constexpr int kFrameLevels = 3;
+// The detector's patch reach (31 px) at the smallest of the page's scales, in working pixels.
+constexpr int kPaperAround = 112;
+constexpr int kFrameLevels = 4;
 
 // Adds the features of the working picture as seen under one simulated tilt, their positions
 // mapped back onto the picture.
@@ -80,9 +110,12 @@ void AddView(const cv::Mat& working, View view, std::vector<cv::Point2f>& points
     cv::Matx23d affine(linear(0, 0), linear(0, 1), 0.0, linear(1, 0), linear(1, 1), 0.0);
     std::vector<cv::Point2f> moved;
     cv::transform(corners, moved, affine);
-    const cv::Rect box = cv::boundingRect(moved);
-    affine(0, 2) = -box.x;
-    affine(1, 2) = -box.y;
+    // The detector keeps no corner within its patch's reach of an image's edge, at every scale:
+    // on the picture alone that would leave a page shown a fifth of the frame wide only its middle.
+    // Around it lies paper, as around a printed page.
+    const cv::Rect box = cv::boundingRect(moved) + cv::Size(2 * kPaperAround, 2 * kPaperAround);
+    affine(0, 2) = -box.x + kPaperAround;
+    affine(1, 2) = -box.y + kPaperAround;
 
     cv::Mat source = working;
     if (view.tilt > 1.0) {
@@ -90,7 +123,8 @@ void AddView(const cv::Mat& working, View view, std::vector<cv::Point2f>& points
         cv::GaussianBlur(working, source, cv::Size(), 0.8 * std::sqrt(view.tilt * view.tilt - 1.0));
     }
     cv::Mat warped;
-    cv::warpAffine(source, warped, affine, box.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, 0);
+    cv::warpAffine(source, warped, affine, box.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                   cv::Scalar(255));
     cv::Mat mask = cv::Mat::zeros(box.size(), CV_8U);
     std::vector<cv::Point> outline;
     cv::transform(corners, moved, affine);
@@ -113,9 +147,40 @@ void AddView(const cv::Mat& working, View view, std::vector<cv::Point2f>& points
 }  // namespace
 
 FrameFeatures FindFeatures(const cv::Mat& gray) {
+    // A dim frame is smoothed a little and stretched to the whole range first: its corners'
+    // contrast would fall below what the detector takes for a corner, and its noise, as strong as
+    // its print, would make corners of its own. The stretch spans all but the darkest and the
+    // brightest hundredth of the frame, as a few pixels of noise would span the rest.
+    cv::Mat histogram;
+    const int channels[] = {0};
+    const int bins[] = {256};
+    const float range[] = {0.0f, 256.0f};
+    const float* ranges[] = {range};
+    cv::calcHist(&gray, 1, channels, cv::Mat(), histogram, 1, bins, ranges);
+    const double total = static_cast<double>(gray.total());
+    double below = 0.0;
+    int darkest = -1;
+    int brightest = 255;
+    for (int v = 0; v < 256; ++v) {
+        below += histogram.at<float>(v);
+        if (darkest < 0 && below > 0.01 * total) darkest = v;
+        if (below >= 0.99 * total) {
+            brightest = v;
+            break;
+        }
+    }
+    constexpr int kDim = 120;  // gray levels between the frame's darkest and brightest
+    cv::Mat even;              // never the caller's frame itself, which is not ours to change
+    if (brightest - darkest < kDim) {
+        cv::GaussianBlur(gray, even, cv::Size(), 1.0);
+        const double stretch = 255.0 / std::max(1, brightest - darkest);
+        even.convertTo(even, CV_8U, stretch, -darkest * stretch);
+    } else {
+        even = gray;
+    }
     FrameFeatures features;
     Orb(1000, kFrameLevels)
-        ->detectAndCompute(gray, cv::noArray(), features.keypoints, features.descriptors);
+        ->detectAndCompute(even, cv::noArray(), features.keypoints, features.descriptors);
     return features;
 }
 
@@ -147,64 +212,121 @@ PageFinder::PageFinder(const cv::Mat& gray)
     for (const View& view : kViews) AddView(working, view, featurePoints_, descriptors_);
 }
 
-std::optional<cv::Matx33d> PageFinder::Detect(const FrameFeatures& frame) const {
-    if (frame.descriptors.empty() || descriptors_.empty()) return std::nullopt;
-    const std::vector<Neighbours> candidates = NearestThree(frame.descriptors, descriptors_);
-    std::vector<cv::Point2f> from;
-    std::vector<cv::Point2f> to;
-    for (std::size_t q = 0; q < candidates.size(); ++q) {
-        const Neighbours& match = candidates[q];
-        if (match.index[0] < 0 || match.distance[0] > kMaxHammingDistance) continue;
-        const cv::Point2f best = featurePoints_[static_cast<std::size_t>(match.index[0])];
-        // The same spot of the page seen in another simulated view is no rival.
-        bool distinct = true;
-        for (std::size_t i = 1; i < match.index.size() && match.index[i] >= 0; ++i) {
-            const cv::Point2f other = featurePoints_[static_cast<std::size_t>(match.index[i])];
-            if (cv::norm(other - best) > 4.0) {
-                distinct = static_cast<float>(match.distance[0]) <
-                           kRatio * static_cast<float>(match.distance[i]);
-                break;
-            }
-        }
-        if (!distinct) continue;
-        from.push_back(best);
-        to.push_back(frame.keypoints[q].pt);
-    }
-    if (from.size() < static_cast<std::size_t>(kMinAgreeing)) return std::nullopt;
+std::optional<cv::Matx33d> PageFinder::Fit(const PageMatches& matches) const {
+    const std::vector<cv::Point2f>& from = matches.onPage;
+    const std::vector<cv::Point2f>& to = matches.inFrame;
+    if (from.size() < kMinAgreeing) return std::nullopt;
     std::vector<unsigned char> inliers;
-    const cv::Mat found = cv::findHomography(from, to, cv::RANSAC, 4.0, inliers, 2000, 0.995);
-    if (found.empty() || cv::countNonZero(inliers) < kMinAgreeing) return std::nullopt;
+    const cv::Mat found = cv::findHomography(from, to, cv::RHO, 4.0, inliers, 2000, 0.995);
+    if (found.empty() || cv::countNonZero(inliers) < static_cast<int>(kMinAgreeing))
+        return std::nullopt;
     const cv::Matx33d homography = cv::Matx33d(found) * FromResized(workingScale_).inv();
     if (!PlausibleQuad(ProjectCorners(homography, size_))) return std::nullopt;
     return homography;
 }
 
-std::optional<cv::Matx33d> PageFinder::Align(const cv::Mat& gray, const cv::Matx33d& guess,
-                                             bool detected) const {
-    const double share = detected ? 0.5 : 0.25;
-    const std::optional<cv::Matx33d> coarse = AlignOnce(gray, guess, 2, share);
+std::optional<Alignment> PageFinder::Align(const cv::Mat& gray, const cv::Matx33d& guess,
+                                           double agreeingShare, cv::Point2d smear) const {
+    // The coarse pass reaches farther but, on a small page, agrees less: its result need only be
+    // a fit, as the pass after it must agree in full.
+    const std::optional<Alignment> coarse = AlignOnce(gray, guess, 2, 0.0, smear);
     if (!coarse) return std::nullopt;
     // After a larger move the picture was warped with the old perspective: once more from the
     // aligned one, for the finer result. A page that barely moved is already as fine.
     const std::vector<cv::Point2d> before = ProjectCorners(guess, size_);
-    const std::vector<cv::Point2d> after = ProjectCorners(*coarse, size_);
+    const std::vector<cv::Point2d> after = ProjectCorners(coarse->homography, size_);
     double moved = 0.0;
     for (std::size_t i = 0; i < before.size(); ++i)
         moved = std::max(moved, cv::norm(after[i] - before[i]));
     constexpr double kFineEnough = 3.0;
-    if (moved < kFineEnough) return coarse;
-    return AlignOnce(gray, *coarse, 0, share);
+    if (moved < kFineEnough && coarse->agreeing >= agreeingShare) {
+        std::optional<Alignment> done = coarse;
+        done->likeness = Likeness(gray, done->homography, smear);
+        return done;
+    }
+    // A fine pass that agrees more but not yet enough started far off: once more from it.
+    constexpr int kFinePasses = 3;
+    std::optional<Alignment> fine = coarse;
+    for (int pass = 0; pass < kFinePasses; ++pass) {
+        const std::optional<Alignment> next = AlignOnce(
+            gray, fine->homography, 0, pass + 1 < kFinePasses ? 0.0 : agreeingShare, smear);
+        if (!next) return std::nullopt;
+        const bool better = next->agreeing > fine->agreeing;
+        fine = next;
+        if (fine->agreeing >= agreeingShare || !better) break;
+    }
+    if (fine->agreeing < agreeingShare) return std::nullopt;
+    fine->detail = coarse->detail;
+    fine->likeness = Likeness(gray, fine->homography, smear);
+    return fine;
 }
 
-std::optional<cv::Matx33d> PageFinder::AlignOnce(const cv::Mat& gray, const cv::Matx33d& guess,
-                                                 int pyramidLevels, double agreeingShare) const {
-    const cv::Matx33d toFrame = guess * FromResized(workingScale_);
+int PageFinder::LevelFor(const cv::Matx33d& toFrame) const {
     const cv::Size2d working(levels_[0].image.cols, levels_[0].image.rows);
     const double scale = ApparentWidth(toFrame, working) / working.width;
     // The finest level no finer than the page in the frame: its points are corners the frame
     // still shows, where a finer level's would blur away or alias.
-    const int index =
-        std::clamp(static_cast<int>(std::ceil(std::log2(1.0 / scale))), 0, kLevels - 1);
+    return std::clamp(static_cast<int>(std::ceil(std::log2(1.0 / scale))), 0, kLevels - 1);
+}
+
+double PageFinder::Likeness(const cv::Mat& gray, const cv::Matx33d& homography,
+                            cv::Point2d smear) const {
+    const cv::Matx33d toFrame = homography * FromResized(workingScale_);
+    const cv::Size2d working(levels_[0].image.cols, levels_[0].image.rows);
+    std::vector<cv::Point> outline;
+    for (const cv::Point2d& p : ProjectCorners(toFrame, working))
+        outline.emplace_back(cvRound(p.x), cvRound(p.y));
+    const cv::Rect roi = cv::boundingRect(outline) & cv::Rect(0, 0, gray.cols, gray.rows);
+    if (roi.width < 16 || roi.height < 16) return 0.0;
+    // At half the frame's scale where the page is big enough: a quarter of the work, and detail
+    // enough to tell the page from anything else.
+    const int finest = LevelFor(toFrame);
+    const bool halve = finest < kLevels - 1;
+    const int index = halve ? finest + 1 : finest;
+    const double s = halve ? 0.5 : 1.0;
+    cv::Mat seen = gray(roi);
+    if (halve) cv::resize(seen, seen, cv::Size(), s, s, cv::INTER_AREA);
+    const cv::Matx33d roiToSeen = FromResized(s).inv();
+    const cv::Matx33d levelToSeen =
+        roiToSeen * Shift(-roi.x, -roi.y) * toFrame * Scaling(static_cast<double>(1 << index));
+    const Level& level = levels_[static_cast<std::size_t>(index)];
+    cv::Mat picture;
+    cv::warpPerspective(level.image, picture, cv::Mat(levelToSeen), seen.size(), cv::INTER_LINEAR,
+                        cv::BORDER_CONSTANT, 0);
+    Smear(picture, smear * s);
+    std::vector<cv::Point> inSeen;
+    for (const cv::Point2d& p :
+         ProjectCorners(roiToSeen * Shift(-roi.x, -roi.y) * toFrame, working))
+        inSeen.emplace_back(cvRound(p.x), cvRound(p.y));
+    cv::Mat mask = cv::Mat::zeros(seen.size(), CV_8U);
+    cv::fillConvexPoly(mask, inSeen, 255);
+    // Clear of the page's edge, where any bright sheet on a dark desk would agree.
+    cv::erode(mask, mask, cv::Mat(), cv::Point(-1, -1), halve ? 2 : 4);
+    if (cv::countNonZero(mask) < 64) return 0.0;
+    cv::Mat a;
+    cv::Mat b;
+    // Smoothed a little, so that a dim frame's noise does not drown its print.
+    HighPass(picture, 1.0).convertTo(a, CV_32F);
+    HighPass(seen, 1.0).convertTo(b, CV_32F);
+    cv::GaussianBlur(a, a, cv::Size(), halve ? 0.7 : 1.0);
+    cv::GaussianBlur(b, b, cv::Size(), halve ? 0.7 : 1.0);
+    cv::Scalar meanA;
+    cv::Scalar deviationA;
+    cv::Scalar meanB;
+    cv::Scalar deviationB;
+    cv::meanStdDev(a, meanA, deviationA, mask);
+    cv::meanStdDev(b, meanB, deviationB, mask);
+    if (deviationA[0] < 1e-3 || deviationB[0] < 1e-3) return 0.0;
+    cv::Mat product = (a - meanA[0]).mul(b - meanB[0]);
+    return cv::mean(product, mask)[0] / (deviationA[0] * deviationB[0]);
+}
+
+std::optional<Alignment> PageFinder::AlignOnce(const cv::Mat& gray, const cv::Matx33d& guess,
+                                               int pyramidLevels, double agreeingShare,
+                                               cv::Point2d smear) const {
+    const cv::Matx33d toFrame = guess * FromResized(workingScale_);
+    const cv::Size2d working(levels_[0].image.cols, levels_[0].image.rows);
+    const int index = LevelFor(toFrame);
     const Level& level = levels_[static_cast<std::size_t>(index)];
 
     constexpr double kMargin = 10.0;
@@ -218,9 +340,9 @@ std::optional<cv::Matx33d> PageFinder::AlignOnce(const cv::Mat& gray, const cv::
         source.push_back(p);
         predicted.emplace_back(static_cast<float>(at.x), static_cast<float>(at.y));
     }
-    if (source.size() < static_cast<std::size_t>(kMinAgreeing)) return std::nullopt;
+    if (source.size() < kMinAgreeing) return std::nullopt;
 
-    constexpr int kReach = 24;  // room for the window and the motion since the guess
+    constexpr int kReach = 40;  // room for the window and the motion since the guess
     cv::Rect roi = cv::boundingRect(predicted);
     roi =
         cv::Rect(roi.x - kReach, roi.y - kReach, roi.width + 2 * kReach, roi.height + 2 * kReach) &
@@ -246,6 +368,12 @@ std::optional<cv::Matx33d> PageFinder::AlignOnce(const cv::Mat& gray, const cv::
     cv::meanStdDev(gray(roi), seenMean, seenDeviation, mask);
     constexpr double kContrast = 2.0;  // the detail of a dim frame, stretched
     const double gain = pictureDeviation[0] > 1.0 ? seenDeviation[0] / pictureDeviation[0] : 1.0;
+    // Detail is measured before the smear: it tells how sharp the frame is. The first pass's
+    // measure serves them all.
+    const double detail = pyramidLevels > 0 ? FineDetail(gray(roi), mask) /
+                                                  std::max(1e-6, gain * FineDetail(picture, mask))
+                                            : 0.0;
+    Smear(picture, smear);
     picture = HighPass(picture, kContrast * gain);
     const cv::Mat seen = HighPass(gray(roi), kContrast);
 
@@ -264,11 +392,12 @@ std::optional<cv::Matx33d> PageFinder::AlignOnce(const cv::Mat& gray, const cv::
         from.push_back(source[i]);
         to.push_back(moved[i] + cv::Point2f(static_cast<float>(roi.x), static_cast<float>(roi.y)));
     }
-    if (from.size() < static_cast<std::size_t>(kMinAgreeing)) return std::nullopt;
+    if (from.size() < kMinAgreeing) return std::nullopt;
     std::vector<unsigned char> inliers;
     cv::Mat fitted = cv::findHomography(from, to, cv::RANSAC, 2.0, inliers, 500, 0.995);
     const int agreeing = fitted.empty() ? 0 : cv::countNonZero(inliers);
-    if (agreeing < kMinAgreeing || agreeing < agreeingShare * static_cast<double>(source.size()))
+    if (agreeing < static_cast<int>(kMinAgreeing) ||
+        agreeing < agreeingShare * static_cast<double>(source.size()))
         return std::nullopt;
     // Least squares over the agreeing points: RANSAC's pick of four is not the most precise.
     std::vector<cv::Point2f> inFrom;
@@ -282,7 +411,8 @@ std::optional<cv::Matx33d> PageFinder::AlignOnce(const cv::Mat& gray, const cv::
     if (fitted.empty()) return std::nullopt;
     const cv::Matx33d homography = cv::Matx33d(fitted) * FromResized(workingScale_).inv();
     if (!PlausibleQuad(ProjectCorners(homography, size_))) return std::nullopt;
-    return homography;
+    return Alignment{homography, static_cast<double>(agreeing) / static_cast<double>(source.size()),
+                     detail};
 }
 
 }  // namespace arbook::tracking

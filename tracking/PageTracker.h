@@ -44,6 +44,10 @@ struct TargetReport {
     TargetStatus status = TargetStatus::NoPose;
     TargetPose pose;            // meaningful unless status is NoPose
     std::vector<bool> covered;  // one per button, in the order of TargetPage::buttons
+    // Tracked this frame, the pose confirmed by half of the page's points in view, and the frame
+    // sharp there (the page barely moved since the last frame and its print keeps its detail): a
+    // pose on which what covers the print can be told from the print itself.
+    bool confirmed = false;
 };
 
 struct TrackerOptions {
@@ -62,9 +66,10 @@ struct TrackerOptions {
     // fraction of the frame's width) a page is Limited.
     double limitedTiltDegrees = 70.0;
     double limitedWidthFraction = 0.12;
-    // A button is pressed once this share of its area has been unlike the page for pressFrames
-    // frames in a row, and released once the share has stayed below releaseShare as long.
-    double pressShare = 0.55;
+    // A button is pressed once this share of its centre has been hidden, by a covering that
+    // reaches it from beyond the button, for pressFrames frames in a row, and released once the
+    // share has stayed below releaseShare (or the covering left) as long.
+    double pressShare = 0.6;
     double releaseShare = 0.3;
     int pressFrames = 2;
     int releaseFrames = 2;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <opencv2/calib3d.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 namespace arbook::tracking::synthetic {
@@ -41,6 +42,27 @@ void DrawButton(cv::Mat& page, cv::Rect box, int index) {
     cv::putText(page, letter, centre + cv::Point(-text.width / 2, text.height / 2),
                 cv::FONT_HERSHEY_DUPLEX, scale, cv::Scalar(20), std::max(1, side / 16),
                 cv::LINE_AA);
+}
+
+// The page as a printer puts it on paper: tones pressed between the paper's white and the ink's
+// darkest, the ink's spread softening the finest detail, on a white sheet with margins. Also the
+// shift from the sheet's pixels to the page's.
+cv::Mat PrintedSheet(const cv::Mat& page, double margin, cv::Matx33d& sheetToPage) {
+    constexpr double kPaper = 246.0;
+    constexpr double kInk = 28.0;
+    cv::Mat toned;
+    cv::GaussianBlur(page, toned, cv::Size(), 0.35 * page.cols / 620.0);
+    cv::Mat lookup(1, 256, CV_8U);
+    for (int v = 0; v < 256; ++v)
+        lookup.at<unsigned char>(v) =
+            cv::saturate_cast<unsigned char>(kInk + (kPaper - kInk) * std::pow(v / 255.0, 1.15));
+    cv::LUT(toned, lookup, toned);
+    const int border = static_cast<int>(std::lround(margin * page.cols));
+    cv::Mat sheet;
+    cv::copyMakeBorder(toned, sheet, border, border, border, border, cv::BORDER_CONSTANT,
+                       cv::Scalar(kPaper));
+    sheetToPage = cv::Matx33d(1.0, 0.0, -border, 0.0, 1.0, -border, 0.0, 0.0, 1.0);
+    return sheet;
 }
 
 }  // namespace
@@ -160,9 +182,22 @@ Frame Camera::Shoot(const cv::Mat& page, const Shot& shot) {
         for (const cv::Point2d corner :
              {cv::Point2d(0, 0), cv::Point2d(w, 0), cv::Point2d(w, h), cv::Point2d(0, h)})
             frame.corners.push_back(Apply(frame.homography, corner));
+        if (shot.deskMoves) {
+            // The desk's picture spread under the page, three page widths across it.
+            const double across = 3.0 * w / size_.width;
+            const cv::Matx33d deskToPage(across, 0.0, -w * 1.0, 0.0, across,
+                                         h / 2.0 - across * size_.height / 2.0, 0.0, 0.0, 1.0);
+            cv::warpPerspective(desk_, image, cv::Mat(frame.homography * deskToPage), size_,
+                                cv::INTER_LINEAR, cv::BORDER_REFLECT);
+        }
         // Halve the page until it is about the size it shows, so that the warp does not alias.
         cv::Mat source = page;
         cv::Matx33d toFrame = frame.homography;
+        if (shot.sheetMargin >= 0.0) {
+            cv::Matx33d sheetToPage;
+            source = PrintedSheet(page, shot.sheetMargin, sheetToPage);
+            toFrame = toFrame * sheetToPage;
+        }
         double shown = shot.view.widthFraction * size_.width / w;
         while (shown < 0.5 && source.cols > 64) {
             cv::pyrDown(source, source);
@@ -237,6 +272,11 @@ Frame Camera::Shoot(const cv::Mat& page, const Shot& shot) {
         light += noise;
     }
     light.convertTo(frame.image, CV_8U);
+    if (shot.jpegQuality > 0) {
+        std::vector<unsigned char> coded;
+        cv::imencode(".jpg", frame.image, coded, {cv::IMWRITE_JPEG_QUALITY, shot.jpegQuality});
+        frame.image = cv::imdecode(coded, cv::IMREAD_GRAYSCALE);
+    }
     return frame;
 }
 

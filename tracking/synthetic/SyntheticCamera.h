@@ -52,6 +52,15 @@ struct Shot {
     double noise = 2.0;  // standard deviation of the sensor's noise, gray levels
     std::vector<Finger> fingers;
     std::optional<Shadow> shadow;
+    // What a printer makes of the page: its picture in print's tones (paper not quite white, ink
+    // not quite black, fine detail softened by the ink's spread) on a white sheet with this
+    // margin around it, a share of the page's width on every side; none when below 0.
+    double sheetMargin = -1.0;
+    // The desk lies under the page and moves with it in the frame, as when the camera moves;
+    // otherwise it is fixed to the frame, as when the page is slid over it.
+    bool deskMoves = false;
+    // What a phone makes of the frame: JPEG at this quality (1-100); none at 0.
+    int jpegQuality = 0;
 };
 
 struct Frame {

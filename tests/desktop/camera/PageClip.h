@@ -2,11 +2,11 @@
 // A printed page filmed by a hand-held camera, made here: one sheet of the bundle's printable PDF
 // rendered as a reader's printer would give it, laid on a wooden desk and filmed into a clip by a
 // camera that looks at the desk first, then finds the sheet and moves about over it while a hand
-// comes in and rests a finger on one printed button. Each picture carries its number in a strip
-// of squares down its left edge, and the clip keeps each picture's homography, so that a test can
-// tell which picture a screenshot shows and where the page lies in it. The window fills a square
-// band with the picture and cuts off its top and bottom; the squares lie in the part it shows,
-// above the hint across the middle.
+// comes in and rests a child's fingertip on one printed button. Each picture carries its number in
+// a strip of squares down its left edge, and the clip keeps each picture's homography, so that a
+// test can tell which picture a screenshot shows and where the page lies in it. The window fills a
+// square band with the picture and cuts off its top and bottom; the squares lie in the part it
+// shows, above the hint across the middle.
 
 #include <algorithm>
 #include <cmath>
@@ -101,7 +101,7 @@ inline cv::Mat MakeDesk(cv::Size size) {
 struct PageClip {
     std::vector<cv::Matx33d> homographies;  // page widths to picture pixels, one per picture
     std::vector<bool> pageInView;
-    std::vector<bool> handOn;  // the finger covers the button whole
+    std::vector<bool> handOn;  // the fingertip rests on the button
     double aspect = 0;         // the page's height in page widths
 };
 
@@ -135,9 +135,11 @@ inline cv::Point2d Through(const cv::Matx33d& h, cv::Point2d p) {
     return {q[0] / q[2], q[1] / q[2]};
 }
 
-// A hand seen from above reaching in from the right: the palm, three fingers curled beside the
-// pointing one, whose tip rests on `tip`, and the thumb below; `size` is the button's width in
-// the picture. Skin with a darker rim, as light falls on a real hand.
+// A child's hand seen from above reaching in from the right: the palm, three fingers curled beside
+// the pointing one, whose fingertip rests on `tip`, and the thumb below; `size` is the button's
+// width in the picture. The fingertip is a child's: its pad over the button's middle hides about
+// half of the printed circle, the rest of the button shows around it. Skin with a darker rim, as
+// light falls on a real hand.
 inline void DrawHand(cv::Mat& picture, cv::Point2d tip, double size) {
     const cv::Scalar skin(140, 170, 215), rim(105, 130, 175);
     const auto finger = [&](cv::Point2d from, cv::Point2d to, double width) {
@@ -155,14 +157,14 @@ inline void DrawHand(cv::Mat& picture, cv::Point2d tip, double size) {
     for (int curled = 1; curled <= 3; ++curled)
         finger(palm + cv::Point2d(-0.8 * size, (-0.55 + 0.42 * curled) * size),
                palm + cv::Point2d(-1.45 * size, (-0.45 + 0.4 * curled) * size), 0.36 * size);
-    finger(palm + cv::Point2d(-0.6 * size, -0.45 * size), tip, 0.46 * size);
-    // The fingertip is wide enough to cover the printed button whole.
-    cv::circle(picture, tip, static_cast<int>(0.72 * size), rim, cv::FILLED, cv::LINE_AA);
-    cv::circle(picture, tip, static_cast<int>(0.68 * size), skin, cv::FILLED, cv::LINE_AA);
+    // The pointing finger, rounded at its end, which is centred on the button's middle; with its
+    // rim it is 0.42 of the button wide.
+    finger(palm + cv::Point2d(-0.6 * size, -0.45 * size), tip, std::max(2.0, 0.42 * size - 4));
 }
 
 // Writes `seconds` of clip to `file` (Motion JPEG) of `sheet` on the desk: the hand comes in over
-// `button` from `handFrom` seconds on and stays there to the end.
+// `button` from `handFrom` seconds on and stays there to the end. While it does the camera is held
+// steadier, its sweeps slowed to a drift of a few pixels a picture, as one holds still to press.
 inline PageClip MakeClip(const std::filesystem::path& file, const Sheet& sheet, ButtonArea button,
                          double seconds, double handFrom, double focal) {
     PageClip clip;
@@ -180,10 +182,12 @@ inline PageClip MakeClip(const std::filesystem::path& file, const Sheet& sheet, 
     const int count = static_cast<int>(std::lround(seconds * kClipRate));
     for (int n = 0; n < count; ++n) {
         const double t = n / kClipRate;
-        const cv::Matx33d h = PageToPicture(t, focal, clip.aspect);
+        constexpr double kSteadied = 0.15;
+        const double held = t < handFrom ? t : handFrom + kSteadied * (t - handFrom);
+        const cv::Matx33d h = PageToPicture(held, focal, clip.aspect);
         cv::Mat picture;
-        const cv::Matx23d deskShift(1, 0, -kClipWidth / 2.0 - 60 * std::sin(t), 0, 1,
-                                    -kClipHeight / 2.0 - 40 * std::cos(t));
+        const cv::Matx23d deskShift(1, 0, -kClipWidth / 2.0 - 60 * std::sin(held), 0, 1,
+                                    -kClipHeight / 2.0 - 40 * std::cos(held));
         cv::warpAffine(desk, picture, deskShift, {kClipWidth, kClipHeight});
 
         // The sheet's soft shadow on the desk, then the sheet.
