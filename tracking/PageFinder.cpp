@@ -118,11 +118,11 @@ void AddView(const cv::Mat& working, View view, std::vector<cv::Point2f>& points
         cv::GaussianBlur(working, source, cv::Size(), 0.8 * std::sqrt(view.tilt * view.tilt - 1.0));
     }
     cv::Mat warped;
-    // Black beyond a tilted view's edges, which no feature is taken from: white there (a printed
-    // sheet's margin), or paper all around the picture past the detector's reach, finds small pages
-    // a little more often but steep ones less, and crowds out the print's features on a bare
-    // picture.
-    cv::warpAffine(source, warped, affine, box.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, 0);
+    // A tilted view's corners lie on paper, as a printed page's do: the features along its edges
+    // are then the sheet's. (Paper all around the picture, past the detector's reach, would give
+    // the edges more features still, but crowds out those of the print on a bare picture.)
+    cv::warpAffine(source, warped, affine, box.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                   cv::Scalar(255));
     cv::Mat mask = cv::Mat::zeros(box.size(), CV_8U);
     std::vector<cv::Point> outline;
     cv::transform(corners, moved, affine);

@@ -99,7 +99,7 @@ constexpr double kExposedShare = 0.5;
 // view, and a look-alike beside each.
 constexpr std::size_t kCandidatesChecked = 4;
 // The fewest frame features, each like no other page spot, that make a page worth checking.
-constexpr std::size_t kMinVotes = 4;
+constexpr std::size_t kMinVotes = 6;
 
 double LargestCornerMove(const cv::Matx33d& from, const cv::Matx33d& to, cv::Size2d page) {
     const std::vector<cv::Point2d> a = ProjectCorners(from, page);
