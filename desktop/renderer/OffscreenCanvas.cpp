@@ -44,15 +44,7 @@ void OffscreenCanvas::Finish() {
 }
 
 QImage OffscreenCanvas::Read() {
-    // In the framebuffer's own order of bytes (red, green, blue, alpha), which the software
-    // renderer copies out as they are, where another order is a conversion pixel by pixel; GL's
-    // rows go up.
-    QImage image(width_, height_, QImage::Format_RGBA8888_Premultiplied);
-    QOpenGLFunctions& gl = *context_.functions();
-    framebuffer_->bind();
-    gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl.glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
-    return std::move(image).mirrored();
+    return framebuffer_->toImage();
 }
 
 }  // namespace arbook
