@@ -264,8 +264,8 @@ void SoundControls::Sign(FrameSignature& signature) const {
     signature.Add(open_).Add(SoundDevice()).Add(preferences_.CaptionsOn());
     for (const AudioBus bus : {AudioBus::Music, AudioBus::Narration})
         signature.Add(preferences_.Muted(bus)).Add(preferences_.Volume(bus));
-    // Its caption, when it has one: the texts are the bundle's, the same for the same name.
-    signature.Add(audio_.PlayingNarration());
+    // The caption, when captions are on: the texts are the bundle's, the same for the same name.
+    signature.Add(preferences_.CaptionsOn() ? audio_.PlayingNarration() : std::string_view());
 }
 
 void SoundControls::DrawSpeaker(QPainter& painter, const QRectF& r) const {
