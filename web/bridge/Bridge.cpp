@@ -1,0 +1,237 @@
+// The bridge between the page and the app (docs/web.md): the functions the page calls, exported
+// from the WebAssembly module. The page loads the bundle's files and the stored records, starts
+// the app, runs a frame on each animation frame and draws the UI report the frame returns, passes
+// the reader's input by widget id, and pulls the mixed sound. Answers of the page's requests
+// (fetch, pictures) come back through the functions at the end.
+
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "backends/web/WebFiles.h"
+#include "backends/web/WebHttp.h"
+#include "backends/web/WebSounds.h"
+#include "composition/Composition.h"
+#include "core/InputField.h"
+#include "core/Widgets.h"
+#include "engine/audio/MixerAudioOutput.h"
+#include "engine/input/InputDriver.h"
+#include "engine/runner/ScriptRunner.h"
+#include "web/bridge/UiReport.h"
+
+namespace arbook {
+namespace {
+
+// Where the page puts the bundle's files, and the data folder's records.
+constexpr const char* kBundle = "/bundle";
+constexpr const char* kData = "/data";
+
+struct Page {
+    WebFiles files{true};
+    WebSounds sounds;
+    std::unique_ptr<Composition> app;
+    std::unique_ptr<InputDriver> input;
+    MixerAudioOutput* audio = nullptr;
+    WebHttp* http = nullptr;
+    UiReport report;
+    std::string transcript;
+};
+
+Page& ThePage() {
+    static Page page;
+    return page;
+}
+
+Backends WebBackends(Page& page) {
+    Backends backends{.files = page.files, .sounds = page.sounds};
+    backends.network = [&page](Transcript& transcript, Outbox* outbox, Logger& log,
+                               const ConfigTable&) {
+        auto http = std::make_unique<WebHttp>(transcript, outbox, log);
+        page.http = http.get();
+        return http;
+    };
+    return backends;
+}
+
+std::uint64_t Seed(std::uint32_t high, std::uint32_t low) {
+    return (std::uint64_t{high} << 32) | low;
+}
+
+}  // namespace
+}  // namespace arbook
+
+using namespace arbook;
+
+extern "C" {
+
+// A record of the data folder, as the page read it from IndexedDB before the start.
+EMSCRIPTEN_KEEPALIVE void arbook_preload(const char* path, const char* bytes, std::size_t length,
+                                         int folder) {
+    ThePage().files.Preload(path, std::string(bytes, length), folder != 0);
+}
+
+// A sound of the bundle, decoded by the browser: interleaved frames.
+EMSCRIPTEN_KEEPALIVE void arbook_give_sound(const char* path, const float* samples,
+                                            std::size_t frames, int channels, int rate) {
+    SoundSamples sound;
+    sound.samples.assign(samples, samples + frames * static_cast<std::size_t>(channels));
+    sound.frames = frames;
+    sound.channels = channels;
+    sound.rate = rate;
+    ThePage().sounds.Give(std::string(kBundle) + "/" + path, std::move(sound));
+}
+
+EMSCRIPTEN_KEEPALIVE void arbook_refuse_sound(const char* path, const char* why) {
+    ThePage().sounds.Refuse(std::string(kBundle) + "/" + path, why);
+}
+
+// Starts the app on the bundle the page loaded, its sound mixed at `rate`; the seed is the page's
+// crypto.getRandomValues. 0 when it cannot start (the reasons are in the console).
+EMSCRIPTEN_KEEPALIVE int arbook_start(std::uint32_t seedHigh, std::uint32_t seedLow, int rate) {
+    Page& page = ThePage();
+    if (page.app) return 1;
+    CompositionChoices choices;
+    choices.run.content = kBundle;
+    choices.run.data = kData;
+    choices.run.seed = Seed(seedHigh, seedLow);
+    choices.network = true;
+    choices.logToStandardError = true;
+    choices.makeAudio = [&page, rate](Logger& log) {
+        auto audio =
+            std::make_unique<MixerAudioOutput>(kBundle, page.sounds, log, AudioFormat{rate, 2});
+        page.audio = audio.get();
+        return audio;
+    };
+    page.app = std::make_unique<Composition>(std::move(choices), WebBackends(page));
+    if (page.app->engine == nullptr || !page.app->engine->Boot()) {
+        page.app.reset();
+        return 0;
+    }
+    page.input = std::make_unique<InputDriver>(*page.app->engine);
+    return 1;
+}
+
+// One engine frame of `seconds`; returns the UI report of what it left on screen (JSON, valid
+// until the next frame).
+EMSCRIPTEN_KEEPALIVE const char* arbook_frame(float seconds) {
+    Page& page = ThePage();
+    if (!page.app) return "{}";
+    page.app->engine->SetFrameTime(seconds);
+    page.app->engine->RunFrame();
+    page.report = ReportUi(page.app->engine->Graph());
+    return page.report.json.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int arbook_quit_requested() {
+    const Page& page = ThePage();
+    return page.app && page.app->engine->QuitRequested() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void arbook_click(std::uintptr_t id) {
+    Page& page = ThePage();
+    if (const auto found = page.report.buttons.find(id); found != page.report.buttons.end())
+        page.input->Click(*found->second);
+}
+
+// Text the reader typed into the field (UTF-8), at `fromEnd` units before the end of its text.
+EMSCRIPTEN_KEEPALIVE void arbook_type(std::uintptr_t id, const char* text, int fromEnd) {
+    Page& page = ThePage();
+    if (const auto found = page.report.fields.find(id); found != page.report.fields.end())
+        page.input->TypeBeforeEnd(*found->second, FromUtf8(text), fromEnd);
+}
+
+EMSCRIPTEN_KEEPALIVE void arbook_backspace(std::uintptr_t id, int count) {
+    Page& page = ThePage();
+    if (const auto found = page.report.fields.find(id); found != page.report.fields.end())
+        page.input->Backspace(*found->second, count);
+}
+
+// A printed button of the virtual page covered (1) or uncovered (0).
+EMSCRIPTEN_KEEPALIVE void arbook_cover(std::uintptr_t id, int covered) {
+    Page& page = ThePage();
+    const auto found = page.report.prints.find(id);
+    if (found == page.report.prints.end()) return;
+    if (covered != 0)
+        page.input->Cover(*found->second);
+    else
+        page.input->Uncover(*found->second);
+}
+
+// Escape (1) or Space (0), when the screen takes keys.
+EMSCRIPTEN_KEEPALIVE void arbook_key(int escape) {
+    Page& page = ThePage();
+    if (page.input && page.input->TakesKeys())
+        page.input->KeyDown(escape ? Key::Escape : Key::Space);
+}
+
+// The next `frames` frames of the mix, interleaved stereo, into `out`; silence before the start.
+EMSCRIPTEN_KEEPALIVE void arbook_render_audio(float* out, std::size_t frames) {
+    Page& page = ThePage();
+    if (page.audio == nullptr) {
+        std::fill(out, out + frames * 2, 0.0f);
+        return;
+    }
+    page.audio->Mix().Render(out, frames);
+}
+
+// The page is hidden for good or closing: settings written since the last save are kept.
+EMSCRIPTEN_KEEPALIVE void arbook_shutdown() {
+    Page& page = ThePage();
+    if (page.app) page.app->engine->Shutdown();
+}
+
+// A runner script played headless on the bundle, offline, on a data folder of its own that
+// starts empty, as `arbook run --headless --script` plays it; returns its transcript.
+EMSCRIPTEN_KEEPALIVE const char* arbook_run_script(const char* script, std::uint32_t seed) {
+    Page& page = ThePage();
+    WebFiles files(false);
+    files.MakeFolder(kData);
+    Backends backends{.files = files, .sounds = page.sounds};
+    std::ostringstream out;
+    {
+        CompositionChoices choices;
+        choices.run.content = kBundle;
+        choices.run.data = kData;
+        choices.run.seed = seed;
+        choices.run.offline = true;
+        choices.transcript = &out;
+        choices.network = true;
+        Composition app(std::move(choices), backends);
+        if (app.engine != nullptr && app.engine->Boot()) {
+            std::istringstream lines{std::string(script)};
+            ScriptRunner(*app.engine, app.transcript).Run(lines);
+            app.engine->Shutdown();
+        }
+    }
+    page.transcript = out.str();
+    return page.transcript.c_str();
+}
+
+// The answers of the page's requests.
+EMSCRIPTEN_KEEPALIVE void arbook_post_answered(std::uint32_t id, int status, const char* failure) {
+    if (WebHttp* http = ThePage().http) http->Answered(id, status, failure);
+}
+
+EMSCRIPTEN_KEEPALIVE void arbook_picture_arrived(std::uint32_t id, int status, int width,
+                                                 int height, const std::uint8_t* rgba,
+                                                 const char* failure) {
+    WebHttp* http = ThePage().http;
+    if (http == nullptr) return;
+    if (rgba == nullptr) {
+        http->PictureArrived(id, status, nullptr, failure);
+        return;
+    }
+    auto texture = std::make_shared<Texture>();
+    texture->width = width;
+    texture->height = height;
+    texture->rgba.assign(rgba, rgba + std::size_t(width) * std::size_t(height) * 4);
+    http->PictureArrived(id, status, std::move(texture), {});
+}
+
+EMSCRIPTEN_KEEPALIVE void arbook_online() {
+    if (WebHttp* http = ThePage().http) http->Online();
+}
+}

@@ -1,0 +1,28 @@
+#pragma once
+// What the page draws, as the UI walk reports it (core/UiWalk.h): one JSON tree of the objects
+// shown, each placed in its parent in reference pixels (x right, y down from the parent's top-left
+// corner), with its widgets. The page builds its elements from it and holds no logic of its own:
+// it sends back what the reader does to a widget by the widget's id, which the bridge looks up in
+// the last report before it hands the input to the engine's input driver.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace arbook {
+
+class Button;
+class InputField;
+class SceneGraph;
+class VirtualButton;
+
+struct UiReport {
+    std::string json;
+    std::unordered_map<std::uintptr_t, Button*> buttons;
+    std::unordered_map<std::uintptr_t, InputField*> fields;
+    std::unordered_map<std::uintptr_t, VirtualButton*> prints;
+};
+
+UiReport ReportUi(const SceneGraph& graph);
+
+}  // namespace arbook
