@@ -20,9 +20,9 @@ target_link_options(arbook PRIVATE
   --js-library "${page_calls}"
   # A factory the page calls, rather than a global module: the page starts it when it has the
   # bundle's files.
-  -sMODULARIZE=1 -sEXPORT_NAME=createArbook -sENVIRONMENT=web,worker
+  -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createArbook -sENVIRONMENT=web,worker
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-  "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8','HEAPU8','HEAPF32']"
   "-sEXPORTED_FUNCTIONS=['_malloc','_free']"
   -sFORCE_FILESYSTEM=1)
 set_target_properties(arbook PROPERTIES LINK_DEPENDS "${page_calls}" SUFFIX ".js")

@@ -6,6 +6,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <sstream>
@@ -16,6 +17,8 @@
 #include "backends/web/WebSounds.h"
 #include "composition/Composition.h"
 #include "core/InputField.h"
+#include "core/Ref.h"
+#include "core/Tracking.h"
 #include "core/Widgets.h"
 #include "engine/audio/MixerAudioOutput.h"
 #include "engine/input/InputDriver.h"
@@ -37,6 +40,8 @@ struct Page {
     MixerAudioOutput* audio = nullptr;
     WebHttp* http = nullptr;
     UiReport report;
+    // The pages already laid under the (absent) camera once.
+    std::vector<Ref<ImageTarget>> announced;
     std::string transcript;
 };
 
@@ -54,6 +59,22 @@ Backends WebBackends(Page& page) {
         return http;
     };
     return backends;
+}
+
+// Without a camera a scene's first page is there as soon as the scene shows it, once; the reader
+// takes it away and brings it back with the page's control (arbook_page_control).
+void AnnounceNewPages(Page& page) {
+    std::erase_if(page.announced, [](const Ref<ImageTarget>& target) { return target.Get() == nullptr; });
+    bool first = true;
+    for (ImageTarget* target : page.report.pages) {
+        const bool known = std::any_of(page.announced.begin(), page.announced.end(),
+                                       [target](const auto& seen) { return seen.Get() == target; });
+        if (!known) {
+            page.announced.emplace_back(target);
+            if (first && !Found(target->Status())) page.input->Report(*target, TargetStatus::Tracked);
+        }
+        first = false;
+    }
 }
 
 std::uint64_t Seed(std::uint32_t high, std::uint32_t low) {
@@ -82,6 +103,11 @@ EMSCRIPTEN_KEEPALIVE void arbook_give_sound(const char* path, const float* sampl
     sound.channels = channels;
     sound.rate = rate;
     ThePage().sounds.Give(std::string(kBundle) + "/" + path, std::move(sound));
+}
+
+// Only a sound's length, for the runner's scripts, which play nothing.
+EMSCRIPTEN_KEEPALIVE void arbook_give_sound_length(const char* path, double seconds) {
+    ThePage().sounds.GiveLength(std::string(kBundle) + "/" + path, seconds);
 }
 
 EMSCRIPTEN_KEEPALIVE void arbook_refuse_sound(const char* path, const char* why) {
@@ -121,8 +147,29 @@ EMSCRIPTEN_KEEPALIVE const char* arbook_frame(float seconds) {
     if (!page.app) return "{}";
     page.app->engine->SetFrameTime(seconds);
     page.app->engine->RunFrame();
-    page.report = ReportUi(page.app->engine->Graph());
+    Engine& engine = *page.app->engine;
+    const int active = engine.Scenes().ActiveSceneIndex();
+    page.report = ReportUi(engine.Graph(), active >= 0 ? engine.SceneEntries().At(active).file : "");
+    AnnounceNewPages(page);
     return page.report.json.c_str();
+}
+
+// The virtual page's control: the page taken away from under the camera, or laid there (and any
+// other page taken away: one page lies there at a time).
+EMSCRIPTEN_KEEPALIVE void arbook_page_control(std::uintptr_t id) {
+    Page& page = ThePage();
+    const auto& pages = page.report.pages;
+    const auto found = std::find_if(pages.begin(), pages.end(), [id](const ImageTarget* target) {
+        return reinterpret_cast<std::uintptr_t>(target) == id;
+    });
+    if (found == pages.end()) return;
+    if (Found((*found)->Status())) {
+        page.input->Report(**found, TargetStatus::NoPose);
+        return;
+    }
+    for (ImageTarget* other : pages)
+        if (Found(other->Status())) page.input->Report(*other, TargetStatus::NoPose);
+    page.input->Report(**found, TargetStatus::Tracked);
 }
 
 EMSCRIPTEN_KEEPALIVE int arbook_quit_requested() {

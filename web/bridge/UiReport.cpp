@@ -95,7 +95,11 @@ class Reporter final : public UiVisitor {
              {"loop", player.Loops()}});
     }
     void VisitImageTarget(const Object&, const ImageTarget& target) override {
-        Add({{"t", "page"}, {"page", target.Page().path}});
+        report_.pages.push_back(const_cast<ImageTarget*>(&target));
+        Add({{"t", "page"},
+             {"id", IdOf(&target)},
+             {"page", target.Page().path},
+             {"found", Found(target.Status())}});
     }
     void VisitVirtualButton(const Object&, const VirtualButton& button) override {
         report_.prints[IdOf(&button)] = const_cast<VirtualButton*>(&button);
@@ -117,8 +121,8 @@ class Reporter final : public UiVisitor {
         hindi_ = language.Hindi();
     }
 
-    std::string Json() const {
-        return json{{"hi", hindi_}, {"c", roots_}}.dump(-1, ' ', false,
+    std::string Json(const std::string& scene) const {
+        return json{{"hi", hindi_}, {"scene", scene}, {"c", roots_}}.dump(-1, ' ', false,
                                                         json::error_handler_t::replace);
     }
 
@@ -140,11 +144,11 @@ class Reporter final : public UiVisitor {
 
 }  // namespace
 
-UiReport ReportUi(const SceneGraph& graph) {
+UiReport ReportUi(const SceneGraph& graph, const std::string& scene) {
     UiReport report;
     Reporter reporter(report);
     WalkUi(graph, reporter);
-    report.json = reporter.Json();
+    report.json = reporter.Json(scene);
     return report;
 }
 

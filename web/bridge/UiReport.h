@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace arbook {
 
 class Button;
 class InputField;
 class SceneGraph;
+class ImageTarget;
 class VirtualButton;
 
 struct UiReport {
@@ -21,8 +23,11 @@ struct UiReport {
     std::unordered_map<std::uintptr_t, Button*> buttons;
     std::unordered_map<std::uintptr_t, InputField*> fields;
     std::unordered_map<std::uintptr_t, VirtualButton*> prints;
+    // The virtual pages, in scene order.
+    std::vector<ImageTarget*> pages;
 };
 
-UiReport ReportUi(const SceneGraph& graph);
+// `scene`: the active scene's file in the bundle, which the page fetches the sounds of.
+UiReport ReportUi(const SceneGraph& graph, const std::string& scene);
 
 }  // namespace arbook

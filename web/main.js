@@ -1,0 +1,185 @@
+// The browser edition's start: the web bundle's list, the data folder's records from IndexedDB,
+// the app's module with the bundle's files, then a frame of the app on every animation frame,
+// its UI report drawn and its mix played. With ?script=URL the page plays that runner script
+// instead, headless, and shows its transcript (window.arbookTranscript too).
+
+import createArbook from './arbook.js';
+import { openBundle } from './bundle.js';
+import { openStore } from './storage.js';
+import { makeNetwork } from './network.js';
+import { makeSound, RATE } from './sound.js';
+import { makeStage } from './ui.js';
+import { makePages } from './pages.js';
+
+const params = new URLSearchParams(location.search);
+const booksBase = new URL(params.get('books') ?? 'books/', location.href);
+
+function withText(module, text, call) {
+  const size = module.lengthBytesUTF8(text) + 1;
+  const pointer = module._malloc(size);
+  module.stringToUTF8(text, pointer, size);
+  try { return call(pointer); } finally { module._free(pointer); }
+}
+
+function folderOf(path) {
+  return path.slice(0, path.lastIndexOf('/'));
+}
+
+// Every file of the bundle in /bundle: the data files' bytes, the media's empty stand-ins.
+async function loadFiles(module, bundle) {
+  const { FS } = module;
+  const data = [];
+  for (const path of Object.keys(bundle.map.files)) {
+    const file = `/bundle/${path}`;
+    FS.mkdirTree(folderOf(file));
+    if (bundle.isSound(path) || bundle.isMedia(path)) FS.writeFile(file, new Uint8Array());
+    else data.push(path);
+  }
+  await Promise.all(data.map(async (path) => {
+    const response = await fetch(bundle.url(path));
+    if (!response.ok) throw new Error(`${path}: ${response.status}`);
+    module.FS.writeFile(`/bundle/${path}`, new Uint8Array(await response.arrayBuffer()));
+  }));
+}
+
+// The sounds of `paths`, decoded by the browser and handed to the app, a few at a time, each
+// once (`given` remembers them); only their lengths where `lengthsOnly`.
+async function loadSounds(module, bundle, sound, paths, given, lengthsOnly = false) {
+  const queue = [...new Set(paths)].filter((path) => bundle.isSound(path) && !given.has(path));
+  for (const path of queue) given.add(path);
+  const worker = async () => {
+    for (let path = queue.shift(); path !== undefined; path = queue.shift()) {
+      try {
+        const response = await fetch(bundle.url(path));
+        if (!response.ok) throw new Error(`HTTP ${response.status}`);
+        const decoded = await sound.decode(await response.arrayBuffer());
+        if (lengthsOnly) {
+          withText(module, path, (p) => module._arbook_give_sound_length(p, decoded.frames / decoded.rate));
+          continue;
+        }
+        const pointer = module._malloc(decoded.samples.length * 4);
+        module.HEAPF32.set(decoded.samples, pointer / 4);
+        withText(module, path, (p) => module._arbook_give_sound(p, pointer, decoded.frames,
+                                                              decoded.channels, decoded.rate));
+        module._free(pointer);
+      } catch (error) {
+        withText(module, path, (p) => withText(module, String(error.message ?? error),
+                                               (why) => module._arbook_refuse_sound(p, why)));
+      }
+    }
+  };
+  await Promise.all(Array.from({ length: 4 }, worker));
+}
+
+async function loadRecords(module, store) {
+  const records = await store.all();
+  // Folders first, in the order of their paths, so that a folder's parent is there before it.
+  records.sort((a, b) => (b.folder ? 1 : 0) - (a.folder ? 1 : 0) || a.path.localeCompare(b.path));
+  for (const record of records) {
+    const bytes = record.bytes ?? new Uint8Array();
+    const pointer = module._malloc(bytes.length + 1);
+    module.HEAPU8.set(bytes, pointer);
+    withText(module, record.path,
+             (p) => module._arbook_preload(p, pointer, bytes.length, record.folder ? 1 : 0));
+    module._free(pointer);
+  }
+}
+
+function seed() {
+  const words = new Uint32Array(2);
+  crypto.getRandomValues(words);
+  return words;
+}
+
+async function runScript(module, bundle, sound, scriptUrl) {
+  const script = await (await fetch(scriptUrl)).text();
+  await loadSounds(module, bundle, sound, Object.keys(bundle.map.files), new Set(), true);
+  const transcript = module.UTF8ToString(
+    withText(module, script, (p) => module._arbook_run_script(p, Number(params.get('seed') ?? 1))));
+  const out = document.createElement('pre');
+  out.id = 'transcript';
+  out.textContent = transcript;
+  document.getElementById('stage').replaceWith(out);
+  window.arbookTranscript = transcript;
+}
+
+async function main() {
+  const bundle = await openBundle(booksBase);
+  const sound = makeSound();
+  const store = await openStore();
+  const page = {};
+  const module = await createArbook({ arbookPage: page });
+  page.store = store;
+  page.network = makeNetwork(module, store);
+  await loadFiles(module, bundle);
+  if (params.has('script')) {
+    await runScript(module, bundle, sound, new URL(params.get('script'), location.href));
+    return;
+  }
+  await loadRecords(module, store);
+  const given = new Set();
+  await loadSounds(module, bundle, sound, bundle.map.shared ?? [], given);
+  const [high, low] = seed();
+  if (!module._arbook_start(high, low, RATE)) throw new Error('the app could not start (see the console)');
+  sound.attach(module);
+  window.arbookSound = sound;
+
+  let frameJson = '';
+  const app = {
+    click: (id) => module._arbook_click(id),
+    type: (id, text) => withText(module, text, (p) => module._arbook_type(id, p, 0)),
+    backspace: (id, count) => module._arbook_backspace(id, count),
+    cover: (id, on) => module._arbook_cover(id, on ? 1 : 0),
+    pageControl: (id) => module._arbook_page_control(id),
+    redraw: () => stage.draw(frameJson + ' '),
+  };
+  const stage = makeStage(document.getElementById('stage'), bundle, app, makePages(bundle, app));
+  addEventListener('keydown', (event) => {
+    if (event.target instanceof HTMLInputElement) return;
+    if (event.key === 'Escape') module._arbook_key(1);
+  });
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') module._arbook_shutdown();
+  });
+
+  // The sounds a scene names, as it becomes the active one.
+  let scene = '';
+  const soundsOf = (file) => {
+    try {
+      const text = new TextDecoder().decode(module.FS.readFile(`/bundle/${file}`));
+      return (text.match(/"[^"]+"/g) ?? []).map((quoted) => quoted.slice(1, -1))
+        .filter((path) => bundle.isSound(path) && bundle.map.files[path]);
+    } catch {
+      return [];
+    }
+  };
+
+  let last = performance.now();
+  const frame = (now) => {
+    const seconds = Math.min(0.1, Math.max(0, (now - last) / 1000));
+    last = now;
+    frameJson = module.UTF8ToString(module._arbook_frame(seconds));
+    stage.draw(frameJson);
+    const active = stage.scene();
+    if (active !== scene) {
+      scene = active;
+      loadSounds(module, bundle, sound, soundsOf(scene), given);
+    }
+    sound.pump(seconds);
+    if (module._arbook_quit_requested()) {
+      module._arbook_shutdown();
+      document.getElementById('stage').textContent = '';
+      return;
+    }
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+  window.arbookReady = true;
+}
+
+main().catch((error) => {
+  console.error('arbook:', error);
+  const stage = document.getElementById('stage');
+  stage.textContent = `arbook cannot start: ${error.message ?? error}`;
+  stage.classList.add('failed');
+});
