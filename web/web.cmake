@@ -29,12 +29,14 @@ set_target_properties(arbook PROPERTIES LINK_DEPENDS "${page_calls}" SUFFIX ".js
 
 # The site: the module and the front end's files, plain static files (build-web/site).
 file(GLOB site_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/*.html" "${CMAKE_SOURCE_DIR}/web/*.js"
-     "${CMAKE_SOURCE_DIR}/web/*.css" "${CMAKE_SOURCE_DIR}/web/*.webmanifest"
-     "${CMAKE_SOURCE_DIR}/web/icons/*")
+     "${CMAKE_SOURCE_DIR}/web/*.css" "${CMAKE_SOURCE_DIR}/web/*.webmanifest")
+# The icons keep their folder, which the manifest and the service worker name.
+file(GLOB site_icons CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/icons/*")
 add_custom_target(site ALL
-  COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/site"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/site/icons"
   COMMAND "${CMAKE_COMMAND}" -E copy_if_different ${site_sources} "${CMAKE_BINARY_DIR}/site/"
+  COMMAND "${CMAKE_COMMAND}" -E copy_if_different ${site_icons} "${CMAKE_BINARY_DIR}/site/icons/"
   COMMAND "${CMAKE_COMMAND}" -E copy_if_different "$<TARGET_FILE:arbook>"
           "$<TARGET_FILE_DIR:arbook>/arbook.wasm" "${CMAKE_BINARY_DIR}/site/"
-  DEPENDS arbook ${site_sources}
+  DEPENDS arbook ${site_sources} ${site_icons}
   COMMENT "Gathering the site" VERBATIM)
