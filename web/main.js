@@ -154,24 +154,29 @@ async function main() {
     }
   };
 
+  // A new scene's first frame waits for the sounds it names, so that what it plays as it
+  // starts is there: the frames after its load run once they are decoded.
+  let waiting = null;
   let last = performance.now();
   const frame = (now) => {
+    requestAnimationFrame(frame);
     const seconds = Math.min(0.1, Math.max(0, (now - last) / 1000));
     last = now;
+    if (waiting) return;
     frameJson = module.UTF8ToString(module._arbook_frame(seconds));
     stage.draw(frameJson);
-    const active = stage.scene();
-    if (active !== scene) {
-      scene = active;
-      loadSounds(module, bundle, sound, soundsOf(scene), given);
-    }
     sound.pump(seconds);
+    if (stage.scene() !== scene) {
+      scene = stage.scene();
+      waiting = loadSounds(module, bundle, sound, soundsOf(scene), given)
+        .finally(() => { waiting = null; last = performance.now(); });
+    }
     if (module._arbook_quit_requested()) {
       module._arbook_shutdown();
-      document.getElementById('stage').textContent = '';
-      return;
+      // A page cannot close its own tab: it says the app has closed, and runs no more frames.
+      document.getElementById('stage').innerHTML = '<p id="loading">arbook · ऐप बंद है</p>';
+      waiting = new Promise(() => {});
     }
-    requestAnimationFrame(frame);
   };
   requestAnimationFrame(frame);
   window.arbookReady = true;
