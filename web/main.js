@@ -10,6 +10,8 @@ import { makeNetwork } from './network.js';
 import { makeSound, RATE } from './sound.js';
 import { makeStage } from './ui.js';
 import { makePages } from './pages.js';
+import { startOffline, keepBook, bookOf } from './offline.js';
+import { keepScreenAwake } from './wake-lock.js';
 
 const params = new URLSearchParams(location.search);
 const booksBase = new URL(params.get('books') ?? 'books/', location.href);
@@ -105,6 +107,8 @@ async function runScript(module, bundle, sound, scriptUrl) {
 
 async function main() {
   const bundle = await openBundle(booksBase);
+  // The app and every start's files kept for offline play; the app need not wait for it.
+  startOffline(bundle.map, booksBase.href).catch((error) => console.warn('arbook: offline:', error));
   const sound = makeSound();
   const store = await openStore();
   const page = {};
@@ -154,24 +158,33 @@ async function main() {
     }
   };
 
+  // A new scene's first frame waits for the sounds it names, so that what it plays as it
+  // starts is there: the frames after its load run once they are decoded.
+  let waiting = null;
+  let pageShown = false;
   let last = performance.now();
   const frame = (now) => {
+    requestAnimationFrame(frame);
     const seconds = Math.min(0.1, Math.max(0, (now - last) / 1000));
     last = now;
+    if (waiting) return;
     frameJson = module.UTF8ToString(module._arbook_frame(seconds));
     stage.draw(frameJson);
-    const active = stage.scene();
-    if (active !== scene) {
-      scene = active;
-      loadSounds(module, bundle, sound, soundsOf(scene), given);
-    }
     sound.pump(seconds);
+    if (stage.showsPage() !== pageShown) keepScreenAwake((pageShown = stage.showsPage()));
+    if (stage.scene() !== scene) {
+      scene = stage.scene();
+      const book = bookOf(bundle.map, scene);
+      if (book) keepBook(book).catch((error) => console.warn('arbook: offline:', error));
+      waiting = loadSounds(module, bundle, sound, soundsOf(scene), given)
+        .finally(() => { waiting = null; last = performance.now(); });
+    }
     if (module._arbook_quit_requested()) {
       module._arbook_shutdown();
-      document.getElementById('stage').textContent = '';
-      return;
+      // A page cannot close its own tab: it says the app has closed, and runs no more frames.
+      document.getElementById('stage').innerHTML = '<p id="loading">arbook · ऐप बंद है</p>';
+      waiting = new Promise(() => {});
     }
-    requestAnimationFrame(frame);
   };
   requestAnimationFrame(frame);
   window.arbookReady = true;

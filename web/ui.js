@@ -193,7 +193,10 @@ export function makeStage(root, bundle, app, pages) {
 
   let lastJson = '';
   let scene = '';
+  let showsPage = false;
   return {
+    // Whether the last report had an AR page (a virtual page) on screen.
+    showsPage: () => showsPage,
     // The active scene's file in the bundle, as the last report said.
     scene: () => scene,
     draw(json) {
@@ -205,6 +208,7 @@ export function makeStage(root, bundle, app, pages) {
       document.documentElement.lang = report.hi ? 'hi' : 'en';
       const pageLayer = { pages: [] };
       const roots = (report.c ?? []).map((child, i) => node(`${i}`, child, false, pageLayer));
+      showsPage = pageLayer.pages.length > 0;
       // The virtual pages lie under the UI, where a camera's picture would be.
       roots.unshift(pages.draw(pageLayer.pages, element));
       order(canvas, roots);

@@ -1,0 +1,59 @@
+// What a reader does in the browser edition, as the tests do it: through the page's own elements
+// (the UI report drawn as buttons and fields), with the browser's own input path.
+
+// Waits for the app's first frames.
+export async function appReady(page) {
+  await page.waitForFunction('window.arbookReady === true', { timeout: 60_000 });
+}
+
+// The labels of the buttons on screen (their words, blanks made plain spaces).
+export async function buttons(page) {
+  return page.evaluate(() =>
+    [...document.querySelectorAll('button')].map((b) =>
+      (b.getAttribute('aria-label') || b.textContent || '').replace(/\s/g, ' ')));
+}
+
+// Presses the button whose words hold `text`, once it is on screen.
+export async function press(page, text) {
+  const handle = await page.waitForFunction(
+    (wanted) => [...document.querySelectorAll('button')].find((b) =>
+      (b.getAttribute('aria-label') || b.textContent || '').replace(/\s/g, ' ').includes(wanted)),
+    { timeout: 20_000 }, text);
+  await handle.asElement().click();
+}
+
+// Types into the `index`th field on screen, key by key, as a keyboard would.
+export async function typeInto(page, index, text) {
+  await page.waitForFunction((i) => document.querySelectorAll('input').length > i,
+                             { timeout: 20_000 }, index);
+  const fields = await page.$$('input');
+  await fields[index].focus();
+  await page.keyboard.type(text);
+}
+
+// The first launch: the consent panel, then the login filled in with a Hindi name.
+export async function firstLaunch(page) {
+  await press(page, 'OK, let');
+  await typeInto(page, 0, 'प्रिया शर्मा');
+  await typeInto(page, 1, '9876543210');
+  await typeInto(page, 2, 'पुणे');
+  await press(page, 'Go on');
+  await press(page, 'Dino');
+}
+
+// The data folder's records as the page keeps them in IndexedDB: path -> text.
+export async function storedRecords(page) {
+  return page.evaluate(async () => {
+    const db = await new Promise((resolve, reject) => {
+      const r = indexedDB.open('arbook');
+      r.onsuccess = () => resolve(r.result);
+      r.onerror = () => reject(r.error);
+    });
+    const store = db.transaction('files').objectStore('files');
+    const read = (r) => new Promise((resolve) => { r.onsuccess = () => resolve(r.result); });
+    const [keys, values] = await Promise.all([read(store.getAllKeys()), read(store.getAll())]);
+    db.close();
+    return Object.fromEntries(keys.map((key, i) =>
+      [key, values[i].folder ? null : new TextDecoder().decode(values[i].bytes)]));
+  });
+}
