@@ -1,7 +1,6 @@
-// What the browser tests do on the real browser edition as a reader does it: real pointer
-// presses and key strokes through the DevTools protocol (so that the browser counts them as the
-// user's, which unlocks sound), buttons found by the words they show, and a web bundle of the
-// build's whose form endpoints point at a loopback inbox of the test's.
+// More of what the browser tests do on the real browser edition (app-steps.mjs has the reader's
+// steps): text composed as an input method does, what the page's analyser hears, and a web bundle
+// of the build's whose form endpoints point at a loopback inbox of the test's.
 
 import { execFileSync, spawn } from 'node:child_process';
 import {
@@ -20,31 +19,19 @@ import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { settings } from './harness.mjs';
 
-// The words of an element as a reader would match them: the page writes no-break spaces.
-const words = (text) => (text || '').replace(/\s+/g, ' ').trim();
+export { appReady, buttons, press } from './app-steps.mjs';
 
-// The enabled button whose label holds `label`, once it is there.
+// The enabled button whose words hold `label`, once it is there: for where it lies on screen.
 export async function button(tab, label, timeout = 20_000) {
   const handle = await tab.waitForFunction(
     (wanted) =>
       [...document.querySelectorAll('button')].find(
-        (b) => !b.disabled && (b.getAttribute('aria-label') || '').replace(/\s+/g, ' ').includes(wanted),
+        (b) => !b.disabled && (b.getAttribute('aria-label') || '').replace(/\s/g, ' ').includes(wanted),
       ),
     { timeout },
     label,
   );
   return handle.asElement();
-}
-
-export async function press(tab, label) {
-  await (await button(tab, label)).click();
-}
-
-// Labels of the buttons shown now.
-export function buttonLabels(tab) {
-  return tab.evaluate(() =>
-    [...document.querySelectorAll('button')].map((b) => (b.getAttribute('aria-label') || '').replace(/\s+/g, ' ')),
-  );
 }
 
 export async function fields(tab, count, timeout = 20_000) {
@@ -65,11 +52,6 @@ export async function compose(tab, field, text) {
     });
   await session.send('Input.insertText', { text });
   await session.detach();
-}
-
-export async function startApp(tab, origin) {
-  await tab.goto(`${origin}/`);
-  await tab.waitForFunction(() => window.arbookReady === true, { timeout: 60_000 });
 }
 
 // The loudest sample the page's analyser sees over `ms` milliseconds.
@@ -169,4 +151,3 @@ export async function startInbox(port) {
   };
 }
 
-export { words };

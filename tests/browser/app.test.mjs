@@ -9,15 +9,15 @@ import assert from 'node:assert/strict';
 import { rmSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 import {
+  appReady,
   booksPostingTo,
   button,
-  buttonLabels,
+  buttons,
   compose,
   fields,
   freePort,
   loudestSample,
   press,
-  startApp,
   startInbox,
 } from './app-page.mjs';
 import { launchBrowser, missingWebBuild, serve } from './harness.mjs';
@@ -71,7 +71,8 @@ async function session(body) {
 
 test('first run, a book, a printed button heard, and the login kept across a reload', { skip }, () =>
   session(async ({ tab, inbox, origin }) => {
-    await startApp(tab, origin);
+    await tab.goto(`${origin}/`);
+    await appReady(tab);
     await firstRun(tab);
     const registration = await inbox.post('registration');
     assert.match(registration, /= कमल$/m);
@@ -81,7 +82,9 @@ test('first run, a book, a printed button heard, and the login kept across a rel
     await press(tab, 'Magic pages');
     await press(tab, 'Got it');
     const printed = await button(tab, 'printed button');
-    const quiet = await loudestSample(tab, 500);
+    // The page's own words, read as it opens, end first.
+    let quiet = 1;
+    for (let tries = 0; quiet >= 0.01 && tries < 40; ++tries) quiet = await loudestSample(tab, 500);
     const box = await printed.boundingBox();
     await tab.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
     await tab.mouse.down();
@@ -91,15 +94,16 @@ test('first run, a book, a printed button heard, and the login kept across a rel
     assert.ok(loudest > 0.05, `the narration is heard: loudest sample ${loudest}`);
 
     await tab.reload();
-    await tab.waitForFunction(() => window.arbookReady === true, { timeout: 60_000 });
+    await appReady(tab);
     await button(tab, 'The Human Body');
-    const labels = await buttonLabels(tab);
+    const labels = await buttons(tab);
     assert.ok(!labels.some((label) => label.includes("OK, let's go!")), labels.join(' | '));
   }));
 
 test('a feedback post reaches the inbox, and one made offline outlives a killed tab', { skip }, () =>
   session(async ({ tab, browser, inbox, origin }) => {
-    await startApp(tab, origin);
+    await tab.goto(`${origin}/`);
+    await appReady(tab);
     await firstRun(tab);
     await inbox.post('registration');
     await press(tab, 'The Human Body');
@@ -126,7 +130,8 @@ test('a feedback post reaches the inbox, and one made offline outlives a killed 
     const back = await startInbox(port);
     try {
       const next = await browser.newPage();
-      await startApp(next, origin);
+      await next.goto(`${origin}/`);
+      await appReady(next);
       assert.match(await back.post('feedback'), /= फेफड़े साँस लेते हैं$/m);
     } finally {
       await back.stop();
