@@ -19,10 +19,13 @@ const cacheName = `${cachePrefix}${version}`;
 const filesIndex = new URL('files.json', booksBase).href;
 
 // What every start needs before anything of a book: the page, the module and the front end's
-// entry points. The rest of the front end is kept as the page loads it (and as it lists it,
-// 'keep' below), which covers files this list cannot know the names of.
-const shell = ['./', 'arbook.js', 'arbook.wasm', 'manifest.webmanifest', 'icons/icon-192.png',
-  'icons/icon-512.png'].map((path) => new URL(path, self.registration.scope).href);
+// entry points (the page names main.js and style.css; the mixer's worklet is loaded by no
+// element, and the page's list of what it loaded, 'keep' below, leaves it out). The rest of the
+// front end is kept from that list, which covers files this one cannot know the names of.
+const shell = ['./', 'main.js', 'style.css', 'mixer-worklet.js', 'arbook.js', 'arbook.wasm',
+  'manifest.webmanifest', 'icons/icon-192.png', 'icons/icon-512.png'].map(
+  (path) => new URL(path, self.registration.scope).href,
+);
 
 async function readIndex(cache) {
   const kept = await cache.match(filesIndex);
@@ -38,11 +41,29 @@ function urlsOf(index, paths) {
     .map((path) => new URL(index.files[path].url, booksBase).href);
 }
 
-// Each file once: what the cache holds already is not fetched again.
+// Each file once: what the cache holds already is not fetched again. All or nothing, for what
+// the worker must have to install.
 async function keep(cache, urls) {
   const missing = [];
   for (const url of urls) if (!(await cache.match(url))) missing.push(url);
   await cache.addAll(missing);
+}
+
+// Each file on its own, so that one the server no longer has (a page's stray request) costs
+// only itself; rejects naming those that could not be kept, once the others are.
+async function keepEach(cache, urls) {
+  const failed = [];
+  await Promise.all(
+    urls.map(async (url) => {
+      if (await cache.match(url)) return;
+      try {
+        await cache.add(url);
+      } catch {
+        failed.push(url);
+      }
+    }),
+  );
+  if (failed.length) throw new Error(`not kept: ${failed.join(', ')}`);
 }
 
 self.addEventListener('install', (event) => {
@@ -79,10 +100,10 @@ self.addEventListener('message', (event) => {
       const index = await readIndex(cache);
       const paths = index.books?.[data.book];
       if (!paths) throw new Error(`files.json lists no book "${data.book}"`);
-      await keep(cache, urlsOf(index, paths));
+      await keepEach(cache, urlsOf(index, paths));
     } else if (data?.type === 'keep') {
       const scope = new URL(self.registration.scope);
-      await keep(cache, (data.urls || []).filter((url) => new URL(url).origin === scope.origin));
+      await keepEach(cache, (data.urls || []).filter((url) => new URL(url).origin === scope.origin));
     } else {
       throw new Error(`no such request: ${JSON.stringify(data?.type)}`);
     }

@@ -1,14 +1,17 @@
 // Offline play after a first visit (web/sw.js, web/offline.js) on a small site of the app's
 // shell around the real worker: the app and the book opened play with the network off through
 // the DevTools protocol and the server gone, a book never opened does not, and a new bundle
-// version replaces the old cache. And the screen kept awake (web/wake-lock.js).
+// version replaces the old cache. And the screen kept awake (web/wake-lock.js). Then the real
+// browser edition: a book opened once plays its printed buttons' narrations in airplane mode.
 
 import assert from 'node:assert/strict';
 import { cpSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { launchBrowser, serve, sourceRoot } from './harness.mjs';
+import { appReady, button, loudestSample, press } from './app-page.mjs';
+import { firstLaunch } from './app-steps.mjs';
+import { launchBrowser, missingWebBuild, serve, settings, sourceRoot } from './harness.mjs';
 
 const page = `<!doctype html>
 <html><head><meta charset="utf-8"><title>arbook</title>
@@ -58,6 +61,7 @@ before(() => {
   writeFileSync(path.join(site, 'index.html'), page);
   writeFileSync(path.join(site, 'app.mjs'), app);
   writeFileSync(path.join(site, 'arbook.js'), '// the module stands in here');
+  for (const entry of ['main.js', 'mixer-worklet.js']) writeFileSync(path.join(site, entry), '//');
   writeFileSync(path.join(site, 'arbook.wasm'), Uint8Array.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));
   writeFileSync(path.join(books, 'config.json'), '{}');
   writeFileSync(path.join(books, 'audio/a.mp3'), 'book A sound');
@@ -176,6 +180,67 @@ test('the screen is kept awake while asked, and let go after', async () => {
       return seen;
     });
     assert.deepEqual(states, [true, false]);
+  } finally {
+    await browser.close();
+    await server.stop();
+  }
+});
+
+const skipSite = missingWebBuild() ?? false;
+
+// Every file of `book` in the worker's cache.
+async function bookKept(tab, book) {
+  await tab.waitForFunction(
+    async (wanted) => {
+      const index = await (await fetch('books/files.json')).json();
+      const names = await caches.keys();
+      if (names.length !== 1) return false;
+      const cache = await caches.open(names[0]);
+      for (const path of index.books[wanted]) {
+        const url = new URL(index.files[path].url, new URL('books/', location.href)).href;
+        if (!(await cache.match(url))) return false;
+      }
+      return true;
+    },
+    { timeout: 120_000, polling: 1000 },
+    book,
+  );
+}
+
+test('the real app: a book opened once plays offline, its narrations too', { skip: skipSite }, async () => {
+  const server = await serve({ site: settings.site, books: settings.books });
+  const browser = await launchBrowser();
+  const lines = [];
+  try {
+    const tab = await browser.newPage();
+    await tab.setViewport({ width: 390, height: 844 });
+    tab.on('pageerror', (error) => lines.push(error.message));
+    tab.on('console', (message) => lines.push(message.text()));
+    tab.on('requestfailed', (request) => lines.push(`failed: ${request.url()}`));
+    await tab.goto(`${server.origin}/`);
+    await appReady(tab);
+    await firstLaunch(tab);
+    await press(tab, 'Home');
+    await press(tab, 'The Human Body');
+    await bookKept(tab, 'default');
+
+    await networkOff(browser, tab);
+    await server.stop();
+    await tab.reload();
+    await appReady(tab);
+    await press(tab, 'The Human Body');
+    await press(tab, 'Magic pages');
+    await press(tab, 'Got it');
+    const printed = await button(tab, 'printed button');
+    // The page's words, read as it opens, come from the cache too.
+    let loudest = 0;
+    for (let tries = 0; loudest < 0.05 && tries < 10; ++tries) loudest = await loudestSample(tab, 500);
+    assert.ok(loudest > 0.05, `the page's words are heard offline: ${loudest}`);
+    const box = await printed.boundingBox();
+    assert.ok(box.width > 0, 'the printed buttons are drawn');
+  } catch (error) {
+    error.message += `\nthe page said:\n${lines.join('\n')}`;
+    throw error;
   } finally {
     await browser.close();
     await server.stop();

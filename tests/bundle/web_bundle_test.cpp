@@ -102,9 +102,12 @@ TEST_F(WebBundleTest, MapsEveryFileAndListsWhatEachBookAndEveryStartNeeds) {
     EXPECT_TRUE(head == "ID3" || (static_cast<unsigned char>(head[0]) == 0xFF &&
                                   (static_cast<unsigned char>(head[1]) & 0xE0) == 0xE0));
 
+    // Every data file is read at every start, a book's scenes too.
     EXPECT_EQ(Listed(index["shared"]),
               (std::set<std::string>{"scenes.json", "config.json", "pages.json", "narrations.tsv",
-                                     "scenes/Start.json", "scenes/Home.json", "ui/home.png"}));
+                                     "scenes/Start.json", "scenes/Home.json", "ui/home.png",
+                                     "scenes/AnaPages.json", "scenes/AnaQuiz.json",
+                                     "scenes/DinoPages.json", "quiz/ana.json"}));
     EXPECT_EQ(Listed(index["books"]["Ana"]),
               (std::set<std::string>{"scenes/AnaPages.json", "scenes/AnaQuiz.json", "quiz/ana.json",
                                      "quiz/sounds/ding.wav", "quiz/p.png", "audio/a.wav",
