@@ -148,11 +148,20 @@ async function main() {
 
   // The sounds a scene names, as it becomes the active one.
   let scene = '';
-  const soundsOf = (file) => {
+  // The sounds a scene names, and those of the tables it names (a quiz's sound questions).
+  const soundsOf = (file, depth = 1) => {
     try {
-      const text = new TextDecoder().decode(module.FS.readFile(`/bundle/${file}`));
-      return (text.match(/"[^"]+"/g) ?? []).map((quoted) => quoted.slice(1, -1))
-        .filter((path) => bundle.isSound(path) && bundle.map.files[path]);
+      // Every text of the file, read as JSON: a text may hold an escaped quote.
+      const texts = [];
+      const walk = (value) => {
+        if (typeof value === 'string') texts.push(value);
+        else if (value && typeof value === 'object') Object.values(value).forEach(walk);
+      };
+      walk(JSON.parse(new TextDecoder().decode(module.FS.readFile(`/bundle/${file}`))));
+      const named = texts.filter((path) => bundle.map.files[path]);
+      const tables = depth > 0 ? named.filter((path) => path !== file && path.endsWith('.json')) : [];
+      return [...named.filter((path) => bundle.isSound(path)),
+              ...tables.flatMap((table) => soundsOf(table, depth - 1))];
     } catch {
       return [];
     }
