@@ -93,16 +93,38 @@ function seed() {
   return words;
 }
 
-async function runScript(module, bundle, sound, scriptUrl) {
-  const script = await (await fetch(scriptUrl)).text();
+// The runner's mode (?script=URL, more than once for a case's scripts in order): the scripts
+// played headless on a data folder of their own, their transcripts shown and kept in
+// window.arbookTranscripts. window.arbookRunScripts({data, scripts}) does the same for a test, on a
+// new data folder seeded with `data` (path in the folder -> text).
+async function runnerMode(module, bundle, sound) {
   await loadSounds(module, bundle, sound, Object.keys(bundle.map.files), new Set(), true);
-  const transcript = module.UTF8ToString(
-    withText(module, script, (p) => module._arbook_run_script(p, Number(params.get('seed') ?? 1))));
+  const seedOf = Number(params.get('seed') ?? 1);
+  const run = ({ data = {}, scripts = [], seed = seedOf }) => {
+    module._arbook_script_reset();
+    for (const [path, text] of Object.entries(data)) {
+      const bytes = new TextEncoder().encode(text);
+      const pointer = module._malloc(bytes.length + 1);
+      module.HEAPU8.set(bytes, pointer);
+      withText(module, path, (p) => module._arbook_script_preload(p, pointer, bytes.length));
+      module._free(pointer);
+    }
+    return scripts.map((script) => {
+      const transcript = module.UTF8ToString(
+        withText(module, script, (p) => module._arbook_run_script(p, seed)));
+      return { transcript, refused: module._arbook_script_refused() };
+    });
+  };
+  window.arbookRunScripts = run;
+  const urls = params.getAll('script');
+  const scripts = await Promise.all(urls.map(async (url) => (await fetch(new URL(url, location.href))).text()));
+  const results = run({ scripts });
   const out = document.createElement('pre');
   out.id = 'transcript';
-  out.textContent = transcript;
+  out.textContent = results.map((r) => r.transcript).join('');
   document.getElementById('stage').replaceWith(out);
-  window.arbookTranscript = transcript;
+  window.arbookTranscripts = results;
+  window.arbookReady = true;
 }
 
 async function main() {
@@ -116,8 +138,8 @@ async function main() {
   page.store = store;
   page.network = makeNetwork(module, store);
   await loadFiles(module, bundle);
-  if (params.has('script')) {
-    await runScript(module, bundle, sound, new URL(params.get('script'), location.href));
+  if (params.has('script') || params.has('runner')) {
+    await runnerMode(module, bundle, sound);
     return;
   }
   await loadRecords(module, store);

@@ -43,6 +43,7 @@ struct Page {
     // The pages already laid under the (absent) camera once.
     std::vector<Ref<ImageTarget>> announced;
     std::string transcript;
+    int refused = 0;
 };
 
 Page& ThePage() {
@@ -64,17 +65,35 @@ Backends WebBackends(Page& page) {
 // Without a camera a scene's first page is there as soon as the scene shows it, once; the reader
 // takes it away and brings it back with the page's control (arbook_page_control).
 void AnnounceNewPages(Page& page) {
-    std::erase_if(page.announced, [](const Ref<ImageTarget>& target) { return target.Get() == nullptr; });
+    std::erase_if(page.announced,
+                  [](const Ref<ImageTarget>& target) { return target.Get() == nullptr; });
     bool first = true;
     for (ImageTarget* target : page.report.pages) {
         const bool known = std::any_of(page.announced.begin(), page.announced.end(),
                                        [target](const auto& seen) { return seen.Get() == target; });
         if (!known) {
             page.announced.emplace_back(target);
-            if (first && !Found(target->Status())) page.input->Report(*target, TargetStatus::Tracked);
+            if (first && !Found(target->Status()))
+                page.input->Report(*target, TargetStatus::Tracked);
         }
         first = false;
     }
+}
+
+// The data folder of the runner's scripts: in memory, kept from one script to the next as a
+// case's scripts share one data folder, and never the family's.
+std::unique_ptr<WebFiles>& ScriptFolder() {
+    static std::unique_ptr<WebFiles> files;
+    return files;
+}
+
+WebFiles& ScriptData() {
+    std::unique_ptr<WebFiles>& files = ScriptFolder();
+    if (!files) {
+        files = std::make_unique<WebFiles>(false);
+        files->MakeFolder(kData);
+    }
+    return *files;
 }
 
 std::uint64_t Seed(std::uint32_t high, std::uint32_t low) {
@@ -149,7 +168,8 @@ EMSCRIPTEN_KEEPALIVE const char* arbook_frame(float seconds) {
     page.app->engine->RunFrame();
     Engine& engine = *page.app->engine;
     const int active = engine.Scenes().ActiveSceneIndex();
-    page.report = ReportUi(engine.Graph(), active >= 0 ? engine.SceneEntries().At(active).file : "");
+    page.report =
+        ReportUi(engine.Graph(), active >= 0 ? engine.SceneEntries().At(active).file : "");
     AnnounceNewPages(page);
     return page.report.json.c_str();
 }
@@ -230,14 +250,25 @@ EMSCRIPTEN_KEEPALIVE void arbook_shutdown() {
     if (page.app) page.app->engine->Shutdown();
 }
 
-// A runner script played headless on the bundle, offline, on a data folder of its own that
-// starts empty, as `arbook run --headless --script` plays it; returns its transcript.
+// The scripts' data folder empty again, for the next case.
+EMSCRIPTEN_KEEPALIVE void arbook_script_reset() {
+    ScriptFolder().reset();
+}
+
+// A file of the scripts' data folder, before the first script (a case's data/ seed).
+EMSCRIPTEN_KEEPALIVE void arbook_script_preload(const char* path, const char* bytes,
+                                                std::size_t length) {
+    ScriptData().Preload(std::string(kData) + "/" + path, std::string(bytes, length), false);
+}
+
+// A runner script played headless on the bundle, offline, with the seed given, as
+// `arbook run --headless --script` plays it; returns its transcript. arbook_script_refused then
+// says how many of its lines were refused.
 EMSCRIPTEN_KEEPALIVE const char* arbook_run_script(const char* script, std::uint32_t seed) {
     Page& page = ThePage();
-    WebFiles files(false);
-    files.MakeFolder(kData);
-    Backends backends{.files = files, .sounds = page.sounds};
+    Backends backends{.files = ScriptData(), .sounds = page.sounds};
     std::ostringstream out;
+    page.refused = -1;
     {
         CompositionChoices choices;
         choices.run.content = kBundle;
@@ -249,12 +280,17 @@ EMSCRIPTEN_KEEPALIVE const char* arbook_run_script(const char* script, std::uint
         Composition app(std::move(choices), backends);
         if (app.engine != nullptr && app.engine->Boot()) {
             std::istringstream lines{std::string(script)};
-            ScriptRunner(*app.engine, app.transcript).Run(lines);
+            page.refused = ScriptRunner(*app.engine, app.transcript).Run(lines);
             app.engine->Shutdown();
         }
     }
     page.transcript = out.str();
     return page.transcript.c_str();
+}
+
+// The refused lines of the last script; -1 when the app could not start.
+EMSCRIPTEN_KEEPALIVE int arbook_script_refused() {
+    return ThePage().refused;
 }
 
 // The answers of the page's requests.

@@ -122,8 +122,8 @@ class Reporter final : public UiVisitor {
     }
 
     std::string Json(const std::string& scene) const {
-        return json{{"hi", hindi_}, {"scene", scene}, {"c", roots_}}.dump(-1, ' ', false,
-                                                        json::error_handler_t::replace);
+        return json{{"hi", hindi_}, {"scene", scene}, {"c", roots_}}.dump(
+            -1, ' ', false, json::error_handler_t::replace);
     }
 
   private:
