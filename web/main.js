@@ -10,6 +10,7 @@ import { makeNetwork } from './network.js';
 import { makeSound, RATE } from './sound.js';
 import { makeStage } from './ui.js';
 import { makePages } from './pages.js';
+import { makeSoundPanel } from './sound-panel.js';
 import { startOffline, keepBook, bookOf } from './offline.js';
 import { keepScreenAwake } from './wake-lock.js';
 
@@ -157,9 +158,11 @@ async function main() {
     backspace: (id, count) => module._arbook_backspace(id, count),
     cover: (id, on) => module._arbook_cover(id, on ? 1 : 0),
     pageControl: (id) => module._arbook_page_control(id),
+    sound: (bus, control) => module._arbook_sound(bus, control),
     redraw: () => stage.draw(frameJson + ' '),
   };
-  const stage = makeStage(document.getElementById('stage'), bundle, app, makePages(bundle, app));
+  const stage = makeStage(document.getElementById('stage'), bundle, app, makePages(bundle, app),
+                          makeSoundPanel(app));
   addEventListener('keydown', (event) => {
     if (event.target instanceof HTMLInputElement) return;
     if (event.key === 'Escape') module._arbook_key(1);

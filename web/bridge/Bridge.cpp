@@ -21,6 +21,8 @@
 #include "core/Tracking.h"
 #include "core/Widgets.h"
 #include "engine/audio/MixerAudioOutput.h"
+#include "engine/audio/NarrationTexts.h"
+#include "engine/audio/SoundPreferences.h"
 #include "engine/input/InputDriver.h"
 #include "engine/runner/ScriptRunner.h"
 #include "web/bridge/UiReport.h"
@@ -39,6 +41,8 @@ struct Page {
     std::unique_ptr<InputDriver> input;
     MixerAudioOutput* audio = nullptr;
     WebHttp* http = nullptr;
+    std::unique_ptr<SoundPreferences> preferences;
+    NarrationTexts narrations;
     UiReport report;
     // The pages already laid under the (absent) camera once.
     std::vector<Ref<ImageTarget>> announced;
@@ -94,6 +98,22 @@ WebFiles& ScriptData() {
         files->MakeFolder(kData);
     }
     return *files;
+}
+
+// The sound panel's state, and the caption of the narration that plays while captions are on.
+SoundReport Sound(const Page& page) {
+    SoundReport sound;
+    if (page.preferences == nullptr) return sound;
+    const SoundPreferences& preferences = *page.preferences;
+    sound.shown = true;
+    sound.music = {preferences.Volume(AudioBus::Music), preferences.Muted(AudioBus::Music)};
+    sound.narration = {preferences.Volume(AudioBus::Narration),
+                       preferences.Muted(AudioBus::Narration)};
+    sound.captions = preferences.CaptionsOn();
+    if (sound.captions && !preferences.Muted(AudioBus::Narration))
+        if (const Text* text = page.narrations.TextOf(page.audio->PlayingNarration()))
+            sound.caption = ToUtf8(*text);
+    return sound;
 }
 
 std::uint64_t Seed(std::uint32_t high, std::uint32_t low) {
@@ -156,6 +176,10 @@ EMSCRIPTEN_KEEPALIVE int arbook_start(std::uint32_t seedHigh, std::uint32_t seed
         return 0;
     }
     page.input = std::make_unique<InputDriver>(*page.app->engine);
+    page.narrations = NarrationTexts::Read(kBundle, page.app->log);
+    if (page.audio != nullptr)
+        page.preferences =
+            std::make_unique<SoundPreferences>(page.app->settings, page.audio->Mix());
     return 1;
 }
 
@@ -168,8 +192,8 @@ EMSCRIPTEN_KEEPALIVE const char* arbook_frame(float seconds) {
     page.app->engine->RunFrame();
     Engine& engine = *page.app->engine;
     const int active = engine.Scenes().ActiveSceneIndex();
-    page.report =
-        ReportUi(engine.Graph(), active >= 0 ? engine.SceneEntries().At(active).file : "");
+    page.report = ReportUi(engine.Graph(), active >= 0 ? engine.SceneEntries().At(active).file : "",
+                           Sound(page));
     AnnounceNewPages(page);
     return page.report.json.c_str();
 }
@@ -225,6 +249,33 @@ EMSCRIPTEN_KEEPALIVE void arbook_cover(std::uintptr_t id, int covered) {
         page.input->Cover(*found->second);
     else
         page.input->Uncover(*found->second);
+}
+
+// A control of the sound panel: the music (0) or the narration (1) muted or not (0), softer
+// (1), louder (2); or the captions on or off (control 3).
+EMSCRIPTEN_KEEPALIVE void arbook_sound(int bus, int control) {
+    Page& page = ThePage();
+    if (page.preferences == nullptr) return;
+    SoundPreferences& preferences = *page.preferences;
+    const AudioBus which = bus == 0 ? AudioBus::Music : AudioBus::Narration;
+    // One press of softer or louder: as the desktop's panel steps.
+    constexpr int kStep = 10;
+    switch (control) {
+        case 0:
+            preferences.SetMuted(which, !preferences.Muted(which));
+            break;
+        case 1:
+            preferences.SetVolume(which, preferences.Volume(which) - kStep);
+            break;
+        case 2:
+            preferences.SetVolume(which, preferences.Volume(which) + kStep);
+            break;
+        case 3:
+            preferences.SetCaptionsOn(!preferences.CaptionsOn());
+            break;
+        default:
+            break;
+    }
 }
 
 // Escape (1) or Space (0), when the screen takes keys.
