@@ -103,10 +103,14 @@ uniform vec4 color; uniform bool textured; uniform sampler2D picture;
 out vec4 outColor;
 void main() {
   if (textured) { outColor = texture(picture, at); return; }
+  // The desktop's light: a key light from the upper left front, a bluish sky above and the warm
+  // page below, in linear light, then a square root for sRGB's curve.
   vec3 n = normalize(lit);
-  float light = 0.45 + 0.6 * max(dot(n, normalize(vec3(0.3, 1.0, 0.6))), 0.0);
-  // The materials are linear, as glTF has them; the page shows sRGB.
-  outColor = vec4(pow(color.rgb * light, vec3(1.0 / 2.2)), color.a);
+  if (!gl_FrontFacing) n = -n;
+  float wrapped = max((dot(n, vec3(-0.4197, 0.7995, 0.4297)) + 0.25) / 1.25, 0.0);
+  vec3 ambient = mix(vec3(0.30, 0.26, 0.22), vec3(0.42, 0.46, 0.55), 0.5 + 0.5 * n.y);
+  vec3 linear = color.rgb * (ambient + vec3(1.00, 0.96, 0.90) * wrapped * 0.85);
+  outColor = vec4(sqrt(clamp(linear, 0.0, 1.0)), color.a);
 }`;
 
 async function readModel(url) {
