@@ -138,6 +138,13 @@ async function main() {
   const module = await createArbook({ arbookPage: page });
   page.store = store;
   page.network = makeNetwork(module, store);
+  // A link of the app in a new tab that cannot reach back to this page; web addresses only.
+  page.open = (url) => {
+    if (!/^https?:/i.test(url)) return false;
+    // With noopener the browser hands back no tab, so a blocked pop-up cannot be told apart.
+    window.open(url, '_blank', 'noopener,noreferrer');
+    return true;
+  };
   await loadFiles(module, bundle);
   if (params.has('script') || params.has('runner')) {
     await runnerMode(module, bundle, sound);
@@ -195,6 +202,8 @@ async function main() {
     if (waiting) return;
     frameJson = module.UTF8ToString(module._arbook_frame(seconds));
     stage.draw(frameJson);
+    // For the benchmarks: when the first frame was drawn, after the navigation's start.
+    window.arbookFirstFrame ??= performance.now();
     sound.pump(seconds);
     if (stage.showsPage() !== pageShown) keepScreenAwake((pageShown = stage.showsPage()));
     if (stage.scene() !== scene) {

@@ -14,6 +14,7 @@
 
 #include "backends/web/WebFiles.h"
 #include "backends/web/WebHttp.h"
+#include "backends/web/WebOpener.h"
 #include "backends/web/WebSounds.h"
 #include "composition/Composition.h"
 #include "core/InputField.h"
@@ -62,6 +63,9 @@ Backends WebBackends(Page& page) {
         auto http = std::make_unique<WebHttp>(transcript, outbox, log);
         page.http = http.get();
         return http;
+    };
+    backends.opener = [](const std::string&, Transcript& transcript, Logger&) {
+        return std::make_unique<WebOpener>(transcript);
     };
     return backends;
 }
@@ -163,6 +167,8 @@ EMSCRIPTEN_KEEPALIVE int arbook_start(std::uint32_t seedHigh, std::uint32_t seed
     choices.run.data = kData;
     choices.run.seed = Seed(seedHigh, seedLow);
     choices.network = true;
+    // Links open in the browser's own tabs, whatever the desktop's url-opener says.
+    choices.opener = "browser";
     choices.logToStandardError = true;
     choices.makeAudio = [&page, rate](Logger& log) {
         auto audio =
