@@ -202,7 +202,8 @@ async function main() {
     if (waiting) return;
     frameJson = module.UTF8ToString(module._arbook_frame(seconds));
     stage.draw(frameJson);
-    // For the benchmarks: when the first frame was drawn, after the navigation's start.
+    // For the tests and the benchmarks: the last UI report, and when the first frame was drawn.
+    window.arbookReport = frameJson;
     window.arbookFirstFrame ??= performance.now();
     sound.pump(seconds);
     if (stage.showsPage() !== pageShown) keepScreenAwake((pageShown = stage.showsPage()));
