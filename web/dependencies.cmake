@@ -20,3 +20,8 @@ target_include_directories(glm::glm SYSTEM INTERFACE "${host_headers}")
 add_library(Threads::Threads INTERFACE IMPORTED)
 # No ICU in the page: the units' categories come from the table generated from the host's ICU.
 add_library(PkgConfig::ICU INTERFACE IMPORTED)
+# The code catches what its readers throw (a broken settings file, a bad scene): exceptions are
+# WebAssembly's own, which every current browser runs, smaller and faster than Emscripten's
+# JavaScript-based ones.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)

@@ -10,6 +10,7 @@ import { makeNetwork } from './network.js';
 import { makeSound, RATE } from './sound.js';
 import { makeStage } from './ui.js';
 import { makePages } from './pages.js';
+import { makeSoundPanel } from './sound-panel.js';
 import { startOffline, keepBook, bookOf } from './offline.js';
 import { keepScreenAwake } from './wake-lock.js';
 
@@ -93,16 +94,38 @@ function seed() {
   return words;
 }
 
-async function runScript(module, bundle, sound, scriptUrl) {
-  const script = await (await fetch(scriptUrl)).text();
+// The runner's mode (?script=URL, more than once for a case's scripts in order): the scripts
+// played headless on a data folder of their own, their transcripts shown and kept in
+// window.arbookTranscripts. window.arbookRunScripts({data, scripts}) does the same for a test, on a
+// new data folder seeded with `data` (path in the folder -> text).
+async function runnerMode(module, bundle, sound) {
   await loadSounds(module, bundle, sound, Object.keys(bundle.map.files), new Set(), true);
-  const transcript = module.UTF8ToString(
-    withText(module, script, (p) => module._arbook_run_script(p, Number(params.get('seed') ?? 1))));
+  const seedOf = Number(params.get('seed') ?? 1);
+  const run = ({ data = {}, scripts = [], seed = seedOf }) => {
+    module._arbook_script_reset();
+    for (const [path, text] of Object.entries(data)) {
+      const bytes = new TextEncoder().encode(text);
+      const pointer = module._malloc(bytes.length + 1);
+      module.HEAPU8.set(bytes, pointer);
+      withText(module, path, (p) => module._arbook_script_preload(p, pointer, bytes.length));
+      module._free(pointer);
+    }
+    return scripts.map((script) => {
+      const transcript = module.UTF8ToString(
+        withText(module, script, (p) => module._arbook_run_script(p, seed)));
+      return { transcript, refused: module._arbook_script_refused() };
+    });
+  };
+  window.arbookRunScripts = run;
+  const urls = params.getAll('script');
+  const scripts = await Promise.all(urls.map(async (url) => (await fetch(new URL(url, location.href))).text()));
+  const results = run({ scripts });
   const out = document.createElement('pre');
   out.id = 'transcript';
-  out.textContent = transcript;
+  out.textContent = results.map((r) => r.transcript).join('');
   document.getElementById('stage').replaceWith(out);
-  window.arbookTranscript = transcript;
+  window.arbookTranscripts = results;
+  window.arbookReady = true;
 }
 
 async function main() {
@@ -115,9 +138,16 @@ async function main() {
   const module = await createArbook({ arbookPage: page });
   page.store = store;
   page.network = makeNetwork(module, store);
+  // A link of the app in a new tab that cannot reach back to this page; web addresses only.
+  page.open = (url) => {
+    if (!/^https?:/i.test(url)) return false;
+    // With noopener the browser hands back no tab, so a blocked pop-up cannot be told apart.
+    window.open(url, '_blank', 'noopener,noreferrer');
+    return true;
+  };
   await loadFiles(module, bundle);
-  if (params.has('script')) {
-    await runScript(module, bundle, sound, new URL(params.get('script'), location.href));
+  if (params.has('script') || params.has('runner')) {
+    await runnerMode(module, bundle, sound);
     return;
   }
   await loadRecords(module, store);
@@ -135,9 +165,11 @@ async function main() {
     backspace: (id, count) => module._arbook_backspace(id, count),
     cover: (id, on) => module._arbook_cover(id, on ? 1 : 0),
     pageControl: (id) => module._arbook_page_control(id),
+    sound: (bus, control) => module._arbook_sound(bus, control),
     redraw: () => stage.draw(frameJson + ' '),
   };
-  const stage = makeStage(document.getElementById('stage'), bundle, app, makePages(bundle, app));
+  const stage = makeStage(document.getElementById('stage'), bundle, app, makePages(bundle, app),
+                          makeSoundPanel(app));
   addEventListener('keydown', (event) => {
     if (event.target instanceof HTMLInputElement) return;
     if (event.key === 'Escape') module._arbook_key(1);
@@ -179,6 +211,9 @@ async function main() {
     if (waiting) return;
     frameJson = module.UTF8ToString(module._arbook_frame(seconds));
     stage.draw(frameJson);
+    // For the tests and the benchmarks: the last UI report, and when the first frame was drawn.
+    window.arbookReport = frameJson;
+    window.arbookFirstFrame ??= performance.now();
     sound.pump(seconds);
     if (stage.showsPage() !== pageShown) keepScreenAwake((pageShown = stage.showsPage()));
     if (stage.scene() !== scene) {

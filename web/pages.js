@@ -1,7 +1,7 @@
 // The virtual pages: the AR pages without a camera, as the desktop window shows them. A page the
 // app shows lies under the UI between the scene's title and its buttons, its printed buttons on
 // it (held down with a finger or the mouse: covered; let go: uncovered), its model standing on
-// it (model.js draws the pieces the app says are shown), and under it the controls that take the
+// it, in 3D (model.js draws the page and the pieces the app says are shown), and under it the controls that take the
 // page away, bring it back and turn to the scene's next page. Which page is there, and what a
 // covered button does, is the app's.
 
@@ -14,7 +14,8 @@ const PRESS_AREA = 120;
 
 export function makePages(bundle, app) {
   const aspects = new Map();  // picture url -> height / width, once it has loaded
-  const models = makeModelView(bundle);
+  const pictures = new Map();  // picture url -> its image, loading or loaded
+  const view = makeModelView(bundle);
 
   function rectOf(url) {
     const aspect = aspects.get(url) ?? 1.414;
@@ -47,23 +48,27 @@ export function makePages(bundle, app) {
         shown = index;
         const url = bundle.url(page.page);
         const box = element(`${entry.key}/box`, 'div', (e) => { e.className = 'page'; });
-        const picture = element(`${entry.key}/picture`, 'img', (e) => {
-          e.alt = '';
-          e.addEventListener('load', () => {
-            aspects.set(e.dataset.url, e.naturalHeight / e.naturalWidth);
+        let picture = pictures.get(url);
+        if (!picture) {
+          picture = new Image();
+          picture.addEventListener('load', () => {
+            aspects.set(url, picture.naturalHeight / picture.naturalWidth);
             app.redraw();
           });
-        });
-        if (picture.dataset.url !== url) { picture.dataset.url = url; picture.src = url; }
+          picture.src = url;
+          pictures.set(url, picture);
+        }
         const rect = rectOf(url);
         Object.assign(box.style, { left: `${rect.left}px`, top: `${rect.top}px`,
                                    width: `${rect.width}px`, height: `${rect.height}px` });
-        const parts = [picture];
+        const onCanvas = view.draw({ picture, models: entry.models, width: rect.width,
+                                     height: rect.height }, app.redraw);
+        const parts = [view.canvas];
         prints.forEach((print, i) => {
           const [x, y, w, h] = print.area;
           const button = element(`${entry.key}/print${i}`, 'button', (e) => {
             e.className = 'print';
-            e.setAttribute('aria-label', 'printed button');
+            e.setAttribute('aria-label', `printed button ${i + 1}`);
             const cover = (on) => (event) => {
               event.preventDefault();
               if (on) e.setPointerCapture?.(event.pointerId);
@@ -82,13 +87,16 @@ export function makePages(bundle, app) {
           });
           button.dataset.id = print.id;
           button.classList.toggle('pressed', print.pressed);
-          const side = Math.max(PRESS_AREA, w * rect.width, h * rect.width);
-          const cx = (x + w / 2) * rect.width, cy = (y + h / 2) * rect.width;
+          // Where it is printed on the page as the reader sees it, pressed over a square of at
+          // least PRESS_AREA reference pixels.
+          const centre = [x + w / 2, y + h / 2];
+          const [cx, cy] = onCanvas ? onCanvas(centre) : centre.map((v) => v * rect.width);
+          const [ex] = onCanvas ? onCanvas([x + w, y + h / 2]) : [(x + w) * rect.width];
+          const side = Math.max(PRESS_AREA, 2 * Math.abs(ex - cx));
           Object.assign(button.style, { left: `${cx - side / 2}px`, top: `${cy - side / 2}px`,
                                         width: `${side}px`, height: `${side}px` });
           parts.push(button);
         });
-        parts.push(models.draw(element, `${entry.key}/model`, entry.models, rect));
         box.replaceChildren(...parts);
         children.push(box);
       });

@@ -22,7 +22,7 @@ function textsOf(node, out = []) {
   return out;
 }
 
-export function makeStage(root, bundle, app, pages) {
+export function makeStage(root, bundle, app, pages, soundPanel) {
   const canvas = document.createElement('div');
   canvas.id = 'canvas';
   root.replaceChildren(canvas);
@@ -211,6 +211,9 @@ export function makeStage(root, bundle, app, pages) {
       showsPage = pageLayer.pages.length > 0;
       // The virtual pages lie under the UI, where a camera's picture would be.
       roots.unshift(pages.draw(pageLayer.pages, element));
+      // The sound panel and the captions lie over everything.
+      soundPanel.draw(report.sound, report.hi);
+      roots.push(soundPanel.layer);
       order(canvas, roots);
       for (const [key, el] of kept) if (!used.has(key)) { el.remove(); kept.delete(key); }
     },

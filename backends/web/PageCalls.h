@@ -16,6 +16,8 @@ void arbook_page_store_remove(const char* path);
 void arbook_page_store_folder(const char* path);
 void arbook_page_post(std::uint32_t id, const char* url, const char* body, std::size_t length);
 void arbook_page_get_picture(std::uint32_t id, const char* url, std::uint32_t maxPixels);
+// 1 when the browser opened the address in a new tab.
+int arbook_page_open(const char* url);
 }
 
 namespace arbook::page {

@@ -20,6 +20,10 @@ std::string Parent(const std::filesystem::path& path) {
 }  // namespace
 
 void WebFiles::Preload(const std::string& path, std::string bytes, bool folder) {
+    // A record's folders are there with it, whether or not their own records were read first.
+    for (std::filesystem::path up = std::filesystem::path(Key(path)).parent_path();
+         !up.empty() && up != up.root_path(); up = up.parent_path())
+        folders_.insert(up.string());
     if (folder)
         folders_.insert(Key(path));
     else

@@ -17,6 +17,9 @@ mergeInto(LibraryManager.library, {
   arbook_page_post: function (id, url, body, length) {
     Module.arbookPage.network.post(id, UTF8ToString(url), HEAPU8.slice(body, body + length));
   },
+  arbook_page_open: function (url) {
+    return Module.arbookPage.open(UTF8ToString(url)) ? 1 : 0;
+  },
   arbook_page_get_picture: function (id, url, maxPixels) {
     Module.arbookPage.network.picture(id, UTF8ToString(url), maxPixels);
   },

@@ -13,13 +13,27 @@ export async function buttons(page) {
       (b.getAttribute('aria-label') || b.textContent || '').replace(/\s/g, ' ')));
 }
 
-// Presses the button whose words hold `text`, once it is on screen.
+// Presses the button whose words hold `text`, once it is on screen (again, should the screen
+// change under the pointer).
 export async function press(page, text) {
-  const handle = await page.waitForFunction(
-    (wanted) => [...document.querySelectorAll('button')].find((b) =>
-      (b.getAttribute('aria-label') || b.textContent || '').replace(/\s/g, ' ').includes(wanted)),
-    { timeout: 20_000 }, text);
-  await handle.asElement().click();
+  for (let tries = 0; ; ++tries) {
+    const handle = await page.waitForFunction(
+      (wanted) => [...document.querySelectorAll('button')].find((b) => b.checkVisibility() &&
+        (b.getAttribute('aria-label') || b.textContent || '').replace(/\s/g, ' ').includes(wanted)),
+      { timeout: 20_000 }, text);
+    try {
+      await handle.asElement().click();
+      return;
+    } catch (error) {
+      if (tries >= 3 || !/detached/i.test(error.message)) throw error;
+    }
+  }
+}
+
+// Waits for words on screen.
+export async function shows(page, text) {
+  await page.waitForFunction((wanted) => document.body.innerText.replace(/\s/g, ' ').includes(wanted),
+                             { timeout: 20_000 }, text);
 }
 
 // Types into the `index`th field on screen, key by key, as a keyboard would.
@@ -38,7 +52,7 @@ export async function firstLaunch(page) {
   await typeInto(page, 1, '9876543210');
   await typeInto(page, 2, 'पुणे');
   await press(page, 'Go on');
-  await press(page, 'Dino');
+  await shows(page, "Dino's Bones");
 }
 
 // The data folder's records as the page keeps them in IndexedDB: path -> text.

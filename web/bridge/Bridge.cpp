@@ -14,6 +14,7 @@
 
 #include "backends/web/WebFiles.h"
 #include "backends/web/WebHttp.h"
+#include "backends/web/WebOpener.h"
 #include "backends/web/WebSounds.h"
 #include "composition/Composition.h"
 #include "core/InputField.h"
@@ -21,6 +22,8 @@
 #include "core/Tracking.h"
 #include "core/Widgets.h"
 #include "engine/audio/MixerAudioOutput.h"
+#include "engine/audio/NarrationTexts.h"
+#include "engine/audio/SoundPreferences.h"
 #include "engine/input/InputDriver.h"
 #include "engine/runner/ScriptRunner.h"
 #include "web/bridge/UiReport.h"
@@ -39,10 +42,13 @@ struct Page {
     std::unique_ptr<InputDriver> input;
     MixerAudioOutput* audio = nullptr;
     WebHttp* http = nullptr;
+    std::unique_ptr<SoundPreferences> preferences;
+    NarrationTexts narrations;
     UiReport report;
     // The pages already laid under the (absent) camera once.
     std::vector<Ref<ImageTarget>> announced;
     std::string transcript;
+    int refused = 0;
 };
 
 Page& ThePage() {
@@ -58,23 +64,60 @@ Backends WebBackends(Page& page) {
         page.http = http.get();
         return http;
     };
+    backends.opener = [](const std::string&, Transcript& transcript, Logger&) {
+        return std::make_unique<WebOpener>(transcript);
+    };
     return backends;
 }
 
 // Without a camera a scene's first page is there as soon as the scene shows it, once; the reader
 // takes it away and brings it back with the page's control (arbook_page_control).
 void AnnounceNewPages(Page& page) {
-    std::erase_if(page.announced, [](const Ref<ImageTarget>& target) { return target.Get() == nullptr; });
+    std::erase_if(page.announced,
+                  [](const Ref<ImageTarget>& target) { return target.Get() == nullptr; });
     bool first = true;
     for (ImageTarget* target : page.report.pages) {
         const bool known = std::any_of(page.announced.begin(), page.announced.end(),
                                        [target](const auto& seen) { return seen.Get() == target; });
         if (!known) {
             page.announced.emplace_back(target);
-            if (first && !Found(target->Status())) page.input->Report(*target, TargetStatus::Tracked);
+            if (first && !Found(target->Status()))
+                page.input->Report(*target, TargetStatus::Tracked);
         }
         first = false;
     }
+}
+
+// The data folder of the runner's scripts: in memory, kept from one script to the next as a
+// case's scripts share one data folder, and never the family's.
+std::unique_ptr<WebFiles>& ScriptFolder() {
+    static std::unique_ptr<WebFiles> files;
+    return files;
+}
+
+WebFiles& ScriptData() {
+    std::unique_ptr<WebFiles>& files = ScriptFolder();
+    if (!files) {
+        files = std::make_unique<WebFiles>(false);
+        files->MakeFolder(kData);
+    }
+    return *files;
+}
+
+// The sound panel's state, and the caption of the narration that plays while captions are on.
+SoundReport Sound(const Page& page) {
+    SoundReport sound;
+    if (page.preferences == nullptr) return sound;
+    const SoundPreferences& preferences = *page.preferences;
+    sound.shown = true;
+    sound.music = {preferences.Volume(AudioBus::Music), preferences.Muted(AudioBus::Music)};
+    sound.narration = {preferences.Volume(AudioBus::Narration),
+                       preferences.Muted(AudioBus::Narration)};
+    sound.captions = preferences.CaptionsOn();
+    if (sound.captions && !preferences.Muted(AudioBus::Narration))
+        if (const Text* text = page.narrations.TextOf(page.audio->PlayingNarration()))
+            sound.caption = ToUtf8(*text);
+    return sound;
 }
 
 std::uint64_t Seed(std::uint32_t high, std::uint32_t low) {
@@ -124,6 +167,8 @@ EMSCRIPTEN_KEEPALIVE int arbook_start(std::uint32_t seedHigh, std::uint32_t seed
     choices.run.data = kData;
     choices.run.seed = Seed(seedHigh, seedLow);
     choices.network = true;
+    // Links open in the browser's own tabs, whatever the desktop's url-opener says.
+    choices.opener = "browser";
     choices.logToStandardError = true;
     choices.makeAudio = [&page, rate](Logger& log) {
         auto audio =
@@ -137,6 +182,10 @@ EMSCRIPTEN_KEEPALIVE int arbook_start(std::uint32_t seedHigh, std::uint32_t seed
         return 0;
     }
     page.input = std::make_unique<InputDriver>(*page.app->engine);
+    page.narrations = NarrationTexts::Read(kBundle, page.app->log);
+    if (page.audio != nullptr)
+        page.preferences =
+            std::make_unique<SoundPreferences>(page.app->settings, page.audio->Mix());
     return 1;
 }
 
@@ -149,7 +198,8 @@ EMSCRIPTEN_KEEPALIVE const char* arbook_frame(float seconds) {
     page.app->engine->RunFrame();
     Engine& engine = *page.app->engine;
     const int active = engine.Scenes().ActiveSceneIndex();
-    page.report = ReportUi(engine.Graph(), active >= 0 ? engine.SceneEntries().At(active).file : "");
+    page.report = ReportUi(engine.Graph(), active >= 0 ? engine.SceneEntries().At(active).file : "",
+                           Sound(page));
     AnnounceNewPages(page);
     return page.report.json.c_str();
 }
@@ -207,6 +257,33 @@ EMSCRIPTEN_KEEPALIVE void arbook_cover(std::uintptr_t id, int covered) {
         page.input->Uncover(*found->second);
 }
 
+// A control of the sound panel: the music (0) or the narration (1) muted or not (0), softer
+// (1), louder (2); or the captions on or off (control 3).
+EMSCRIPTEN_KEEPALIVE void arbook_sound(int bus, int control) {
+    Page& page = ThePage();
+    if (page.preferences == nullptr) return;
+    SoundPreferences& preferences = *page.preferences;
+    const AudioBus which = bus == 0 ? AudioBus::Music : AudioBus::Narration;
+    // One press of softer or louder: as the desktop's panel steps.
+    constexpr int kStep = 10;
+    switch (control) {
+        case 0:
+            preferences.SetMuted(which, !preferences.Muted(which));
+            break;
+        case 1:
+            preferences.SetVolume(which, preferences.Volume(which) - kStep);
+            break;
+        case 2:
+            preferences.SetVolume(which, preferences.Volume(which) + kStep);
+            break;
+        case 3:
+            preferences.SetCaptionsOn(!preferences.CaptionsOn());
+            break;
+        default:
+            break;
+    }
+}
+
 // Escape (1) or Space (0), when the screen takes keys.
 EMSCRIPTEN_KEEPALIVE void arbook_key(int escape) {
     Page& page = ThePage();
@@ -230,14 +307,25 @@ EMSCRIPTEN_KEEPALIVE void arbook_shutdown() {
     if (page.app) page.app->engine->Shutdown();
 }
 
-// A runner script played headless on the bundle, offline, on a data folder of its own that
-// starts empty, as `arbook run --headless --script` plays it; returns its transcript.
+// The scripts' data folder empty again, for the next case.
+EMSCRIPTEN_KEEPALIVE void arbook_script_reset() {
+    ScriptFolder().reset();
+}
+
+// A file of the scripts' data folder, before the first script (a case's data/ seed).
+EMSCRIPTEN_KEEPALIVE void arbook_script_preload(const char* path, const char* bytes,
+                                                std::size_t length) {
+    ScriptData().Preload(std::string(kData) + "/" + path, std::string(bytes, length), false);
+}
+
+// A runner script played headless on the bundle, offline, with the seed given, as
+// `arbook run --headless --script` plays it; returns its transcript. arbook_script_refused then
+// says how many of its lines were refused.
 EMSCRIPTEN_KEEPALIVE const char* arbook_run_script(const char* script, std::uint32_t seed) {
     Page& page = ThePage();
-    WebFiles files(false);
-    files.MakeFolder(kData);
-    Backends backends{.files = files, .sounds = page.sounds};
+    Backends backends{.files = ScriptData(), .sounds = page.sounds};
     std::ostringstream out;
+    page.refused = -1;
     {
         CompositionChoices choices;
         choices.run.content = kBundle;
@@ -249,12 +337,17 @@ EMSCRIPTEN_KEEPALIVE const char* arbook_run_script(const char* script, std::uint
         Composition app(std::move(choices), backends);
         if (app.engine != nullptr && app.engine->Boot()) {
             std::istringstream lines{std::string(script)};
-            ScriptRunner(*app.engine, app.transcript).Run(lines);
+            page.refused = ScriptRunner(*app.engine, app.transcript).Run(lines);
             app.engine->Shutdown();
         }
     }
     page.transcript = out.str();
     return page.transcript.c_str();
+}
+
+// The refused lines of the last script; -1 when the app could not start.
+EMSCRIPTEN_KEEPALIVE int arbook_script_refused() {
+    return ThePage().refused;
 }
 
 // The answers of the page's requests.

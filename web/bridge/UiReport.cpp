@@ -115,15 +115,25 @@ class Reporter final : public UiVisitor {
             const Object& piece = object.Child(i);
             if (piece.Alive()) pieces.push_back({ToUtf8(piece.Name()), piece.ActiveInHierarchy()});
         }
-        Add({{"t", "model"}, {"file", model.File().path}, {"pieces", std::move(pieces)}});
+        const Quat turn = object.WorldRotation();
+        Add({{"t", "model"},
+             {"file", model.File().path},
+             {"turn", json::array({turn.w, turn.x, turn.y, turn.z})},
+             {"pieces", std::move(pieces)}});
     }
     void VisitScreenLanguage(const Object&, const ScreenLanguage& language) override {
         hindi_ = language.Hindi();
     }
 
-    std::string Json(const std::string& scene) const {
-        return json{{"hi", hindi_}, {"scene", scene}, {"c", roots_}}.dump(-1, ' ', false,
-                                                        json::error_handler_t::replace);
+    std::string Json(const std::string& scene, const SoundReport& sound) const {
+        json panel = nullptr;
+        if (sound.shown)
+            panel = {{"music", {sound.music.volume, sound.music.muted}},
+                     {"narration", {sound.narration.volume, sound.narration.muted}},
+                     {"captions", sound.captions},
+                     {"caption", sound.caption}};
+        return json{{"hi", hindi_}, {"scene", scene}, {"sound", panel}, {"c", roots_}}.dump(
+            -1, ' ', false, json::error_handler_t::replace);
     }
 
   private:
@@ -144,11 +154,11 @@ class Reporter final : public UiVisitor {
 
 }  // namespace
 
-UiReport ReportUi(const SceneGraph& graph, const std::string& scene) {
+UiReport ReportUi(const SceneGraph& graph, const std::string& scene, const SoundReport& sound) {
     UiReport report;
     Reporter reporter(report);
     WalkUi(graph, reporter);
-    report.json = reporter.Json(scene);
+    report.json = reporter.Json(scene, sound);
     return report;
 }
 

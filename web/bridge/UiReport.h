@@ -18,6 +18,18 @@ class SceneGraph;
 class ImageTarget;
 class VirtualButton;
 
+// What the page's sound panel shows, and the caption band.
+struct SoundReport {
+    struct Bus {
+        int volume = 0;  // 0 to 100
+        bool muted = false;
+    };
+    bool shown = false;  // false: no mixer (the runner's scripts)
+    Bus music, narration;
+    bool captions = false;
+    std::string caption;  // what the narration that plays says; empty when none shows
+};
+
 struct UiReport {
     std::string json;
     std::unordered_map<std::uintptr_t, Button*> buttons;
@@ -28,6 +40,6 @@ struct UiReport {
 };
 
 // `scene`: the active scene's file in the bundle, which the page fetches the sounds of.
-UiReport ReportUi(const SceneGraph& graph, const std::string& scene);
+UiReport ReportUi(const SceneGraph& graph, const std::string& scene, const SoundReport& sound);
 
 }  // namespace arbook

@@ -1,0 +1,67 @@
+// The virtual page in the browser: a printed button held down leaves only its piece of the model
+// drawn and plays that piece's narration, which an analyser in the page hears, with its caption.
+
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { appReady, firstLaunch, press, shows } from './app-steps.mjs';
+import { missingWebBuild, withPage } from './harness.mjs';
+
+const skip = missingWebBuild() ?? false;
+
+// The pieces that the last UI report says are drawn: those of the model on the page that lies
+// under the camera (each page's models follow it in the report).
+function drawnPieces(json) {
+  const found = [];
+  let onShownPage = false;
+  const walk = (node) => {
+    for (const widget of node.w ?? []) {
+      if (widget.t === 'page') onShownPage = widget.found;
+      if (widget.t === 'model' && onShownPage)
+        found.push(...widget.pieces.filter(([, on]) => on).map(([name]) => name));
+    }
+    (node.c ?? []).forEach(walk);
+  };
+  walk(JSON.parse(json));
+  return found;
+}
+
+// The loudest sample the page's analyser holds now.
+const loudness = (page) => page.evaluate(() => {
+  const { analyser } = window.arbookSound;
+  const samples = new Float32Array(analyser.fftSize);
+  analyser.getFloatTimeDomainData(samples);
+  return Math.max(...samples.map(Math.abs));
+});
+
+test('a printed button held down leaves its piece alone and plays its narration', { skip }, async () => {
+  await withPage({ extraArgs: ['--enable-unsafe-swiftshader'] }, async (page, origin) => {
+    await page.goto(`${origin}/`);
+    await appReady(page);
+    await firstLaunch(page);
+    await press(page, 'The Human Body');
+    await press(page, 'Magic pages');
+    await press(page, 'Got it');
+    await page.waitForFunction(() => document.querySelectorAll('.print').length === 7, { timeout: 20_000 });
+    assert.ok(drawnPieces(await page.evaluate('window.arbookReport')).length > 1, 'the whole skull first');
+    // The skull's own narration plays as the page opens: wait for it to end.
+    await page.waitForFunction(() => document.querySelector('.caption')?.hidden, { timeout: 60_000 });
+    const [x, y] = await page.evaluate(() => {
+      const r = document.querySelector('[aria-label="printed button 5"]').getBoundingClientRect();
+      return [r.x + r.width / 2, r.y + r.height / 2];
+    });
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    try {
+      await shows(page, 'lower jaw');
+      assert.deepEqual(drawnPieces(await page.evaluate('window.arbookReport')), ['Mandible']);
+      let loudest = 0;
+      for (let i = 0; i < 20 && loudest < 0.01; ++i) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        loudest = await loudness(page);
+      }
+      assert.ok(loudest >= 0.01, `the narration is heard (loudest sample ${loudest})`);
+    } finally {
+      await page.mouse.up();
+    }
+  });
+});
