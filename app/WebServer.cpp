@@ -110,11 +110,11 @@ std::optional<ByteRange> ParseRange(std::string_view header, std::uintmax_t size
     constexpr std::string_view unit = "bytes=";
     if (!header.starts_with(unit) || header.find(',') != std::string_view::npos)
         return std::nullopt;
-    const std::string_view spec = header.substr(unit.size());
-    const std::size_t dash = spec.find('-');
+    const std::string_view wanted = header.substr(unit.size());
+    const std::size_t dash = wanted.find('-');
     if (dash == std::string_view::npos) return std::nullopt;
-    const auto first = Number(spec.substr(0, dash));
-    const auto last = Number(spec.substr(dash + 1));
+    const auto first = Number(wanted.substr(0, dash));
+    const auto last = Number(wanted.substr(dash + 1));
     if (dash > 0 && !first) return std::nullopt;
     if (!first) {
         // "-N": the last N bytes.
@@ -122,7 +122,7 @@ std::optional<ByteRange> ParseRange(std::string_view header, std::uintmax_t size
         if (*last == 0 || size == 0) return ByteRange{0, 0, false};
         return ByteRange{size - std::min(*last, size), size - 1, true};
     }
-    if (dash + 1 < spec.size() && !last) return std::nullopt;
+    if (dash + 1 < wanted.size() && !last) return std::nullopt;
     if (last && *last < *first) return std::nullopt;
     if (*first >= size) return ByteRange{*first, *first, false};
     return ByteRange{*first, last ? std::min(*last, size - 1) : size - 1, true};
