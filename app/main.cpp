@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
         "inbox",
         "Receive form posts on this machine and print each one (the bundled books post here)");
     int inboxPort = 8765;
-    inbox->add_option("--port", inboxPort, "Port on 127.0.0.1 to listen on")
-        ->check(CLI::Range(1, 65535))
+    inbox->add_option("--port", inboxPort, "Port on 127.0.0.1 to listen on (0: any free one)")
+        ->check(CLI::Range(0, 65535))
         ->capture_default_str();
 
     auto* serve = app.add_subcommand(

@@ -13,7 +13,6 @@ import {
   statSync,
   writeFileSync,
 } from 'node:fs';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
@@ -70,14 +69,6 @@ export function loudestSample(tab, ms) {
   }, ms);
 }
 
-export async function freePort() {
-  const server = createServer();
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const { port } = server.address();
-  await new Promise((resolve) => server.close(resolve));
-  return port;
-}
-
 // The build's web bundle with its config.json posting to 127.0.0.1:PORT: its files linked (or
 // copied where links cannot be), config.json and its entry in files.json written anew. With
 // `silentMusic`, the music clips are two seconds of silence.
@@ -108,27 +99,32 @@ export function booksPostingTo(port, { silentMusic = false } = {}) {
     if (key.endsWith('-endpoint'))
       config[key] = config[key].replace(/^http:\/\/127\.0\.0\.1:\d+/, `http://127.0.0.1:${port}`);
   const text = JSON.stringify(config, null, 1);
+  // A new file: writing the linked one would change the build's own.
+  rmSync(path.join(folder, configUrl));
   writeFileSync(path.join(folder, configUrl), text);
   index.files['config.json'].bytes = Buffer.byteLength(text);
   writeFileSync(path.join(folder, 'files.json'), JSON.stringify(index));
   return folder;
 }
 
-// `arbook inbox` on a port: its printed blocks in `posts` (each "POST /path" with its lines).
-export async function startInbox(port) {
+// `arbook inbox` on a port (0: a free one, which `port` then says): every line it prints in
+// `lines`, once it listens.
+export async function startInbox(port = 0) {
   const inbox = spawn(settings.arbook, ['inbox', '--port', String(port)], {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   const lines = [];
   const exited = new Promise((resolve) => inbox.once('exit', resolve));
-  await new Promise((resolve, reject) => {
+  const listening = await new Promise((resolve, reject) => {
     createInterface({ input: inbox.stdout }).on('line', (line) => {
       lines.push(line);
-      if (line.startsWith('inbox: listening')) resolve();
+      const address = /^inbox: listening on http:\/\/127\.0\.0\.1:(\d+)\//.exec(line);
+      if (address) resolve(Number(address[1]));
     });
     exited.then((code) => reject(new Error(`arbook inbox ended (${code}): ${lines.join('\n')}`)));
   });
   return {
+    port: listening,
     lines,
     // Resolves with the block of the first post to a path holding `pathPart`.
     async post(pathPart, timeout = 30_000) {

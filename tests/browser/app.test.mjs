@@ -15,7 +15,6 @@ import {
   buttons,
   compose,
   fields,
-  freePort,
   loudestSample,
   press,
   startInbox,
@@ -23,14 +22,18 @@ import {
 import { launchBrowser, missingWebBuild, serve } from './harness.mjs';
 
 const skip = missingWebBuild() ?? false;
-let port;
+// The inbox of this file's tests, on a port of its own, which the books' forms post to.
+let inbox;
 let books;
 before(async () => {
   if (skip) return;
-  port = await freePort();
-  books = booksPostingTo(port, { silentMusic: true });
+  inbox = await startInbox();
+  books = booksPostingTo(inbox.port, { silentMusic: true });
 });
-after(() => books && rmSync(books, { recursive: true, force: true }));
+after(async () => {
+  await inbox?.stop();
+  if (books) rmSync(books, { recursive: true, force: true });
+});
 
 // Consent, then the login panel filled in and sent: the name and the city through the input
 // method, the number through the keys.
@@ -50,7 +53,6 @@ async function firstRun(tab) {
 }
 
 async function session(body) {
-  const inbox = await startInbox(port);
   const server = await serve({ books });
   const browser = await launchBrowser();
   const lines = [];
@@ -58,19 +60,18 @@ async function session(body) {
     const tab = await browser.newPage();
     await tab.setViewport({ width: 390, height: 844 });
     tab.on('pageerror', (error) => lines.push(error.message));
-    await body({ tab, browser, inbox, origin: server.origin });
+    await body({ tab, browser, origin: server.origin });
   } catch (error) {
     error.message += `\nthe page said:\n${lines.join('\n')}`;
     throw error;
   } finally {
     await browser.close();
     await server.stop();
-    await inbox.stop();
   }
 }
 
 test('first run, a book, a printed button heard, and the login kept across a reload', { skip }, () =>
-  session(async ({ tab, inbox, origin }) => {
+  session(async ({ tab, origin }) => {
     await tab.goto(`${origin}/`);
     await appReady(tab);
     await firstRun(tab);
@@ -101,7 +102,7 @@ test('first run, a book, a printed button heard, and the login kept across a rel
   }));
 
 test('a feedback post reaches the inbox, and one made offline outlives a killed tab', { skip }, () =>
-  session(async ({ tab, browser, inbox, origin }) => {
+  session(async ({ tab, browser, origin }) => {
     await tab.goto(`${origin}/`);
     await appReady(tab);
     await firstRun(tab);
@@ -127,13 +128,9 @@ test('a feedback post reaches the inbox, and one made offline outlives a killed 
     await crashed;
     await tab.close();
 
-    const back = await startInbox(port);
-    try {
-      const next = await browser.newPage();
-      await next.goto(`${origin}/`);
-      await appReady(next);
-      assert.match(await back.post('feedback'), /= फेफड़े साँस लेते हैं$/m);
-    } finally {
-      await back.stop();
-    }
+    inbox = await startInbox(inbox.port);
+    const next = await browser.newPage();
+    await next.goto(`${origin}/`);
+    await appReady(next);
+    assert.match(await inbox.post('feedback'), /= फेफड़े साँस लेते हैं$/m);
   }));

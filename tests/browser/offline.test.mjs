@@ -9,7 +9,7 @@ import { cpSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { appReady, button, loudestSample, press } from './app-page.mjs';
+import { appReady, booksPostingTo, button, loudestSample, press, startInbox } from './app-page.mjs';
 import { firstLaunch } from './app-steps.mjs';
 import { launchBrowser, missingWebBuild, serve, settings, sourceRoot } from './harness.mjs';
 
@@ -208,7 +208,10 @@ async function bookKept(tab, book) {
 }
 
 test('the real app: a book opened once plays offline, its narrations too', { skip: skipSite }, async () => {
-  const server = await serve({ site: settings.site, books: settings.books });
+  // The login's post goes to an inbox of this test's, and to no one else's.
+  const inbox = await startInbox();
+  const realBooks = booksPostingTo(inbox.port);
+  const server = await serve({ site: settings.site, books: realBooks });
   const browser = await launchBrowser();
   const lines = [];
   try {
@@ -220,7 +223,6 @@ test('the real app: a book opened once plays offline, its narrations too', { ski
     await tab.goto(`${server.origin}/`);
     await appReady(tab);
     await firstLaunch(tab);
-    await press(tab, 'Home');
     await press(tab, 'The Human Body');
     await bookKept(tab, 'default');
 
@@ -244,5 +246,7 @@ test('the real app: a book opened once plays offline, its narrations too', { ski
   } finally {
     await browser.close();
     await server.stop();
+    await inbox.stop();
+    rmSync(realBooks, { recursive: true, force: true });
   }
 });

@@ -6,16 +6,23 @@ import assert from 'node:assert/strict';
 import { readFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { appReady, booksPostingTo, freePort, loudestSample, press } from './app-page.mjs';
+import { appReady, booksPostingTo, loudestSample, press, startInbox } from './app-page.mjs';
 import { firstLaunch } from './app-steps.mjs';
 import { launchBrowser, missingWebBuild, serve } from './harness.mjs';
 
 const skip = missingWebBuild() ?? false;
+// The login's post goes to an inbox of this test's.
+let inbox;
 let books;
 before(async () => {
-  if (!skip) books = booksPostingTo(await freePort(), { silentMusic: true });
+  if (skip) return;
+  inbox = await startInbox();
+  books = booksPostingTo(inbox.port, { silentMusic: true });
 });
-after(() => books && rmSync(books, { recursive: true, force: true }));
+after(async () => {
+  await inbox?.stop();
+  if (books) rmSync(books, { recursive: true, force: true });
+});
 
 // The question on screen that is not answered yet: its text shown, its options as buttons and,
 // for a picture question, its picture; its number in `questions`.
@@ -71,7 +78,6 @@ test('a quiz game with picture, sound and video questions, answered right', { sk
     await tab.goto(`${server.origin}/`);
     await appReady(tab);
     await firstLaunch(tab);
-    await press(tab, 'Home');
     await press(tab, 'The Human Body');
     await press(tab, 'Quiz');
     await press(tab, 'Body Parts');
