@@ -205,5 +205,13 @@ TEST(RunWebServerTest, NamesAMissingFolderAndWhatMakesIt) {
     }
 }
 
+TEST_F(WebServerTest, RunWebServerSaysWhenItsPortIsTaken) {
+    std::ostringstream out;
+    std::atomic<bool> stop = false;
+    EXPECT_EQ(RunWebServer(folders_, "127.0.0.1", port_, out, &stop), 1);
+    EXPECT_EQ(out.str(), "serve: cannot listen on 127.0.0.1:" + std::to_string(port_) +
+                             ": Address already in use (choose another port with --port N)\n");
+}
+
 }  // namespace
 }  // namespace arbook
