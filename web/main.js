@@ -15,7 +15,9 @@ import { startOffline, keepBook, bookOf } from './offline.js';
 import { keepScreenAwake } from './wake-lock.js';
 
 const params = new URLSearchParams(location.search);
-const booksBase = new URL(params.get('books') ?? 'books/', location.href);
+// The books are always those beside the app: a page parameter that named another bundle would
+// let a link give the app another site's scenes and form endpoints.
+const booksBase = new URL('books/', location.href);
 
 function withText(module, text, call) {
   const size = module.lengthBytesUTF8(text) + 1;

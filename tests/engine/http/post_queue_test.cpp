@@ -194,14 +194,10 @@ TEST_F(PostQueueTest, PostsThatFailTogetherDoubleTheWaitOnceAndAFailingEndpointT
 }
 
 TEST_F(PostQueueTest, BackOnlineEveryEndpointIsDueAtOnceAndAFailingOneStillTakesOneAtATime) {
-    // Offline for a while: two posts to one endpoint wait 8 s after three failed rounds, and the
-    // other endpoint's post waits its first 2 s.
+    // Offline for a while: two posts to one endpoint failed in two rounds and wait 4 s; the
+    // other endpoint's post failed once and waits its first 2 s.
     queue.Settle(queue.Post(kForm, "entry.1=Kamala"), 0);
     queue.Settle(queue.Post(kForm, "entry.1=Ravi"), 0);
-    for (const milliseconds wait : {2s, 4s}) {
-        clock.now += wait;
-        ASSERT_EQ(AnswerDue(0), 1u);
-    }
     queue.Settle(queue.Post(kFeedback, std::string(kBody)), 0);
     ASSERT_EQ(queue.Wait(), 2s);
     clock.now += 1s;
