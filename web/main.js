@@ -177,7 +177,7 @@ async function main() {
     if (event.key === 'Escape') module._arbook_key(1);
   });
   document.addEventListener('visibilitychange', () => {
-    if (document.visibilityState === 'hidden') module._arbook_shutdown();
+    if (document.visibilityState === 'hidden') module._arbook_hidden();
   });
 
   // The sounds a scene names, as it becomes the active one.
