@@ -98,6 +98,9 @@ export function makeStage(root, bundle, app, pages, soundPanel) {
     if (before.length > same) app.backspace(id, before.length - same);
     if (now.length > same) app.type(id, now.slice(same));
     fieldTexts.set(id, now);
+    // The field shows the app's text at the next frame, even when the app's filter left it as
+    // it was (and the report with it).
+    lastJson = '';
   }
 
   function node(key, data, inControl, pageLayer) {
