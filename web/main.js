@@ -15,7 +15,9 @@ import { startOffline, keepBook, bookOf } from './offline.js';
 import { keepScreenAwake } from './wake-lock.js';
 
 const params = new URLSearchParams(location.search);
-const booksBase = new URL(params.get('books') ?? 'books/', location.href);
+// The books are always those beside the app: a page parameter that named another bundle would
+// let a link give the app another site's scenes and form endpoints.
+const booksBase = new URL('books/', location.href);
 
 function withText(module, text, call) {
   const size = module.lengthBytesUTF8(text) + 1;
@@ -175,7 +177,7 @@ async function main() {
     if (event.key === 'Escape') module._arbook_key(1);
   });
   document.addEventListener('visibilitychange', () => {
-    if (document.visibilityState === 'hidden') module._arbook_shutdown();
+    if (document.visibilityState === 'hidden') module._arbook_hidden();
   });
 
   // The sounds a scene names, as it becomes the active one.

@@ -24,16 +24,19 @@ export async function openStore(name = DATABASE) {
   const opening = indexedDB.open(name, 1);
   opening.onupgradeneeded = () => opening.result.createObjectStore(FILES);
   const db = await request(opening);
+  // Each change is its transaction, created as the change comes: IndexedDB runs read-write
+  // transactions on one store in the order they were created, and a transaction made at once
+  // survives a reload that a change still waiting in the page would not. A change that fails is
+  // reported and the next goes on (the app has its own copy, and writes the file again at its
+  // next save).
   let last = Promise.resolve();
-  // Each change waits for the one before it; a change that fails is reported and the next
-  // goes on (the app has its own copy, and writes the file again at its next save).
   const apply = (change) => {
-    last = last.then(() => {
-      const transaction = db.transaction(FILES, 'readwrite', { durability: 'strict' });
-      change(transaction.objectStore(FILES));
-      return finished(transaction);
-    }).catch((error) => console.error('arbook: storage:', error));
-    return last;
+    const transaction = db.transaction(FILES, 'readwrite', { durability: 'strict' });
+    change(transaction.objectStore(FILES));
+    transaction.commit?.();
+    const done = finished(transaction).catch((error) => console.error('arbook: storage:', error));
+    last = Promise.all([last, done]);
+    return done;
   };
   return {
     // Every record, for the app's start.

@@ -98,6 +98,9 @@ export function makeStage(root, bundle, app, pages, soundPanel) {
     if (before.length > same) app.backspace(id, before.length - same);
     if (now.length > same) app.type(id, now.slice(same));
     fieldTexts.set(id, now);
+    // The field shows the app's text at the next frame, even when the app's filter left it as
+    // it was (and the report with it).
+    lastJson = '';
   }
 
   function node(key, data, inControl, pageLayer) {
@@ -141,7 +144,11 @@ export function makeStage(root, bundle, app, pages, soundPanel) {
           });
           el.dataset.id = widget.id;
           el.disabled = !widget.on;
-          el.setAttribute('aria-label', textsOf(data).join(' ') || 'button');
+          // Its words; a button of a picture alone by its object's name ("ReadAloudButton":
+          // "Read aloud").
+          const named = widget.name.replace(/Button$/, '').replace(/([a-z])([A-Z])/g, '$1 $2');
+          el.setAttribute('aria-label', textsOf(data).join(' ') ||
+                          named.charAt(0) + named.slice(1).toLowerCase() || 'button');
           const [, , w, h] = data.r;
           el.style.minWidth = el.style.minHeight = '';
           if (w < SMALLEST_TARGET || h < SMALLEST_TARGET) {

@@ -1,9 +1,11 @@
-// The virtual page in the browser: a printed button held down leaves only its piece of the model
-// drawn and plays that piece's narration, which an analyser in the page hears, with its caption.
+// The page as the reader meets it: a Hindi name typed through an input method (a composition,
+// then its text committed) reaches the app's name filter; and on the virtual page, a printed
+// button held down leaves only its piece of the model drawn and plays that piece's narration,
+// which an analyser in the page hears, with its caption.
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { appReady, firstLaunch, press, shows } from './app-steps.mjs';
+import { appReady, firstLaunch, press, shows, typeInto } from './app-steps.mjs';
 import { missingWebBuild, withPage } from './harness.mjs';
 
 const skip = missingWebBuild() ?? false;
@@ -31,6 +33,24 @@ const loudness = (page) => page.evaluate(() => {
   const samples = new Float32Array(analyser.fftSize);
   analyser.getFloatTimeDomainData(samples);
   return Math.max(...samples.map(Math.abs));
+});
+
+test('a Hindi name composed through an input method reaches the name filter', { skip }, async () => {
+  await withPage({}, async (page, origin) => {
+    await page.goto(`${origin}/`);
+    await appReady(page);
+    await press(page, 'OK, let');
+    await typeInto(page, 0, '');
+    const session = await page.createCDPSession();
+    // As a phone's Hindi keyboard does: a syllable composed, then the word committed.
+    await session.send('Input.imeSetComposition', { text: 'प्रि', selectionStart: 4, selectionEnd: 4 });
+    await session.send('Input.imeSetComposition', { text: 'प्रिया', selectionStart: 6, selectionEnd: 6 });
+    await session.send('Input.insertText', { text: 'प्रिया' });
+    await shows(page, 'Valid name');
+    // A digit is no letter of a name: the app's filter keeps it out, and the field shows so.
+    await page.keyboard.type('7');
+    await page.waitForFunction(() => document.querySelector('input').value === 'प्रिया', { timeout: 10_000 });
+  });
 });
 
 test('a printed button held down leaves its piece alone and plays its narration', { skip }, async () => {

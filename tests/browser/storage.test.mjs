@@ -19,8 +19,14 @@ test('the settings are kept across a reload', { skip }, async () => {
     await page.goto(`${origin}/`);
     await appReady(page);
     await firstLaunch(page);
-    const records = await storedRecords(page);
-    assert.match(records['/data/settings.json'] ?? '', /consent/i, Object.keys(records).join(' '));
+    // The settings reach IndexedDB a moment after the screen changes.
+    let settings = '';
+    for (let tries = 0; !/"LoginComplete": 1/.test(settings) && tries < 50; ++tries) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      settings = (await storedRecords(page))['/data/settings.json'] ?? '';
+    }
+    assert.match(settings, /"ConsentShown": 0/);
+    assert.match(settings, /"LoginComplete": 1/);
     await page.reload();
     await appReady(page);
     // Consent and login were done: the next start opens on home.

@@ -301,7 +301,15 @@ EMSCRIPTEN_KEEPALIVE void arbook_render_audio(float* out, std::size_t frames) {
     page.audio->Mix().Render(out, frames);
 }
 
-// The page is hidden for good or closing: settings written since the last save are kept.
+// The tab is hidden (a phone may end it there without a word): the settings written since the
+// last save are kept now. The app goes on when the tab shows again.
+EMSCRIPTEN_KEEPALIVE void arbook_hidden() {
+    Page& page = ThePage();
+    if (page.app) page.app->settings.Flush();
+}
+
+// The app quits: the settings are kept, and the posts on their way wait in the outbox for the
+// next visit.
 EMSCRIPTEN_KEEPALIVE void arbook_shutdown() {
     Page& page = ThePage();
     if (page.app) page.app->engine->Shutdown();

@@ -67,9 +67,13 @@ class Reporter final : public UiVisitor {
     void VisitImage(const Object&, const Image& image) override {
         Add({{"t", "image"}, {"pic", image.Picture().path}, {"color", ColorOf(image.GetColor())}});
     }
-    void VisitButton(const Object&, const Button& button) override {
+    void VisitButton(const Object& object, const Button& button) override {
         report_.buttons[IdOf(&button)] = const_cast<Button*>(&button);
-        Add({{"t", "button"}, {"id", IdOf(&button)}, {"on", button.IsInteractable()}});
+        // The object's name names a button of no words (a picture alone) for screen readers.
+        Add({{"t", "button"},
+             {"id", IdOf(&button)},
+             {"on", button.IsInteractable()},
+             {"name", ToUtf8(object.Name())}});
     }
     void VisitInputField(const Object&, const InputField& field) override {
         report_.fields[IdOf(&field)] = const_cast<InputField*>(&field);
