@@ -13,6 +13,7 @@ import { makePages } from './pages.js';
 import { makeSoundPanel } from './sound-panel.js';
 import { startOffline, keepBook, bookOf } from './offline.js';
 import { keepScreenAwake } from './wake-lock.js';
+import { makeSignIn, returnedFromSignIn } from './signin.js';
 
 const params = new URLSearchParams(location.search);
 // The books are always those beside the app: a page parameter that named another bundle would
@@ -131,6 +132,8 @@ async function runnerMode(module, bundle, sound) {
 }
 
 async function main() {
+  // The sign-in's pop-up, back from the provider: it hands its answer over and closes.
+  if (returnedFromSignIn()) return;
   const bundle = await openBundle(booksBase);
   // The app and every start's files kept for offline play; the app need not wait for it.
   startOffline(bundle.map, booksBase.href).catch((error) => console.warn('arbook: offline:', error));
@@ -140,6 +143,7 @@ async function main() {
   const module = await createArbook({ arbookPage: page });
   page.store = store;
   page.network = makeNetwork(module, store);
+  page.signIn = makeSignIn(module, withText);
   // A link of the app in a new tab that cannot reach back to this page; web addresses only.
   page.open = (url) => {
     if (!/^https?:/i.test(url)) return false;

@@ -16,6 +16,12 @@ void arbook_page_store_remove(const char* path);
 void arbook_page_store_folder(const char* path);
 void arbook_page_post(std::uint32_t id, const char* url, const char* body, std::size_t length);
 void arbook_page_get_picture(std::uint32_t id, const char* url, std::uint32_t maxPixels);
+// Sign-in: the verifier's S256 challenge wanted (arbook_sign_in_challenged answers); the
+// provider's page opened in a pop-up (1 when it opened; arbook_sign_in_redirected answers); the
+// code exchanged at the token endpoint (arbook_sign_in_token_answered answers).
+void arbook_page_sign_in_challenge(const char* verifier);
+int arbook_page_sign_in_open(const char* address);
+void arbook_page_sign_in_token(const char* endpoint, const char* body, std::size_t length);
 // 1 when the browser opened the address in a new tab.
 int arbook_page_open(const char* url);
 }

@@ -17,6 +17,15 @@ mergeInto(LibraryManager.library, {
   arbook_page_post: function (id, url, body, length) {
     Module.arbookPage.network.post(id, UTF8ToString(url), HEAPU8.slice(body, body + length));
   },
+  arbook_page_sign_in_challenge: function (verifier) {
+    Module.arbookPage.signIn.challenge(UTF8ToString(verifier));
+  },
+  arbook_page_sign_in_open: function (address) {
+    return Module.arbookPage.signIn.open(UTF8ToString(address)) ? 1 : 0;
+  },
+  arbook_page_sign_in_token: function (endpoint, body, length) {
+    Module.arbookPage.signIn.exchange(UTF8ToString(endpoint), HEAPU8.slice(body, body + length));
+  },
   arbook_page_open: function (url) {
     return Module.arbookPage.open(UTF8ToString(url)) ? 1 : 0;
   },

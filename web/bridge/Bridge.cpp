@@ -15,6 +15,7 @@
 #include "backends/web/WebFiles.h"
 #include "backends/web/WebHttp.h"
 #include "backends/web/WebOpener.h"
+#include "backends/web/WebSignIn.h"
 #include "backends/web/WebSounds.h"
 #include "composition/Composition.h"
 #include "core/InputField.h"
@@ -42,6 +43,7 @@ struct Page {
     std::unique_ptr<InputDriver> input;
     MixerAudioOutput* audio = nullptr;
     WebHttp* http = nullptr;
+    WebSignIn* signIn = nullptr;
     std::unique_ptr<SoundPreferences> preferences;
     NarrationTexts narrations;
     UiReport report;
@@ -167,6 +169,12 @@ EMSCRIPTEN_KEEPALIVE int arbook_start(std::uint32_t seedHigh, std::uint32_t seed
     choices.run.data = kData;
     choices.run.seed = Seed(seedHigh, seedLow);
     choices.network = true;
+    // Sign-in in a pop-up of the browser, under the oauth-* settings.
+    choices.signInClients = [&page](SignInPlatform& platform) {
+        auto client = std::make_unique<WebSignIn>(platform, page.app->config, page.app->log);
+        page.signIn = client.get();
+        return client;
+    };
     // Links open in the browser's own tabs, whatever the desktop's url-opener says.
     choices.opener = "browser";
     choices.logToStandardError = true;
@@ -377,6 +385,22 @@ EMSCRIPTEN_KEEPALIVE void arbook_picture_arrived(std::uint32_t id, int status, i
     texture->height = height;
     texture->rgba.assign(rgba, rgba + std::size_t(width) * std::size_t(height) * 4);
     http->PictureArrived(id, status, std::move(texture), {});
+}
+
+// The sign-in's answers: the challenge and the page's address, the pop-up's query (none: it
+// closed without one), the token endpoint's answer.
+EMSCRIPTEN_KEEPALIVE void arbook_sign_in_challenged(const char* challenge,
+                                                    const char* redirectUri) {
+    if (WebSignIn* signIn = ThePage().signIn) signIn->Challenged(challenge, redirectUri);
+}
+
+EMSCRIPTEN_KEEPALIVE void arbook_sign_in_redirected(const char* query, int closed) {
+    if (WebSignIn* signIn = ThePage().signIn)
+        signIn->Redirected(closed != 0 ? std::nullopt : std::optional<std::string>(query));
+}
+
+EMSCRIPTEN_KEEPALIVE void arbook_sign_in_token_answered(int status, const char* body) {
+    if (WebSignIn* signIn = ThePage().signIn) signIn->TokenAnswered(status, body);
 }
 
 EMSCRIPTEN_KEEPALIVE void arbook_online() {
