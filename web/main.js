@@ -215,12 +215,16 @@ async function main() {
     const seconds = Math.min(0.1, Math.max(0, (now - last) / 1000));
     last = now;
     if (waiting) return;
+    const began = performance.now();
     frameJson = module.UTF8ToString(module._arbook_frame(seconds));
     stage.draw(frameJson);
     // For the tests and the benchmarks: the last UI report, and when the first frame was drawn.
     window.arbookReport = frameJson;
     window.arbookFirstFrame ??= performance.now();
     sound.pump(seconds);
+    // For the benchmarks: the page's own work in each of the last frames.
+    (window.arbookFrameTimes ??= []).push(performance.now() - began);
+    if (window.arbookFrameTimes.length > 600) window.arbookFrameTimes.shift();
     if (stage.showsPage() !== pageShown) keepScreenAwake((pageShown = stage.showsPage()));
     if (stage.scene() !== scene) {
       scene = stage.scene();
