@@ -184,27 +184,31 @@ async function main() {
     if (document.visibilityState === 'hidden') module._arbook_hidden();
   });
 
-  // The sounds a scene names, as it becomes the active one.
+  // The sounds a scene names, as it becomes the active one: in its file, and on through the data
+  // files it names (a quiz's tables name their sounds and read-aloud clips). Other scenes' files
+  // are theirs, for their own turn.
   let scene = '';
-  // The sounds a scene names, and those of the tables it names (a quiz's sound questions).
-  const soundsOf = (file, depth = 1) => {
-    try {
-      // Every text of the file, read as JSON: a text may hold an escaped quote.
-      const texts = [];
-      const walk = (value) => {
-        if (typeof value === 'string') texts.push(value);
-        else if (value && typeof value === 'object') Object.values(value).forEach(walk);
-      };
-      walk(JSON.parse(new TextDecoder().decode(module.FS.readFile(`/bundle/${file}`))));
-      const named = texts.filter((path) => bundle.map.files[path]);
-      const tables = depth > 0 ? named.filter((path) => path !== file && path.endsWith('.json')) : [];
-      return [...named.filter((path) => bundle.isSound(path)),
-              ...tables.flatMap((table) => soundsOf(table, depth - 1))];
-    } catch {
-      return [];
+  const soundsOf = (file) => {
+    const scenes = file.slice(0, file.lastIndexOf('/') + 1);
+    const seen = new Set([file]);
+    const sounds = [];
+    for (const queue = [file]; queue.length > 0;) {
+      let text = '';
+      try {
+        text = new TextDecoder().decode(module.FS.readFile(`/bundle/${queue.shift()}`));
+      } catch {
+        continue;
+      }
+      for (const quoted of text.match(/"[^"]+"/g) ?? []) {
+        const path = quoted.slice(1, -1);
+        if (!bundle.map.files[path] || seen.has(path)) continue;
+        seen.add(path);
+        if (bundle.isSound(path)) sounds.push(path);
+        else if (!bundle.isMedia(path) && !path.startsWith(scenes)) queue.push(path);
+      }
     }
+    return sounds;
   };
-
   // A new scene's first frame waits for the sounds it names, so that what it plays as it
   // starts is there: the frames after its load run once they are decoded.
   let waiting = null;
