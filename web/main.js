@@ -27,6 +27,22 @@ function withText(module, text, call) {
   try { return call(pointer); } finally { module._free(pointer); }
 }
 
+// Every string a data file holds: a JSON file's string values, at any depth; any other file's
+// words between tabs and line ends (narrations.tsv).
+function stringsOf(text) {
+  const strings = [];
+  const walk = (value) => {
+    if (typeof value === 'string') strings.push(value);
+    else if (value && typeof value === 'object') Object.values(value).forEach(walk);
+  };
+  try {
+    walk(JSON.parse(text));
+  } catch {
+    strings.push(...text.split(/[\t\r\n]+/));
+  }
+  return strings;
+}
+
 function folderOf(path) {
   return path.slice(0, path.lastIndexOf('/'));
 }
@@ -199,8 +215,7 @@ async function main() {
       } catch {
         continue;
       }
-      for (const quoted of text.match(/"[^"]+"/g) ?? []) {
-        const path = quoted.slice(1, -1);
+      for (const path of stringsOf(text)) {
         if (!bundle.map.files[path] || seen.has(path)) continue;
         seen.add(path);
         if (bundle.isSound(path)) sounds.push(path);

@@ -55,6 +55,9 @@ export function makeSound() {
         module._free(pointer);
         return;
       }
+      // The worklet played silence while no frame ran (a scene's sounds being decoded, a long
+      // frame): that time is gone, and the mix goes on from now rather than late.
+      rendered = Math.max(rendered, played);
       while (rendered - played < AHEAD * RATE) {
         module._arbook_render_audio(pointer, BLOCK);
         const block = module.HEAPF32.slice(pointer / 4, pointer / 4 + BLOCK * 2);
