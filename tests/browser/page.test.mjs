@@ -90,5 +90,7 @@ test('a printed button held down leaves its piece alone and plays its narration'
     } finally {
       await page.mouse.up();
     }
+    // Every sound these scenes played was decoded before they needed it.
+    assert.deepEqual(page.consoleLines.filter((line) => /not loaded by the page/.test(line)), []);
   });
 });
