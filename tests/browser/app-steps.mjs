@@ -71,3 +71,15 @@ export async function storedRecords(page) {
       [key, values[i].folder ? null : new TextDecoder().decode(values[i].bytes)]));
   });
 }
+
+// The buttons on screen smaller than `least` reference pixels a side: their words and size.
+export async function smallTargets(page, least = 100) {
+  return page.evaluate((side) => {
+    const scale = document.getElementById('canvas').getBoundingClientRect().width / 1080;
+    return [...document.querySelectorAll('button')].filter((b) => b.checkVisibility())
+      .map((b) => ({ b, r: b.getBoundingClientRect() }))
+      .filter(({ r }) => r.width / scale < side - 0.5 || r.height / scale < side - 0.5)
+      .map(({ b, r }) => `${b.getAttribute('aria-label') || b.textContent}: ` +
+        `${Math.round(r.width / scale)} x ${Math.round(r.height / scale)}`);
+  }, least);
+}

@@ -5,7 +5,7 @@
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { appReady, firstLaunch, press, shows, typeInto } from './app-steps.mjs';
+import { appReady, firstLaunch, press, shows, smallTargets, typeInto } from './app-steps.mjs';
 import { missingWebBuild, withPage } from './harness.mjs';
 
 const skip = missingWebBuild() ?? false;
@@ -58,10 +58,17 @@ test('a printed button held down leaves its piece alone and plays its narration'
     await page.goto(`${origin}/`);
     await appReady(page);
     await firstLaunch(page);
+    // Every target a finger can find: 100 reference pixels a side at least, on every screen here.
+    assert.deepEqual(await smallTargets(page), [], 'home');
     await press(page, 'The Human Body');
+    await shows(page, 'Magic pages');
+    assert.deepEqual(await smallTargets(page), [], 'the book');
     await press(page, 'Magic pages');
     await press(page, 'Got it');
     await page.waitForFunction(() => document.querySelectorAll('.print').length === 7, { timeout: 20_000 });
+    await press(page, 'Sound');
+    assert.deepEqual(await smallTargets(page), [], 'the AR page with the sound panel open');
+    await press(page, 'Sound');
     assert.ok(drawnPieces(await page.evaluate('window.arbookReport')).length > 1, 'the whole skull first');
     // The skull's own narration plays as the page opens: wait for it to end.
     await page.waitForFunction(() => document.querySelector('.caption')?.hidden, { timeout: 60_000 });
