@@ -13,7 +13,10 @@
 
 const parameters = new URL(self.location.href).searchParams;
 const version = parameters.get('version') || 'none';
-const booksBase = new URL(parameters.get('books') || 'books/', self.registration.scope).href;
+// The web bundle is the app's own: a script address naming another site's keeps nothing of it.
+const ownBooks = new URL('books/', self.registration.scope);
+const namedBooks = new URL(parameters.get('books') || ownBooks.href, self.registration.scope);
+const booksBase = (namedBooks.origin === ownBooks.origin ? namedBooks : ownBooks).href;
 const cachePrefix = 'arbook-';
 const cacheName = `${cachePrefix}${version}`;
 const filesIndex = new URL('files.json', booksBase).href;
