@@ -11,6 +11,7 @@
 #include "app/Commands.h"
 #include "app/DesktopRun.h"
 #include "app/Inbox.h"
+#include "app/WebServer.h"
 #include "engine/http/Outbox.h"
 
 #ifndef ARBOOK_CONTENT_DIR
@@ -18,7 +19,7 @@
 #endif
 
 namespace {
-// Ctrl-C ends the inbox and cancels a sign-in, each with its own last words.
+// Ctrl-C ends the inbox and the web server and cancels a sign-in, each with its own last words.
 std::atomic<bool> stopRequested{false};
 extern "C" void RequestStop(int /*signal*/) {
     stopRequested = true;
@@ -91,8 +92,21 @@ int main(int argc, char** argv) {
         "inbox",
         "Receive form posts on this machine and print each one (the bundled books post here)");
     int inboxPort = 8765;
-    inbox->add_option("--port", inboxPort, "Port on 127.0.0.1 to listen on")
-        ->check(CLI::Range(1, 65535))
+    inbox->add_option("--port", inboxPort, "Port on 127.0.0.1 to listen on (0: any free one)")
+        ->check(CLI::Range(0, 65535))
+        ->capture_default_str();
+
+    auto* serve = app.add_subcommand(
+        "serve",
+        "Serve the browser edition and its books on this machine, to try them in a browser");
+    int servePort = 8080;
+    arbook::WebFolders web{"build-web/site", "build/web-books"};
+    serve->add_option("--port", servePort, "Port on 127.0.0.1 to listen on (0: any free one)")
+        ->check(CLI::Range(0, 65535))
+        ->capture_default_str();
+    serve->add_option("--site", web.site, "The browser edition's static files, served at /")
+        ->capture_default_str();
+    serve->add_option("--content", web.content, "The web bundle (tools/web-bundle), at /books/")
         ->capture_default_str();
 
     auto* signin = app.add_subcommand(
@@ -122,10 +136,12 @@ int main(int argc, char** argv) {
     if (*config) return arbook::ListConfiguration(options, std::cout);
     if (*outbox)
         return arbook::ListOutbox(options.data, arbook::SecondsSince1970(), std::cout, std::cerr);
-    if (*inbox || *signin) {
+    if (*inbox || *signin || *serve) {
         std::signal(SIGINT, RequestStop);
         std::signal(SIGTERM, RequestStop);
         if (*signin) return arbook::RunSignIn(options, std::cout, &stopRequested);
+        if (*serve)
+            return arbook::RunWebServer(web, "127.0.0.1", servePort, std::cout, &stopRequested);
         return arbook::RunInbox("127.0.0.1", inboxPort, std::cout, &stopRequested);
     }
     if (*types) {

@@ -1,8 +1,8 @@
 #include "core/InputField.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
+
+#include "core/UnitCategory.h"
 
 namespace arbook {
 
@@ -22,7 +22,7 @@ void InputField::TypeUnitAt(char16_t unit, int position) {
     if (filter_)
         unit = filter_(text, static_cast<int>(at), unit);
     else if (contentType_ == ContentType::IntegerNumber &&
-             u_charType(unit) != U_DECIMAL_DIGIT_NUMBER)
+             CategoryOf(unit) != UnitCategory::DecimalDigit)
         unit = 0;
     if (unit == 0) return;
     text.insert(at, 1, unit);

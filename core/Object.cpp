@@ -53,7 +53,9 @@ std::span<const Object::IndexEntry> Object::ChildrenNamed(std::u16string_view na
     }
     const auto [first, last] =
         std::equal_range(childIndex_.begin(), childIndex_.end(), name, ByName{});
-    return {first, last};
+    return std::span(childIndex_)
+        .subspan(static_cast<std::size_t>(first - childIndex_.begin()),
+                 static_cast<std::size_t>(last - first));
 }
 
 Object* Object::FindChild(std::u16string_view name) const {

@@ -47,7 +47,7 @@ void Scheduler::RunDue(float deltaTime) {
         }
         entry.done = true;
         // Resuming may add entries and move this one: use the copies only.
-        const auto routine = entry.routine;
+        auto routine = entry.routine;
         const OpInfo* op = entry.op;
         if (routine)
             routine.resume();

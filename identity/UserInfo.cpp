@@ -1,37 +1,26 @@
 #include "identity/UserInfo.h"
 
-#include <unicode/uchar.h>
-
 #include "core/Configuration.h"
 #include "core/Http.h"
 #include "core/Runtime.h"
+#include "core/UnitCategory.h"
 
 namespace arbook {
 namespace {
 
 // One UTF-16 unit at a time: surrogate halves are category Cs, neither digit nor letter.
 bool IsDecimalDigit(char16_t unit) {
-    return u_charType(unit) == U_DECIMAL_DIGIT_NUMBER;
+    return CategoryOf(unit) == UnitCategory::DecimalDigit;
 }
 
 bool IsLetter(char16_t unit) {
-    switch (u_charType(unit)) {
-        case U_UPPERCASE_LETTER:
-        case U_LOWERCASE_LETTER:
-        case U_TITLECASE_LETTER:
-        case U_MODIFIER_LETTER:
-        case U_OTHER_LETTER:
-            return true;
-        default:
-            return false;
-    }
+    return CategoryOf(unit) == UnitCategory::Letter;
 }
 
 // Vowel signs, virama, nukta and anusvara: Devanagari spells a syllable with them, so a name
 // without them is a different name.
 bool IsCombiningMark(char16_t unit) {
-    const auto category = u_charType(unit);
-    return category == U_NON_SPACING_MARK || category == U_COMBINING_SPACING_MARK;
+    return CategoryOf(unit) == UnitCategory::Mark;
 }
 
 void ShowStatus(Label* label, std::u16string_view text, Color color) {

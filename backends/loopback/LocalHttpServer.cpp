@@ -83,6 +83,8 @@ const char* Reason(int status) {
             return "Continue";
         case 200:
             return "OK";
+        case 206:
+            return "Partial Content";
         case 400:
             return "Bad Request";
         case 403:
@@ -95,6 +97,8 @@ const char* Reason(int status) {
             return "Payload Too Large";
         case 415:
             return "Unsupported Media Type";
+        case 416:
+            return "Range Not Satisfiable";
         case 431:
             return "Request Header Fields Too Large";
         case 500:

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <climits>
 #include <ctime>
+#include <random>
 #include <tuple>
 
 #include <nlohmann/json.hpp>
@@ -167,8 +168,10 @@ Result<void> Outbox::Add(WaitingPost& post) {
                        " bytes is larger than the outbox keeps (1 MB)");
     durable::IoError error;
     if (!durable::MakeFolders(files_, folder_, error)) return Problem(error);
-    // Two runs on one data folder may post in the same second: the process tells them apart.
-    const std::string prefix = Stamp(post.queued) + '-' + std::to_string(::getpid()) + '-';
+    // Two runs on one data folder (two windows, two tabs) may post in the same second: a number
+    // each run draws once tells them apart.
+    static const unsigned run = std::random_device{}();
+    const std::string prefix = Stamp(post.queued) + '-' + std::to_string(run) + '-';
     std::string name;
     do {
         name = prefix + std::to_string(++sequence_) + std::string(kPost);

@@ -123,6 +123,11 @@ void PostQueue::Settle(Attempt attempt, int status) {
     waiting_.push_back(std::move(attempt.post));
 }
 
+void PostQueue::Reconnected() {
+    const TimePoint now = clock_();
+    for (auto& [url, endpoint] : endpoints_) endpoint.due = std::min(endpoint.due, now);
+}
+
 void PostQueue::Quit() {
     if (!graceEnds_) graceEnds_ = clock_() + timing_.grace;
 }

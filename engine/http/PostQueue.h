@@ -114,6 +114,9 @@ class PostQueue {
     // the post; anything else keeps it, and backs off its endpoint.
     void Settle(Attempt attempt, int status);
 
+    // The network is back (the browser says it is online again): every endpoint's wait ends now,
+    // and a failing one still takes one post at a time.
+    void Reconnected();
     // The app quits: no kept post goes out again, and the grace begins.
     void Quit();
     // After Quit: no post is on its way any more, or the grace is over.

@@ -4,9 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <locale>
 #include <memory>
 #include <sstream>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/Audio.h"
@@ -52,9 +54,22 @@ std::size_t CommentStart(std::string_view line) {
 
 template <class Number>
 bool ParseNumber(std::string_view text, Number& value) {
-    const auto* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    return result.ec == std::errc{} && result.ptr == end;
+#ifdef _LIBCPP_VERSION
+    // This C++ library reads only integers with from_chars: seconds are read the classic way,
+    // in the classic locale, whole words only and without the sign from_chars would refuse.
+    if constexpr (std::is_floating_point_v<Number>) {
+        if (text.empty() || text.front() == '+') return false;
+        std::istringstream in{std::string(text)};
+        in.imbue(std::locale::classic());
+        in >> std::noskipws >> value;
+        return !in.fail() && in.eof();
+    } else
+#endif
+    {
+        const auto* end = text.data() + text.size();
+        const auto result = std::from_chars(text.data(), end, value);
+        return result.ec == std::errc{} && result.ptr == end;
+    }
 }
 
 // Words split at blanks; a word in double quotes may hold blanks, and \" or \\ inside it.

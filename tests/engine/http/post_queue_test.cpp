@@ -193,6 +193,32 @@ TEST_F(PostQueueTest, PostsThatFailTogetherDoubleTheWaitOnceAndAFailingEndpointT
     EXPECT_TRUE(Kept(folder).empty());
 }
 
+TEST_F(PostQueueTest, BackOnlineEveryEndpointIsDueAtOnceAndAFailingOneStillTakesOneAtATime) {
+    // Offline for a while: two posts to one endpoint failed in two rounds and wait 4 s; the
+    // other endpoint's post failed once and waits its first 2 s.
+    queue.Settle(queue.Post(kForm, "entry.1=Kamala"), 0);
+    queue.Settle(queue.Post(kForm, "entry.1=Ravi"), 0);
+    queue.Settle(queue.Post(kFeedback, std::string(kBody)), 0);
+    ASSERT_EQ(queue.Wait(), 2s);
+    clock.now += 1s;
+    ASSERT_TRUE(queue.TakeDue().empty());
+
+    queue.Reconnected();
+    std::vector<PostQueue::Attempt> due = queue.TakeDue();
+    ASSERT_EQ(due.size(), 2u);
+    EXPECT_EQ(due[0].post.body + " " + due[1].post.body, "entry.1=Kamala " + std::string(kBody));
+    for (PostQueue::Attempt& attempt : due) queue.Settle(std::move(attempt), 200);
+    // The registration endpoint answered: its other post goes at once too.
+    due = queue.TakeDue();
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].post.body, "entry.1=Ravi");
+    queue.Settle(std::move(due[0]), 200);
+    EXPECT_TRUE(Kept(folder).empty());
+    // Online again with nothing waiting changes nothing.
+    queue.Reconnected();
+    EXPECT_TRUE(queue.TakeDue().empty());
+}
+
 TEST_F(PostQueueTest, AnAnswerFromAnEndpointSendsItsOtherPostsAtOnce) {
     queue.Settle(queue.Post(kForm, "entry.1=first"), 0);
     clock.now += 2s;

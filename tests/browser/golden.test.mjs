@@ -1,0 +1,71 @@
+// The golden transcripts (tests/scripts/*) played in the browser build: each case's scripts in
+// order on one data folder seeded from its data/, as tests/scripts/run-golden.sh plays them with
+// the native program, to the same transcripts. A case that brings a bundle of its own (content/)
+// plays on the native program only: the browser build plays the web bundle.
+
+import assert from 'node:assert/strict';
+import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { appReady } from './app-steps.mjs';
+import { launchBrowser, missingWebBuild, serve, sourceRoot } from './harness.mjs';
+
+const skip = missingWebBuild() ?? false;
+const cases = path.join(sourceRoot, 'tests/scripts');
+
+// Every file under `folder`: path in it -> text.
+function filesUnder(folder, prefix = '') {
+  const files = {};
+  if (!existsSync(folder)) return files;
+  for (const name of readdirSync(folder)) {
+    const file = path.join(folder, name);
+    if (statSync(file).isDirectory()) Object.assign(files, filesUnder(file, `${prefix}${name}/`));
+    else files[`${prefix}${name}`] = readFileSync(file, 'utf8');
+  }
+  return files;
+}
+
+// As run-golden.sh writes them: the data folder as DATA, a set-aside file's time as TIME, one
+// newline at the end.
+function normalized(transcript) {
+  return `${transcript.replaceAll('/data', 'DATA')
+    .replace(/broken-[0-9]{8}-[0-9]{6}(-[0-9]*)?/g, 'broken-TIME')
+    .replace(/\n+$/, '')}\n`;
+}
+
+let server;
+let browser;
+let page;
+before(async () => {
+  if (skip) return;
+  server = await serve({});
+  browser = await launchBrowser();
+  page = await browser.newPage();
+  await page.goto(`${server.origin}/?runner=1`);
+  await appReady(page);
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+for (const name of readdirSync(cases).sort()) {
+  const folder = path.join(cases, name);
+  if (!statSync(folder).isDirectory()) continue;
+  const own = existsSync(path.join(folder, 'content'));
+  test(name, { skip: skip || (own && 'it brings a bundle of its own') }, async () => {
+    const steps = readdirSync(folder).filter((f) => /^[0-9]+\.script$/.test(f))
+      .sort((a, b) => parseInt(a, 10) - parseInt(b, 10)).map((f) => f.replace(/\.script$/, ''));
+    const scripts = steps.map((step) => readFileSync(path.join(folder, `${step}.script`), 'utf8'));
+    const data = filesUnder(path.join(folder, 'data'));
+    const results = await page.evaluate((input) => window.arbookRunScripts(input),
+                                        { data, scripts, seed: 1 });
+    steps.forEach((step, i) => {
+      const expected = readFileSync(path.join(folder, `${step}.transcript`), 'utf8');
+      assert.equal(normalized(results[i].transcript), expected, `${name}/${step}.script`);
+      const exit = existsSync(path.join(folder, `${step}.exit`))
+        ? Number(readFileSync(path.join(folder, `${step}.exit`), 'utf8')) : 0;
+      assert.equal(results[i].refused === 0 ? 0 : 1, exit, `${name}/${step}.script's exit`);
+    });
+  });
+}
