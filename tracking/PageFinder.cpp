@@ -87,8 +87,6 @@ cv::Ptr<cv::ORB> Orb(int features, int levels) {
     return cv::ORB::create(features, 1.2f, levels, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 10);
 }
 constexpr int kPageLevels = 8;
-// The detector's patch reach (31 px) at the smallest of the page's scales, in working pixels.
-constexpr int kPaperAround = 112;
 constexpr int kFrameLevels = 4;
 
 // Adds the features of the working picture as seen under one simulated tilt, their positions
@@ -110,12 +108,9 @@ void AddView(const cv::Mat& working, View view, std::vector<cv::Point2f>& points
     cv::Matx23d affine(linear(0, 0), linear(0, 1), 0.0, linear(1, 0), linear(1, 1), 0.0);
     std::vector<cv::Point2f> moved;
     cv::transform(corners, moved, affine);
-    // The detector keeps no corner within its patch's reach of an image's edge, at every scale:
-    // on the picture alone that would leave a page shown a fifth of the frame wide only its middle.
-    // Around it lies paper, as around a printed page.
-    const cv::Rect box = cv::boundingRect(moved) + cv::Size(2 * kPaperAround, 2 * kPaperAround);
-    affine(0, 2) = -box.x + kPaperAround;
-    affine(1, 2) = -box.y + kPaperAround;
+    const cv::Rect box = cv::boundingRect(moved);
+    affine(0, 2) = -box.x;
+    affine(1, 2) = -box.y;
 
     cv::Mat source = working;
     if (view.tilt > 1.0) {
@@ -123,6 +118,9 @@ void AddView(const cv::Mat& working, View view, std::vector<cv::Point2f>& points
         cv::GaussianBlur(working, source, cv::Size(), 0.8 * std::sqrt(view.tilt * view.tilt - 1.0));
     }
     cv::Mat warped;
+    // A tilted view's corners lie on paper, as a printed page's do: the features along its edges
+    // are then the sheet's. (Paper all around the picture, past the detector's reach, would give
+    // the edges more features still, but crowds out those of the print on a bare picture.)
     cv::warpAffine(source, warped, affine, box.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
                    cv::Scalar(255));
     cv::Mat mask = cv::Mat::zeros(box.size(), CV_8U);
