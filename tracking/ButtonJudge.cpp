@@ -18,6 +18,7 @@ constexpr double kWholeShare = 0.6;     // a fingertip hides less of the surroun
 constexpr double kMinTexture = 8.0;     // gray levels of local deviation that count as print
 constexpr double kLikePattern = 0.5;    // a gray pixel correlating at least this shows its print
 constexpr double kRedder = 1.08;        // red's gain over blue's, against the print, skin shows
+constexpr double kLitPaper = 0.92;      // of the brightest twentieth around, paper still lit
 constexpr double kQuiet = 8.0;  // a pixel this close to its expected colour is noise, not print
 
 cv::Mat ToColour(const cv::Mat& image) {
@@ -381,7 +382,24 @@ ButtonJudge::Cover ButtonJudge::Occlusion(const cv::Mat& frame,
         gray += (colour ? weights[c] : 1.0) * light.gain[c];
         offset += (colour ? weights[c] : 1.0) * light.offset[c];
     }
-    const double paper = gray * paper_ + offset;
+    // The paper as the light shows it, or as the brightest of the surroundings do when a shadow
+    // over most of them took the light: what is brighter is glare, not skin.
+    std::vector<float> bright;
+    for (int y = 0; y < aroundValid.rows; y += 2)
+        for (int x = 0; x < aroundValid.cols; x += 2) {
+            if (!aroundValid.at<uchar>(y, x)) continue;
+            double luminance = 0;
+            for (std::size_t c = 0; c < aroundSeen.size(); ++c)
+                luminance += (colour ? weights[c] : 1.0) * aroundSeen[c].at<float>(y, x);
+            bright.push_back(static_cast<float>(luminance));
+        }
+    double litPaper = 0;
+    if (!bright.empty()) {
+        auto top = bright.begin() + static_cast<std::ptrdiff_t>(bright.size() * 95 / 100);
+        std::nth_element(bright.begin(), top, bright.end());
+        litPaper = kLitPaper * *top;
+    }
+    const double paper = std::max(gray * paper_ + offset, litPaper);
 
     // How far the pixels around that follow the light stray from the page: the sensor's noise.
     const std::vector<cv::Mat> aroundExpected = Expect(aroundPage, light);
