@@ -81,6 +81,47 @@ TEST(BookPages, TheShownPageOfSevenRegisteredIsFoundAndNoOther) {
     }
 }
 
+// While one page is followed, every other page of the book is looked for on every fourth frame:
+// a second page laid beside it is found within three frames, and neither is confused with the
+// rest of the book.
+TEST(BookPages, APageLaidBesideAFollowedOneIsFoundPromptly) {
+    const std::vector<TargetPage> pages = Book();
+    PageTracker tracker = Registered(pages);
+    Camera camera(kFrame, 75);
+    constexpr int kLaid = 6;
+    int foundAt = -1;
+    for (int f = 0; f < kLaid + 6; ++f) {
+        Shot shot = Printed(10.0, 0.0);
+        shot.view.widthFraction = 0.3;
+        shot.view.centre = {0.27, 0.5};
+        if (f >= kLaid) {
+            synthetic::View beside = shot.view;
+            beside.centre.x = 0.73;
+            beside.rollDegrees = 95.0;
+            shot.others.push_back({pages[5].page, beside});
+        }
+        const std::vector<TargetReport> reports =
+            tracker.Process(camera.Shoot(pages[1].page, shot).image);
+        EXPECT_EQ(reports[1].status, TargetStatus::Tracked) << f;
+        if (f >= kLaid && reports[5].status == TargetStatus::Tracked) {
+            if (foundAt < 0) foundAt = f;
+            // Where the camera put it.
+            const cv::Size2d size(pages[5].page.cols, pages[5].page.rows);
+            const std::vector<cv::Point2d> truth =
+                ProjectCorners(camera.Homography(shot.others[0].view, pages[5].page.size()), size);
+            const std::vector<cv::Point2d> found = ProjectCorners(reports[5].pose.homography, size);
+            for (std::size_t c = 0; c < 4; ++c) EXPECT_LT(cv::norm(found[c] - truth[c]), 2.0) << f;
+        }
+        for (std::size_t p = 0; p < kBook; ++p) {
+            if (p != 1 && (p != 5 || f < kLaid)) {
+                EXPECT_FALSE(Posed(reports[p])) << f << " page " << p;
+            }
+        }
+    }
+    EXPECT_GE(foundAt, kLaid);
+    EXPECT_LE(foundAt, kLaid + 3);
+}
+
 // A page followed, then snatched away to another place in one frame, gone, and back: the pose
 // from before the jump must not settle on the page's own pattern beside where it now lies.
 TEST(BookPages, AJumpNeverLeavesATrackedPoseOffThePage) {

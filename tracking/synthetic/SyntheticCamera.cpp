@@ -65,6 +65,28 @@ cv::Mat PrintedSheet(const cv::Mat& page, double margin, cv::Matx33d& sheetToPag
     return sheet;
 }
 
+// Draws the page (on its sheet, when it has one) into the image through its homography.
+void DrawPage(cv::Mat& image, const cv::Mat& page, const cv::Matx33d& homography,
+              double widthFraction, double sheetMargin) {
+    cv::Mat source = page;
+    cv::Matx33d toFrame = homography;
+    if (sheetMargin >= 0.0) {
+        cv::Matx33d sheetToPage;
+        source = PrintedSheet(page, sheetMargin, sheetToPage);
+        toFrame = toFrame * sheetToPage;
+    }
+    // Halve the page until it is about the size it shows, so that the warp does not alias.
+    double shown = widthFraction * image.cols / page.cols;
+    while (shown < 0.5 && source.cols > 64) {
+        cv::pyrDown(source, source);
+        // A halved pixel x is centred on the larger picture's pixel 2x.
+        toFrame = toFrame * cv::Matx33d(2.0, 0.0, 0.0, 0.0, 2.0, 0.0, 0.0, 0.0, 1.0);
+        shown *= 2.0;
+    }
+    cv::warpPerspective(source, image, cv::Mat(toFrame), image.size(), cv::INTER_LINEAR,
+                        cv::BORDER_TRANSPARENT);
+}
+
 }  // namespace
 
 TargetPage MakePage(std::uint32_t seed, int width, int buttons) {
@@ -190,23 +212,10 @@ Frame Camera::Shoot(const cv::Mat& page, const Shot& shot) {
             cv::warpPerspective(desk_, image, cv::Mat(frame.homography * deskToPage), size_,
                                 cv::INTER_LINEAR, cv::BORDER_REFLECT);
         }
-        // Halve the page until it is about the size it shows, so that the warp does not alias.
-        cv::Mat source = page;
-        cv::Matx33d toFrame = frame.homography;
-        if (shot.sheetMargin >= 0.0) {
-            cv::Matx33d sheetToPage;
-            source = PrintedSheet(page, shot.sheetMargin, sheetToPage);
-            toFrame = toFrame * sheetToPage;
-        }
-        double shown = shot.view.widthFraction * size_.width / w;
-        while (shown < 0.5 && source.cols > 64) {
-            cv::pyrDown(source, source);
-            // A halved pixel x is centred on the larger picture's pixel 2x.
-            toFrame = toFrame * cv::Matx33d(2.0, 0.0, 0.0, 0.0, 2.0, 0.0, 0.0, 0.0, 1.0);
-            shown *= 2.0;
-        }
-        cv::warpPerspective(source, image, cv::Mat(toFrame), size_, cv::INTER_LINEAR,
-                            cv::BORDER_TRANSPARENT);
+        for (const OtherPage& other : shot.others)
+            DrawPage(image, other.page, Homography(other.view, other.page.size()),
+                     other.view.widthFraction, shot.sheetMargin);
+        DrawPage(image, page, frame.homography, shot.view.widthFraction, shot.sheetMargin);
 
         for (const Finger& finger : shot.fingers) {
             const cv::Point2d tip = Apply(frame.homography, finger.tip);

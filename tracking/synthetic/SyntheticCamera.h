@@ -42,6 +42,12 @@ struct Shadow {
     double darkness = 0.5;  // the shadowed side's light, as a share of the rest
 };
 
+// Another page in view beside the one the shot is of, with no truth of its own.
+struct OtherPage {
+    cv::Mat page;
+    View view;
+};
+
 struct Shot {
     bool pageInFrame = true;
     View view;
@@ -61,6 +67,8 @@ struct Shot {
     bool deskMoves = false;
     // What a phone makes of the frame: JPEG at this quality (1-100); none at 0.
     int jpegQuality = 0;
+    // Other pages in view, drawn under the shot's page, printed as it is.
+    std::vector<OtherPage> others;
 };
 
 struct Frame {
