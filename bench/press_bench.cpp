@@ -166,6 +166,24 @@ const std::vector<Condition>& Conditions() {
              course.add = Presses(page, random, 0.55, 0.6);
              return course;
          }},
+        {"fingertip, 45-60%, in the hand's shadow, glare beside",
+         [](const TargetPage& page, std::mt19937& random) {
+             Course course = Handheld(random);
+             const auto presses = Presses(page, random, 0.45, 0.6);
+             const double side = Side(page, 0);
+             course.add = [presses, side](Scene& scene, int f) {
+                 presses(scene, f);
+                 // The hand above darkens the page about the fingertip; a lamp shines on it.
+                 if (!scene.fingertips.empty()) {
+                     const synthetic::Fingertip& tip = scene.fingertips.back();
+                     scene.shadow = synthetic::SoftShadow{tip.pad + cv::Point2d(0.0, 0.3 * side),
+                                                          tip.fromDegrees + 70.0, 0.55, 25.0};
+                     scene.glares.push_back(
+                         {tip.pad + cv::Point2d(0.0, -1.2 * side), 0.6 * side, 1.0});
+                 }
+             };
+             return course;
+         }},
         {"fingertip, 45-60%, hand drifting (to 4 px a frame), blur 1.5-3 px",
          [](const TargetPage& page, std::mt19937& random) {
              Course course = Handheld(random);

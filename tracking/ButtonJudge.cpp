@@ -17,7 +17,8 @@ constexpr double kMinCircle = 0.2;      // a pad over the centre hides at least 
 constexpr double kWholeShare = 0.6;     // a fingertip hides less of the surroundings than this
 constexpr double kMinTexture = 8.0;     // gray levels of local deviation that count as print
 constexpr double kLikePattern = 0.5;    // a gray pixel correlating at least this shows its print
-constexpr double kRedder = 0.06;        // red's gain over blue's, against the print, skin shows
+constexpr double kRedder = 1.08;        // red's gain over blue's, against the print, skin shows
+constexpr double kLitPaper = 0.92;      // of the brightest twentieth around, paper still lit
 constexpr double kQuiet = 8.0;  // a pixel this close to its expected colour is noise, not print
 
 cv::Mat ToColour(const cv::Mat& image) {
@@ -62,68 +63,106 @@ double Median(std::vector<float>& values) {
 }
 
 // The frame's light over the page, channel by channel: frame = gain * page + offset, fitted on
-// the pixels that agree so that a finger over part of the window does not bend it. Every other
-// pixel each way is plenty for two numbers a channel.
+// the pixels that agree, so that a finger, a shadow's edge or a patch of glare over part of the
+// window does not bend it. Every other pixel each way is plenty for two numbers a channel.
 struct Light {
     std::vector<double> gain;
     std::vector<double> offset;
     double unlike = 0.0;  // the share of the pixels that do not follow the fit
+    cv::Mat agreeing;     // CV_8U, 255 on the pixels, every other one each way, that do
 };
 
+// Which pixels follow the light as it stands: those within 2.5 median residuals of it.
+void Agree(const std::vector<cv::Mat>& page, const std::vector<cv::Mat>& frame,
+           const cv::Mat& valid, Light& light) {
+    std::vector<float> residuals;
+    cv::Mat residual(valid.size(), CV_32F, cv::Scalar(0));
+    for (int y = 0; y < valid.rows; y += 2) {
+        for (int x = 0; x < valid.cols; x += 2) {
+            if (!valid.at<uchar>(y, x)) continue;
+            float worst = 0;
+            for (std::size_t c = 0; c < page.size(); ++c)
+                worst = std::max(
+                    worst, std::abs(frame[c].at<float>(y, x) -
+                                    static_cast<float>(light.gain[c] * page[c].at<float>(y, x) +
+                                                       light.offset[c])));
+            residual.at<float>(y, x) = worst;
+            residuals.push_back(worst);
+        }
+    }
+    light.agreeing = cv::Mat::zeros(valid.size(), CV_8U);
+    light.unlike = 1.0;
+    if (residuals.empty()) return;
+    const double cut = std::max(15.0, 2.5 * Median(residuals));
+    int agreeing = 0;
+    for (int y = 0; y < valid.rows; y += 2)
+        for (int x = 0; x < valid.cols; x += 2)
+            if (valid.at<uchar>(y, x) && residual.at<float>(y, x) < cut) {
+                light.agreeing.at<uchar>(y, x) = 255;
+                ++agreeing;
+            }
+    light.unlike = 1.0 - static_cast<double>(agreeing) / static_cast<double>(residuals.size());
+}
+
+// Least squares over the pixels `use` marks, then which pixels agree with the result.
+void Refit(const std::vector<cv::Mat>& page, const std::vector<cv::Mat>& frame,
+           const cv::Mat& valid, const cv::Mat& use, Light& light) {
+    for (std::size_t c = 0; c < page.size(); ++c) {
+        double n = 0, se = 0, sf = 0, see = 0, sef = 0;
+        for (int y = 0; y < valid.rows; y += 2) {
+            const float* e = page[c].ptr<float>(y);
+            const float* f = frame[c].ptr<float>(y);
+            const uchar* in = use.ptr<uchar>(y);
+            for (int x = 0; x < valid.cols; x += 2) {
+                if (!in[x]) continue;
+                n += 1;
+                se += e[x];
+                sf += f[x];
+                see += static_cast<double>(e[x]) * e[x];
+                sef += static_cast<double>(e[x]) * f[x];
+            }
+        }
+        if (n < 16) break;
+        const double spread = n * see - se * se;
+        // A window of one shade cannot tell gain from offset: the light is taken as a gain.
+        if (spread < n * n * 100.0) {
+            light.gain[c] = se > 0 ? sf / se : 1.0;
+            light.offset[c] = 0.0;
+        } else {
+            light.gain[c] = std::clamp((n * sef - se * sf) / spread, 0.2, 4.0);
+            light.offset[c] = (sf - light.gain[c] * se) / n;
+        }
+    }
+    Agree(page, frame, valid, light);
+}
+
+// Two first guesses, each refined twice on the pixels that agree with it, and the one more
+// pixels agree with kept: the fit over all the pixels, which a hand over much of the window
+// cannot sway far, and each channel's median ratio, which a sharp shadow or glare over half of
+// it cannot.
 Light FitLight(const std::vector<cv::Mat>& page, const std::vector<cv::Mat>& frame,
                const cv::Mat& valid) {
     const std::size_t channels = page.size();
-    Light light{std::vector<double>(channels, 1.0), std::vector<double>(channels, 0.0), 0.0};
-    cv::Mat fitted = valid.clone();
-    for (int round = 0; round < 3; ++round) {
-        for (std::size_t c = 0; c < channels; ++c) {
-            double n = 0, se = 0, sf = 0, see = 0, sef = 0;
-            for (int y = 0; y < valid.rows; y += 2) {
-                const float* e = page[c].ptr<float>(y);
-                const float* f = frame[c].ptr<float>(y);
-                const uchar* use = fitted.ptr<uchar>(y);
-                for (int x = 0; x < valid.cols; x += 2) {
-                    if (!use[x]) continue;
-                    n += 1;
-                    se += e[x];
-                    sf += f[x];
-                    see += static_cast<double>(e[x]) * e[x];
-                    sef += static_cast<double>(e[x]) * f[x];
-                }
-            }
-            if (n < 16) return light;
-            const double spread = n * see - se * se;
-            // A window of one shade cannot tell gain from offset: the light is taken as a gain.
-            if (spread < n * n * 100.0) {
-                light.gain[c] = se > 0 ? sf / se : 1.0;
-                light.offset[c] = 0.0;
-            } else {
-                light.gain[c] = std::clamp((n * sef - se * sf) / spread, 0.2, 4.0);
-                light.offset[c] = (sf - light.gain[c] * se) / n;
-            }
-        }
-        std::vector<float> residuals;
-        cv::Mat residual(valid.size(), CV_32F, cv::Scalar(0));
-        for (int y = 0; y < valid.rows; y += 2) {
-            for (int x = 0; x < valid.cols; x += 2) {
-                float worst = 0;
-                for (std::size_t c = 0; c < channels; ++c)
-                    worst = std::max(
-                        worst, std::abs(frame[c].at<float>(y, x) -
-                                        static_cast<float>(light.gain[c] * page[c].at<float>(y, x) +
-                                                           light.offset[c])));
-                residual.at<float>(y, x) = worst;
-                if (valid.at<uchar>(y, x)) residuals.push_back(worst);
-            }
-        }
-        const double cut = std::max(15.0, 2.5 * Median(residuals));
-        fitted = valid & (residual < cut);
-        if (!residuals.empty())
-            light.unlike = static_cast<double>(std::count_if(residuals.begin(), residuals.end(),
-                                                             [cut](float r) { return r >= cut; })) /
-                           static_cast<double>(residuals.size());
+    const Light unit{std::vector<double>(channels, 1.0), std::vector<double>(channels, 0.0), 1.0,
+                     cv::Mat::zeros(valid.size(), CV_8U)};
+    Light whole = unit;
+    Refit(page, frame, valid, valid, whole);
+    Light ratio = unit;
+    for (std::size_t c = 0; c < channels; ++c) {
+        std::vector<float> ratios;
+        for (int y = 0; y < valid.rows; y += 2)
+            for (int x = 0; x < valid.cols; x += 2)
+                if (valid.at<uchar>(y, x) && page[c].at<float>(y, x) > 40.0f)
+                    ratios.push_back(frame[c].at<float>(y, x) / page[c].at<float>(y, x));
+        if (ratios.size() >= 16) ratio.gain[c] = std::clamp(Median(ratios), 0.2, 4.0);
     }
-    return light;
+    Agree(page, frame, valid, ratio);
+    for (Light* light : {&whole, &ratio})
+        for (int round = 0; round < 2; ++round) {
+            const cv::Mat use = light->agreeing.clone();
+            Refit(page, frame, valid, use, *light);
+        }
+    return whole.unlike <= ratio.unlike ? whole : ratio;
 }
 
 // The frame's pixels under a window (CV_32F, one per channel), and which of them the frame has.
@@ -229,9 +268,10 @@ bool LightOnPrint(const cv::Vec3d& seen, const cv::Vec3d& expected, double toler
         glareMiss = std::max(glareMiss, std::abs(seen[c] - expected[c] - wash * towardsWhite[c]));
     }
     // Skin is redder than what it hides, even light skin over cream paper, which is otherwise
-    // close to that paper in shade; a shadow is not (lit by the room, if anything bluer).
-    const double redder =
-        seen[2] / std::max(1.0, expected[2]) - seen[0] / std::max(1.0, expected[0]);
+    // close to that paper in shade, and in the hand's own shadow too; a shadow is not (lit by
+    // the room, if anything bluer). Red's gain over blue's does not change with the light.
+    const double redder = (seen[2] / std::max(1.0, expected[2])) /
+                          std::max(1e-3, seen[0] / std::max(1.0, expected[0]));
     return (shadowMiss < tolerance && redder <= kRedder) || glareMiss < tolerance;
 }
 
@@ -342,14 +382,31 @@ ButtonJudge::Cover ButtonJudge::Occlusion(const cv::Mat& frame,
         gray += (colour ? weights[c] : 1.0) * light.gain[c];
         offset += (colour ? weights[c] : 1.0) * light.offset[c];
     }
-    const double paper = gray * paper_ + offset;
+    // The paper as the light shows it, or as the brightest of the surroundings do when a shadow
+    // over most of them took the light: what is brighter is glare, not skin.
+    std::vector<float> bright;
+    for (int y = 0; y < aroundValid.rows; y += 2)
+        for (int x = 0; x < aroundValid.cols; x += 2) {
+            if (!aroundValid.at<uchar>(y, x)) continue;
+            double luminance = 0;
+            for (std::size_t c = 0; c < aroundSeen.size(); ++c)
+                luminance += (colour ? weights[c] : 1.0) * aroundSeen[c].at<float>(y, x);
+            bright.push_back(static_cast<float>(luminance));
+        }
+    double litPaper = 0;
+    if (!bright.empty()) {
+        auto top = bright.begin() + static_cast<std::ptrdiff_t>(bright.size() * 95 / 100);
+        std::nth_element(bright.begin(), top, bright.end());
+        litPaper = kLitPaper * *top;
+    }
+    const double paper = std::max(gray * paper_ + offset, litPaper);
 
-    // How far the pixels around stray from the page: the sensor's noise.
+    // How far the pixels around that follow the light stray from the page: the sensor's noise.
     const std::vector<cv::Mat> aroundExpected = Expect(aroundPage, light);
     std::vector<float> strays;
     for (int y = 0; y < aroundValid.rows; y += 2)
         for (int x = 0; x < aroundValid.cols; x += 2)
-            if (aroundValid.at<uchar>(y, x))
+            if (light.agreeing.at<uchar>(y, x))
                 strays.push_back(
                     static_cast<float>(Stray(aroundSeen, aroundExpected, x, y, kQuiet)));
     const double noise = 1.4826 * Median(strays);

@@ -143,13 +143,19 @@ TEST(ButtonPress, LightShadowAHandBesideAndMotionPressNothing) {
          [&](Scene& s, int, const TargetPage& page) {
              s.shadow = synthetic::SoftShadow{middleOf(page, 2), 30.0, 0.4, 4.0};
          }},
-        {"a hand lying beside the buttons",
+        {"hands lying beside the buttons, their fingertips short of them",
          [&](Scene& s, int, const TargetPage& page) {
-             const cv::Rect2f a = InPagePixels(page.buttons[1].area, page.page.cols);
-             s.hands.push_back({{a.x - 0.35 * a.width, a.y + a.height / 2},
-                                2.2 * a.width,
-                                0.0,
+             // Button 0 is in the left column, button 1 in the right: each hand from its side.
+             const cv::Rect2f left = InPagePixels(page.buttons[0].area, page.page.cols);
+             const cv::Rect2f right = InPagePixels(page.buttons[1].area, page.page.cols);
+             s.hands.push_back({{left.x - 0.3 * left.width, left.y + left.height / 2},
+                                2.2 * left.width,
+                                180.0,
                                 synthetic::kSkinTones[1]});
+             s.hands.push_back({{right.x + 1.3 * right.width, right.y + right.height / 2},
+                                2.2 * right.width,
+                                0.0,
+                                synthetic::kSkinTones[3]});
          }},
         {"a small page blurred by motion",
          [](Scene& s, int f, const TargetPage&) {
