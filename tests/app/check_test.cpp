@@ -55,10 +55,14 @@ std::string Check(const std::filesystem::path& bundle, int& exitCode) {
     return out.str();
 }
 
-TEST(Check, TheBundledBooksAreClean) {
+// Clean, and every file named by something that uses it: a picture, a clip or a model nothing
+// names is either a question, a page or a scene left unwritten, or a leftover.
+TEST(Check, TheBundledBooksAreCleanAndUseEveryFile) {
     std::ostringstream out;
     EXPECT_EQ(CheckBundle(kBundled, out), 0) << out.str();
     EXPECT_NE(out.str().find("checked 35 scenes"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(": no problems"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("note: "), std::string::npos) << out.str();
 }
 
 // A file of the bundle that nothing names does no harm: one note each, and no problem. A file is

@@ -12,9 +12,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
-#include "app/Commands.h"
 #include "composition/AppTypes.h"
 #include "core/Audio.h"
 #include "core/CanvasLayout.h"
@@ -548,15 +546,6 @@ TEST(BundledBooks, EachButtonShowsWhatItsNarrationNames) {
             app.Frames(1);
         }
     }
-}
-
-// Every file of the bundle is named by something that uses it: a picture, a clip or a model
-// nothing names is either a question, a page or a scene left unwritten, or a leftover.
-TEST(BundledBooks, NothingInTheBundleGoesUnused) {
-    std::ostringstream out;
-    CheckBundle(kBundle, out);
-    EXPECT_EQ(out.str().find("note: "), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find(": no problems"), std::string::npos) << out.str();
 }
 
 }  // namespace
