@@ -12,8 +12,21 @@ std::vector<PageCall>& PageCalls() {
     return calls;
 }
 
+namespace {
+bool popUpsOpen = true;
+}  // namespace
+
 void ResetPage() {
     PageCalls().clear();
+    popUpsOpen = true;
+}
+
+void OpenPopUps(bool open) {
+    popUpsOpen = open;
+}
+
+bool PopUpsOpen() {
+    return popUpsOpen;
 }
 
 std::size_t StoreChanges() {
@@ -60,6 +73,7 @@ void PreloadInto(WebFiles& files, const std::vector<Record>& records) {
 
 using arbook::test::PageCall;
 using arbook::test::PageCalls;
+using arbook::test::PopUpsOpen;
 
 extern "C" {
 
@@ -82,6 +96,19 @@ void arbook_page_store_folder(const char* path) {
 
 void arbook_page_post(std::uint32_t id, const char* url, const char* body, std::size_t length) {
     PageCalls().push_back({PageCall::Kind::kPost, url, {}, std::string(body, length), id});
+}
+
+void arbook_page_sign_in_challenge(const char* verifier) {
+    PageCalls().push_back({PageCall::Kind::kChallenge, verifier, {}, {}});
+}
+
+int arbook_page_sign_in_open(const char* address) {
+    PageCalls().push_back({PageCall::Kind::kOpen, address, {}, {}});
+    return PopUpsOpen() ? 1 : 0;
+}
+
+void arbook_page_sign_in_token(const char* endpoint, const char* body, std::size_t length) {
+    PageCalls().push_back({PageCall::Kind::kToken, endpoint, {}, std::string(body, length)});
 }
 
 void arbook_page_get_picture(std::uint32_t id, const char* url, std::uint32_t) {

@@ -14,18 +14,22 @@
 namespace arbook::test {
 
 struct PageCall {
-    enum class Kind { kPut, kRename, kRemove, kFolder, kPost, kPicture };
+    enum class Kind { kPut, kRename, kRemove, kFolder, kPost, kPicture, kChallenge, kOpen, kToken };
     Kind kind;
-    std::string path;   // the record, or a request's address
+    std::string path;   // the record, a request's address, the sign-in's verifier or page
     std::string to;     // a rename's new path
-    std::string bytes;  // a record's bytes, or a post's body
+    std::string bytes;  // a record's bytes, or a post's or a token request's body
     std::uint32_t id = 0;
     bool Stores() const { return kind <= Kind::kFolder; }
 };
 
 // Every call since the last Reset, in order.
 std::vector<PageCall>& PageCalls();
+// Forgets the calls; pop-ups open again.
 void ResetPage();
+// Whether the browser opens the sign-in's pop-up (a blocker refuses it).
+void OpenPopUps(bool open);
+bool PopUpsOpen();
 
 // How many of the calls so far were changes of IndexedDB.
 std::size_t StoreChanges();
