@@ -64,11 +64,12 @@ export function makePages(bundle, app) {
         const onCanvas = view.draw({ picture, models: entry.models, width: rect.width,
                                      height: rect.height }, app.redraw);
         const parts = [view.canvas];
+        // A screen reader names the printed buttons in the screen's language.
+        const hindi = document.documentElement.lang === 'hi';
         prints.forEach((print, i) => {
           const [x, y, w, h] = print.area;
           const button = element(`${entry.key}/print${i}`, 'button', (e) => {
             e.className = 'print';
-            e.setAttribute('aria-label', `printed button ${i + 1}`);
             const cover = (on) => (event) => {
               event.preventDefault();
               if (on) e.setPointerCapture?.(event.pointerId);
@@ -86,6 +87,8 @@ export function makePages(bundle, app) {
             });
           });
           button.dataset.id = print.id;
+          const label = hindi ? `छपा बटन ${i + 1}` : `printed button ${i + 1}`;
+          if (button.getAttribute('aria-label') !== label) button.setAttribute('aria-label', label);
           button.classList.toggle('pressed', print.pressed);
           // Where it is printed on the page as the reader sees it, pressed over a square of at
           // least PRESS_AREA reference pixels.

@@ -15,7 +15,6 @@ export function makeSoundPanel(app) {
   caption.setAttribute('aria-live', 'polite');
   const speaker = document.createElement('button');
   speaker.className = 'speaker';
-  speaker.setAttribute('aria-label', 'Sound · आवाज़');
   speaker.setAttribute('aria-expanded', 'false');
   speaker.innerHTML = '<svg viewBox="0 0 24 24" width="70" height="70" aria-hidden="true">' +
     '<path fill="#fff" d="M3 9v6h4l5 5V4L7 9H3z"/><path fill="none" stroke="#fff" stroke-width="2" ' +
@@ -57,6 +56,12 @@ export function makeSoundPanel(app) {
     draw(sound, hindi) {
       layer.hidden = !sound;
       if (!sound) return;
+      // What a screen reader says is in the screen's language too.
+      const named = (el, english, inHindi) => {
+        const label = hindi ? inHindi : english;
+        if (el.getAttribute('aria-label') !== label) el.setAttribute('aria-label', label);
+      };
+      named(speaker, 'Sound', 'आवाज़');
       const words = [['Music', 'संगीत'], ['Narration', 'वाचन']];
       [sound.music, sound.narration].forEach(([volume, muted], bus) => {
         const row = rows[bus];
@@ -64,8 +69,8 @@ export function makeSoundPanel(app) {
         row.toggle.classList.toggle('off', muted);
         row.softer.disabled = volume <= 0;
         row.louder.disabled = volume >= 100;
-        row.softer.setAttribute('aria-label', `${words[bus][0]} softer`);
-        row.louder.setAttribute('aria-label', `${words[bus][0]} louder`);
+        named(row.softer, `${words[bus][0]} softer`, `${words[bus][1]} धीमा करो`);
+        named(row.louder, `${words[bus][0]} louder`, `${words[bus][1]} तेज़ करो`);
         row.level.textContent = `${volume}%`;
       });
       captions.textContent = says('Captions', 'उपशीर्षक', sound.captions, hindi);

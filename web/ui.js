@@ -22,10 +22,40 @@ function textsOf(node, out = []) {
   return out;
 }
 
+// An image's colour multiplies its picture, as on the desktop (the quiz's hearts are green, a
+// lost life's red): an SVG filter for each colour met, scaling each channel in sRGB as the
+// desktop's pixels are. A white image needs none. Returns the CSS filter for a colour.
+function makeTints(root) {
+  const svgNs = 'http://www.w3.org/2000/svg';
+  const svg = document.createElementNS(svgNs, 'svg');
+  svg.setAttribute('aria-hidden', 'true');
+  svg.style.position = 'absolute';
+  svg.style.width = svg.style.height = '0';
+  root.append(svg);
+  const made = new Set();
+  return ([r, g, b]) => {
+    if (r >= 1 && g >= 1 && b >= 1) return '';
+    const id = `tint-${[r, g, b].map((c) => Math.round(c * 255)).join('-')}`;
+    if (!made.has(id)) {
+      made.add(id);
+      const filter = document.createElementNS(svgNs, 'filter');
+      filter.id = id;
+      filter.setAttribute('color-interpolation-filters', 'sRGB');
+      const matrix = document.createElementNS(svgNs, 'feColorMatrix');
+      matrix.setAttribute('type', 'matrix');
+      matrix.setAttribute('values', `${r} 0 0 0 0  0 ${g} 0 0 0  0 0 ${b} 0 0  0 0 0 1 0`);
+      filter.append(matrix);
+      svg.append(filter);
+    }
+    return `url(#${id})`;
+  };
+}
+
 export function makeStage(root, bundle, app, pages, soundPanel) {
   const canvas = document.createElement('div');
   canvas.id = 'canvas';
   root.replaceChildren(canvas);
+  const tint = makeTints(root);
   const kept = new Map();  // key -> element
   let used = new Set();
   const fieldTexts = new Map();  // field id -> the text the app has
@@ -120,6 +150,7 @@ export function makeStage(root, bundle, app, pages, soundPanel) {
           if (url) {
             if (el.getAttribute('src') !== url) el.src = url;
             el.style.opacity = widget.color[3];
+            el.style.filter = tint(widget.color);
           } else {
             el.style.background = css(widget.color);
           }

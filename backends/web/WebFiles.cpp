@@ -8,8 +8,12 @@ namespace arbook {
 
 namespace {
 
+// One key for each file or folder, however its path is spelled: "/data/outbox/" is the folder
+// "/data/outbox", as on a POSIX file system.
 std::string Key(const std::filesystem::path& path) {
-    return path.lexically_normal().string();
+    std::string key = path.lexically_normal().string();
+    if (key.size() > 1 && key.back() == '/') key.pop_back();
+    return key;
 }
 
 std::string Parent(const std::filesystem::path& path) {

@@ -83,3 +83,33 @@ export async function smallTargets(page, least = 100) {
         `${Math.round(r.width / scale)} x ${Math.round(r.height / scale)}`);
   }, least);
 }
+
+// The words on screen in a size under `least` reference pixels: their size and text.
+export async function smallTexts(page, least = 40) {
+  return page.evaluate((side) => {
+    const out = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const text = node.textContent.trim();
+      if (!text || !node.parentElement.checkVisibility()) continue;
+      // The canvas's own sizes are reference pixels: its scale to the viewport comes after.
+      const size = parseFloat(getComputedStyle(node.parentElement).fontSize);
+      if (size < side) out.push(`${size}: ${text}`);
+    }
+    return out;
+  }, least);
+}
+
+// What on screen is in English (a word of Latin letters), shown or said to a screen reader.
+export async function englishOnScreen(page) {
+  return page.evaluate(() => {
+    const english = /[A-Za-z]{2,}/;
+    const out = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode())
+      if (node.parentElement.checkVisibility() && english.test(node.textContent)) out.push(node.textContent.trim());
+    for (const el of document.querySelectorAll('[aria-label]'))
+      if (el.checkVisibility() && english.test(el.getAttribute('aria-label'))) out.push(el.getAttribute('aria-label'));
+    return out;
+  });
+}

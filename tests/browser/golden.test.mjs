@@ -4,7 +4,9 @@
 // plays on the native program only: the browser build plays the web bundle.
 
 import assert from 'node:assert/strict';
-import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { appReady } from './app-steps.mjs';
@@ -33,33 +35,63 @@ function normalized(transcript) {
     .replace(/\n+$/, '')}\n`;
 }
 
-let server;
+// A runner page on `arbook serve` of `books`: { page, stop() }.
+async function runnerOn(books) {
+  const server = await serve(books ? { books } : {});
+  try {
+    const page = await browser.newPage();
+    await page.goto(`${server.origin}/?runner=1`);
+    await appReady(page);
+    return { page, stop: async () => { await page.close(); await server.stop(); } };
+  } catch (error) {
+    await server.stop();
+    throw error;
+  }
+}
+
+// A case's own bundle as the web bundle tool makes it, in a folder that `stop` removes.
+async function runnerOnOwnBundle(content) {
+  const folder = mkdtempSync(path.join(tmpdir(), 'arbook-golden-'));
+  try {
+    const books = path.join(folder, 'books');
+    execFileSync(path.join(sourceRoot, 'tools/web-bundle'), [content, books], { stdio: 'ignore' });
+    const runner = await runnerOn(books);
+    return { page: runner.page, stop: async () => { await runner.stop(); rmSync(folder, { recursive: true, force: true }); } };
+  } catch (error) {
+    rmSync(folder, { recursive: true, force: true });
+    throw error;
+  }
+}
+
 let browser;
-let page;
+let shared;
 before(async () => {
   if (skip) return;
-  server = await serve({});
   browser = await launchBrowser();
-  page = await browser.newPage();
-  await page.goto(`${server.origin}/?runner=1`);
-  await appReady(page);
+  shared = await runnerOn(null);
 });
 after(async () => {
+  await shared?.stop();
   await browser?.close();
-  await server?.stop();
 });
 
 for (const name of readdirSync(cases).sort()) {
   const folder = path.join(cases, name);
   if (!statSync(folder).isDirectory()) continue;
-  const own = existsSync(path.join(folder, 'content'));
-  test(name, { skip: skip || (own && 'it brings a bundle of its own') }, async () => {
+  const content = path.join(folder, 'content');
+  test(name, { skip }, async () => {
     const steps = readdirSync(folder).filter((f) => /^[0-9]+\.script$/.test(f))
       .sort((a, b) => parseInt(a, 10) - parseInt(b, 10)).map((f) => f.replace(/\.script$/, ''));
     const scripts = steps.map((step) => readFileSync(path.join(folder, `${step}.script`), 'utf8'));
     const data = filesUnder(path.join(folder, 'data'));
-    const results = await page.evaluate((input) => window.arbookRunScripts(input),
-                                        { data, scripts, seed: 1 });
+    const own = existsSync(content) ? await runnerOnOwnBundle(content) : null;
+    let results;
+    try {
+      results = await (own ?? shared).page.evaluate((input) => window.arbookRunScripts(input),
+                                                    { data, scripts, seed: 1 });
+    } finally {
+      await own?.stop();
+    }
     steps.forEach((step, i) => {
       const expected = readFileSync(path.join(folder, `${step}.transcript`), 'utf8');
       assert.equal(normalized(results[i].transcript), expected, `${name}/${step}.script`);

@@ -1,11 +1,14 @@
 // The page as the reader meets it: a Hindi name typed through an input method (a composition,
-// then its text committed) reaches the app's name filter; and on the virtual page, a printed
+// then its text committed) reaches the app's name filter; on the virtual page, a printed
 // button held down leaves only its piece of the model drawn and plays that piece's narration,
-// which an analyser in the page hears, with its caption.
+// which an analyser in the page hears, with its caption; and the Hindi AR page, for a child of
+// six, says nothing in English, in words big enough, with targets big enough.
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { appReady, firstLaunch, press, shows, smallTargets, typeInto } from './app-steps.mjs';
+import {
+  appReady, englishOnScreen, firstLaunch, press, shows, smallTargets, smallTexts, typeInto,
+} from './app-steps.mjs';
 import { missingWebBuild, withPage } from './harness.mjs';
 
 const skip = missingWebBuild() ?? false;
@@ -92,5 +95,24 @@ test('a printed button held down leaves its piece alone and plays its narration'
     }
     // Every sound these scenes played was decoded before they needed it.
     assert.deepEqual(page.consoleLines.filter((line) => /not loaded by the page/.test(line)), []);
+  });
+});
+
+test('the Hindi AR page says nothing in English, in words and targets a child can use', { skip }, async () => {
+  await withPage({ extraArgs: ['--enable-unsafe-swiftshader'] }, async (page, origin) => {
+    await page.setViewport({ width: 390, height: 844 });
+    await page.goto(`${origin}/`);
+    await appReady(page);
+    await firstLaunch(page);
+    await press(page, 'The Human Body');
+    await press(page, 'जादुई पन्ने');
+    await press(page, 'समझ गए');
+    await page.waitForFunction(() => document.querySelectorAll('.print').length === 7, { timeout: 20_000 });
+    for (const panel of ['closed', 'open']) {
+      assert.deepEqual(await englishOnScreen(page), [], `English with the sound panel ${panel}`);
+      assert.deepEqual(await smallTexts(page), [], `small words with the sound panel ${panel}`);
+      assert.deepEqual(await smallTargets(page), [], `small targets with the sound panel ${panel}`);
+      await press(page, 'आवाज़');
+    }
   });
 });

@@ -1,6 +1,7 @@
 // A quiz game in the browser edition, answered right from start to end: its picture questions
 // show their picture, its sound question is heard through the page's analyser (the music made
-// silent) and its video question's video plays.
+// silent) and its video question's video plays. On every question the row of lives shows, as
+// the desktop draws it: a heart green for a life left, red for one lost.
 
 import assert from 'node:assert/strict';
 import { readFileSync, rmSync } from 'node:fs';
@@ -51,6 +52,34 @@ function shownQuestion(tab, questions, answered, pictures) {
     .then(async (handle) => (await handle.jsonValue()) - 1);
 }
 
+// The colour of each heart of the lives row as drawn on screen, left to right: 'green', 'red',
+// or what its middle's pixel is. Read from a screenshot, so a heart not drawn, or drawn
+// untinted, shows.
+async function heartColours(tab, lifeUrl) {
+  const rects = await tab.evaluate((url) => [...document.images]
+    .filter((image) => image.src.endsWith(url) && image.checkVisibility())
+    .map((image) => image.getBoundingClientRect())
+    .map(({ x, y, width, height }) => ({ x, y, width, height })), lifeUrl);
+  const shot = await tab.screenshot({ encoding: 'base64' });
+  return tab.evaluate(async (png, hearts) => {
+    const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+    const picture = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const canvas = new OffscreenCanvas(picture.width, picture.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(picture, 0, 0);
+    const scale = picture.width / innerWidth;
+    return hearts.sort((a, b) => a.x - b.x).map(({ x, y, width, height }) => {
+      const [r, g, b] = context.getImageData(Math.round((x + width / 2) * scale),
+                                             Math.round((y + height / 2) * scale), 1, 1).data;
+      if (g > r + 60 && g > b + 40) return 'green';
+      if (r > g + 120 && r > b + 120) return 'red';
+      return `rgb(${r}, ${g}, ${b})`;
+    });
+  }, shot, rects);
+}
+
+const lives = (lost) => ['green', 'green', 'green'].map((colour, i) => (i >= 3 - lost ? 'red' : colour));
+
 async function pressExactly(tab, label) {
   const handle = await tab.waitForFunction(
     (wanted) =>
@@ -63,10 +92,18 @@ async function pressExactly(tab, label) {
   await handle.asElement().click();
 }
 
-test('a quiz game with picture, sound and video questions, answered right', { skip }, async () => {
+// The Body Parts quiz's questions, from the web bundle.
+function readQuestions() {
   const index = JSON.parse(readFileSync(path.join(books, 'files.json'), 'utf8'));
-  const category = 'quiz/en/body-parts.json';
-  const { questions } = JSON.parse(readFileSync(path.join(books, index.files[category].url), 'utf8'));
+  return JSON.parse(readFileSync(path.join(books, index.files['quiz/en/body-parts.json'].url), 'utf8')).questions;
+}
+
+// Plays the Body Parts quiz from home, checking each question as it shows (its media, the lives
+// row): `answer(question)` says which option to press, or null to stop there; then `atEnd(tab,
+// kinds)` with the kinds of question met.
+async function playQuiz(answer, atEnd) {
+  const index = JSON.parse(readFileSync(path.join(books, 'files.json'), 'utf8'));
+  const questions = readQuestions();
   const pictures = questions.map((q) => (q.questionImage ? `/books/${index.files[q.questionImage].url}` : ''));
   const server = await serve({ books });
   const browser = await launchBrowser();
@@ -84,10 +121,14 @@ test('a quiz game with picture, sound and video questions, answered right', { sk
 
     const answered = [];
     const kinds = new Set();
+    const lifeUrl = `/books/${index.files['ui/life.png'].url}`;
+    let lost = 0;
     while (answered.length < questions.length) {
       const at = await shownQuestion(tab, questions, answered, pictures);
       const question = questions[at];
       kinds.add(question.questionType);
+      assert.deepEqual(await heartColours(tab, lifeUrl), lives(lost),
+                       `the lives on question ${answered.length + 1} (${question.questionType})`);
       if (question.questionType === 'AUDIO') {
         let loudest = 0;
         for (let tries = 0; loudest < 0.05 && tries < 10; ++tries) loudest = await loudestSample(tab, 400);
@@ -101,15 +142,13 @@ test('a quiz game with picture, sound and video questions, answered right', { sk
           clip,
         );
       }
-      await pressExactly(tab, question.correctAns);
+      const pressed = answer(question);
+      if (pressed === null) break;
+      await pressExactly(tab, pressed);
+      if (pressed !== question.correctAns) ++lost;
       answered.push(at);
     }
-    assert.deepEqual([...kinds].sort(), ['AUDIO', 'IMAGE', 'TEXT', 'VIDEO']);
-    await tab.waitForFunction(
-      (count) => document.body.innerText.replace(/\s/g, ' ').includes(`All ${count} right!`),
-      { timeout: 30_000 },
-      questions.length,
-    );
+    await atEnd(tab, kinds);
   } catch (error) {
     error.message += `\nthe page said:\n${lines.join('\n')}`;
     throw error;
@@ -117,4 +156,27 @@ test('a quiz game with picture, sound and video questions, answered right', { sk
     await browser.close();
     await server.stop();
   }
+}
+
+test('a quiz game with picture, sound and video questions, answered right', { skip }, async () => {
+  await playQuiz((question) => question.correctAns, async (tab, kinds) => {
+    assert.deepEqual([...kinds].sort(), ['AUDIO', 'IMAGE', 'TEXT', 'VIDEO']);
+    const count = readQuestions().length;
+    await tab.waitForFunction(
+      (n) => document.body.innerText.replace(/\s/g, ' ').includes(`All ${n} right!`),
+      { timeout: 30_000 },
+      count,
+    );
+  });
+});
+
+// Two lives lost on the first questions: the later ones, up to the sound question, show them red.
+test('lost lives stay drawn red on the questions after, the sound question too', { skip }, async () => {
+  let wrong = 0;
+  await playQuiz((question) => {
+    if (question.questionType === 'AUDIO' && wrong === 2) return null;
+    if (wrong === 2) return question.correctAns;
+    wrong += 1;
+    return question.options.find((option) => option !== question.correctAns);
+  }, async (tab, kinds) => assert.ok(kinds.has('AUDIO'), 'the sound question was met'));
 });
