@@ -22,8 +22,10 @@ CompositionChoices DesktopApp::Choices(const RunOptions& options) {
             .browserSignIn = true,
             .makeAudio =
                 [this](Logger& log) {
-                    auto audio =
-                        std::make_unique<MixerAudioOutput>(bundle_, NativeBackends().sounds, log);
+                    // libsndfile reads two files at once, so the music's minute is decoded
+                    // beside the first screen rather than before its first picture.
+                    auto audio = std::make_unique<MixerAudioOutput>(
+                        bundle_, NativeBackends().sounds, log, AudioFormat{}, Decoding::OnWorker);
                     audio_ = audio.get();
                     return audio;
                 },
