@@ -95,6 +95,10 @@ ClipCache::ClipCache(std::filesystem::path bundle, SoundDecoder& decoder, AudioF
                      Logger& log)
     : bundle_(std::move(bundle)), decoder_(decoder), format_(format), log_(log) {}
 
+ClipCache::~ClipCache() {
+    for (std::thread& worker : workers_) worker.join();
+}
+
 const DecodedClip* ClipCache::Get(std::string_view path, Decoding decoding) {
     auto known = clips_.find(path);
     if (known == clips_.end()) {

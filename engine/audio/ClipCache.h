@@ -34,6 +34,8 @@ class ClipCache {
     static constexpr double MaxSeconds = 600;
 
     ClipCache(std::filesystem::path bundle, SoundDecoder& decoder, AudioFormat format, Logger& log);
+    // Waits for the workers still decoding, which write into the cache's clips.
+    ~ClipCache();
     ClipCache(const ClipCache&) = delete;
     ClipCache& operator=(const ClipCache&) = delete;
 
@@ -73,8 +75,7 @@ class ClipCache {
     std::map<std::string, std::unique_ptr<Entry>, std::less<>> clips_;
     // Clips given to a worker whose failure, if any, has not been reported yet.
     std::vector<Entry*> onWorkers_;
-    // Last, so that they are joined before the clips they write into go.
-    std::vector<std::jthread> workers_;
+    std::vector<std::thread> workers_;
 };
 
 }  // namespace arbook
