@@ -1,6 +1,7 @@
 #include "app/DesktopApp.h"
 
 #include "app/NativeBackends.h"
+#include "backends/posix/ThreadPriority.h"
 #include "desktop/window/QtVideoOutput.h"
 
 namespace arbook {
@@ -25,7 +26,8 @@ CompositionChoices DesktopApp::Choices(const RunOptions& options) {
                     // libsndfile reads two files at once, so the music's minute is decoded
                     // beside the first screen rather than before its first picture.
                     auto audio = std::make_unique<MixerAudioOutput>(
-                        bundle_, NativeBackends().sounds, log, AudioFormat{}, Decoding::OnWorker);
+                        bundle_, NativeBackends().sounds, log, AudioFormat{}, Decoding::OnWorker,
+                        &LowerThisThreadsPriority);
                     audio_ = audio.get();
                     return audio;
                 },

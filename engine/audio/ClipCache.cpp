@@ -1,10 +1,5 @@
 #include "engine/audio/ClipCache.h"
 
-#if defined(__linux__)
-#include <pthread.h>
-#include <sched.h>
-#endif
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -79,21 +74,15 @@ std::vector<float> Resample(const std::vector<float>& in, std::size_t frames, in
     return out;
 }
 
-// A worker decodes only while the app's threads have nothing to run: on a machine of one core a
-// decode of the music beside the first screen would otherwise take half of that core until the
-// screen is up.
-void LowerThisThreadsPriority() {
-#if defined(__linux__)
-    const sched_param none{};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
-#endif
-}
-
 }  // namespace
 
 ClipCache::ClipCache(std::filesystem::path bundle, SoundDecoder& decoder, AudioFormat format,
-                     Logger& log)
-    : bundle_(std::move(bundle)), decoder_(decoder), format_(format), log_(log) {}
+                     Logger& log, WorkerStart workerStart)
+    : bundle_(std::move(bundle)),
+      decoder_(decoder),
+      format_(format),
+      log_(log),
+      workerStart_(workerStart) {}
 
 ClipCache::~ClipCache() {
     for (std::thread& worker : workers_) worker.join();
@@ -109,7 +98,7 @@ const DecodedClip* ClipCache::Get(std::string_view path, Decoding decoding) {
             added.clip.decoded = &added.decoded;
             onWorkers_.push_back(&added);
             workers_.emplace_back([this, &added] {
-                LowerThisThreadsPriority();
+                if (workerStart_ != nullptr) workerStart_();
                 Decode(added);
                 added.decoded.store(true, std::memory_order_release);
             });

@@ -28,12 +28,17 @@ class Logger;
 // the call returns. A decoder that a worker may use must allow decoding two files at once.
 enum class Decoding { Now, OnWorker };
 
+// What a worker runs before it decodes: the platform's way to make it give way to the app's
+// threads, so that on one core the first screen does not share its core with the music.
+using WorkerStart = void (*)();
+
 class ClipCache {
   public:
     // Longer clips are refused rather than decoded (10 minutes take 230 MB at 48 kHz stereo).
     static constexpr double MaxSeconds = 600;
 
-    ClipCache(std::filesystem::path bundle, SoundDecoder& decoder, AudioFormat format, Logger& log);
+    ClipCache(std::filesystem::path bundle, SoundDecoder& decoder, AudioFormat format, Logger& log,
+              WorkerStart workerStart = nullptr);
     // Waits for the workers still decoding, which write into the cache's clips.
     ~ClipCache();
     ClipCache(const ClipCache&) = delete;
@@ -72,6 +77,7 @@ class ClipCache {
     SoundDecoder& decoder_;
     AudioFormat format_;
     Logger& log_;
+    WorkerStart workerStart_;
     std::map<std::string, std::unique_ptr<Entry>, std::less<>> clips_;
     // Clips given to a worker whose failure, if any, has not been reported yet.
     std::vector<Entry*> onWorkers_;

@@ -12,8 +12,11 @@ SourceId IdOf(const AudioSource& source) {
 }  // namespace
 
 MixerAudioOutput::MixerAudioOutput(std::filesystem::path bundle, SoundDecoder& sounds, Logger& log,
-                                   AudioFormat format, Decoding music)
-    : log_(log), music_(music), clips_(std::move(bundle), sounds, format, log), mixer_(format) {}
+                                   AudioFormat format, Decoding music, WorkerStart workerStart)
+    : log_(log),
+      music_(music),
+      clips_(std::move(bundle), sounds, format, log, workerStart),
+      mixer_(format) {}
 
 AudioBus MixerAudioOutput::BusFor(std::string_view clip, bool loop) {
     return loop || clip.starts_with(MusicFolder) ? AudioBus::Music : AudioBus::Narration;

@@ -23,7 +23,8 @@ class MixerAudioOutput final : public AudioOutput {
     static constexpr std::string_view MusicFolder = "audio-music/";
 
     MixerAudioOutput(std::filesystem::path bundle, SoundDecoder& sounds, Logger& log,
-                     AudioFormat format = {}, Decoding music = Decoding::Now);
+                     AudioFormat format = {}, Decoding music = Decoding::Now,
+                     WorkerStart workerStart = nullptr);
 
     void Play(const AudioSource& source, const AssetPath& clip, bool loop) override;
     void PlayOneShot(const AudioSource& source, const AssetPath& clip) override;
