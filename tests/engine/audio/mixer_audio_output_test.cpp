@@ -201,6 +201,27 @@ TEST(MixerAudioOutputTest, MusicAskedForBeforeItsClipIsDecodedStartsFromItsBegin
     EXPECT_TRUE(log.errors.empty());
 }
 
+TEST(MixerAudioOutputTest, TheBundlesMusicDecodedOnAWorkerSoundsAsDecodedAtOnce) {
+    const std::filesystem::path bundle = ARBOOK_CONTENT_DIR;
+    const AssetPath theme{"audio-music/theme.wav"};
+    test::RecordingLogger log;
+    MixerAudioOutput now(bundle, NativeBackends().sounds, log);
+    MixerAudioOutput worker(bundle, NativeBackends().sounds, log, {}, Decoding::OnWorker);
+    AudioSource source;
+    now.Play(source, theme, true);
+    worker.Play(source, theme, true);
+    // Rendered until the worker's first sounding chunk (the theme sounds from its first chunk on):
+    // from there on, a second of both the same.
+    const std::vector<float> waited = RenderUntil(worker, Sounds);
+    std::vector<float> heard(waited.end() - static_cast<std::ptrdiff_t>(Mixer::ChunkFrames * 2),
+                             waited.end());
+    const std::vector<float> rest = Render(worker, 48000 - Mixer::ChunkFrames);
+    heard.insert(heard.end(), rest.begin(), rest.end());
+    EXPECT_EQ(heard, Render(now, 48000));
+    EXPECT_TRUE(Sounds(heard));
+    EXPECT_TRUE(log.errors.empty());
+}
+
 TEST(MixerAudioOutputTest, MusicThatFailsToDecodeOnItsWorkerIsOneLineAndSilence) {
     test::TempFolder bundle;
     std::filesystem::create_directories(bundle.Path() / "audio-music");
