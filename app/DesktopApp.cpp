@@ -1,6 +1,7 @@
 #include "app/DesktopApp.h"
 
 #include "app/NativeBackends.h"
+#include "backends/posix/ThreadPriority.h"
 #include "desktop/window/QtVideoOutput.h"
 
 namespace arbook {
@@ -22,8 +23,11 @@ CompositionChoices DesktopApp::Choices(const RunOptions& options) {
             .browserSignIn = true,
             .makeAudio =
                 [this](Logger& log) {
-                    auto audio =
-                        std::make_unique<MixerAudioOutput>(bundle_, NativeBackends().sounds, log);
+                    // libsndfile reads two files at once, so the music's minute is decoded
+                    // beside the first screen rather than before its first picture.
+                    auto audio = std::make_unique<MixerAudioOutput>(
+                        bundle_, NativeBackends().sounds, log, AudioFormat{}, Decoding::OnWorker,
+                        &LowerThisThreadsPriority);
                     audio_ = audio.get();
                     return audio;
                 },

@@ -17,6 +17,7 @@
 #include "core/InputField.h"
 #include "core/Tracking.h"
 #include "core/Widgets.h"
+#include "engine/audio/MixerAudioOutput.h"
 #include "engine/runtime/Engine.h"
 
 namespace arbook {
@@ -85,6 +86,9 @@ void BookWindow::RunFrame(float seconds) {
     if (camera_) FeedCamera(seconds);
     engine_.SetFrameTime(seconds);
     engine_.RunFrame();
+    // Music decoded on a worker that turned out not to decode is told here, where the log is the
+    // window's own thread's.
+    app_.audio.ReportFailures();
     if (engine_.QuitRequested()) {
         clock_.stop();
         close();

@@ -77,20 +77,69 @@ std::vector<float> Resample(const std::vector<float>& in, std::size_t frames, in
 }  // namespace
 
 ClipCache::ClipCache(std::filesystem::path bundle, SoundDecoder& decoder, AudioFormat format,
-                     Logger& log)
-    : bundle_(std::move(bundle)), decoder_(decoder), format_(format), log_(log) {}
+                     Logger& log, WorkerStart workerStart)
+    : bundle_(std::move(bundle)),
+      decoder_(decoder),
+      format_(format),
+      log_(log),
+      workerStart_(workerStart) {}
 
-const DecodedClip* ClipCache::Get(std::string_view path) {
-    if (const auto known = clips_.find(path); known != clips_.end()) return known->second.get();
-    return clips_.emplace(std::string(path), Decode(path)).first->second.get();
+ClipCache::~ClipCache() {
+    for (std::thread& worker : workers_) worker.join();
 }
 
-std::unique_ptr<DecodedClip> ClipCache::Decode(std::string_view path) {
-    const std::string name(path);
-    Result<SoundSamples> read = decoder_.Decode(bundle_ / name, MaxSeconds);
+const DecodedClip* ClipCache::Get(std::string_view path, Decoding decoding) {
+    auto known = clips_.find(path);
+    if (known == clips_.end()) {
+        auto entry = std::make_unique<Entry>();
+        entry->clip.path = std::string(path);
+        Entry& added = *clips_.emplace(entry->clip.path, std::move(entry)).first->second;
+        if (decoding == Decoding::OnWorker) {
+            added.clip.decoded = &added.decoded;
+            onWorkers_.push_back(&added);
+            workers_.emplace_back([this, &added] {
+                if (workerStart_ != nullptr) workerStart_();
+                Decode(added);
+                added.decoded.store(true, std::memory_order_release);
+            });
+            return &added.clip;
+        }
+        Decode(added);
+        if (added.failed) log_.Error(added.error);
+        known = clips_.find(path);
+    }
+    const Entry& entry = *known->second;
+    if (!Ready(entry.clip)) return &entry.clip;
+    return entry.failed ? nullptr : &entry.clip;
+}
+
+double ClipCache::Seconds(std::string_view path) {
+    const DecodedClip* clip = Get(path);
+    if (clip == nullptr) return 0;
+    if (Ready(*clip)) return clip->seconds;
+    Entry& entry = *clips_.find(path)->second;
+    if (!entry.headerSeconds) {
+        const Result<double> header = decoder_.Seconds(bundle_ / entry.clip.path);
+        entry.headerSeconds = header ? *header : 0;
+    }
+    return *entry.headerSeconds;
+}
+
+void ClipCache::ReportFailures() {
+    std::erase_if(onWorkers_, [this](const Entry* entry) {
+        if (!Ready(entry->clip)) return false;
+        if (entry->failed) log_.Error(entry->error);
+        return true;
+    });
+}
+
+void ClipCache::Decode(Entry& entry) const {
+    DecodedClip& clip = entry.clip;
+    Result<SoundSamples> read = decoder_.Decode(bundle_ / clip.path, MaxSeconds);
     if (!read) {
-        log_.Error("audio: " + name + ": " + read.Error());
-        return nullptr;
+        entry.failed = true;
+        entry.error = "audio: " + clip.path + ": " + read.Error();
+        return;
     }
     SoundSamples& file = *read;
     // Float files may hold anything; the mixer takes samples within full scale, and a value
@@ -98,19 +147,16 @@ std::unique_ptr<DecodedClip> ClipCache::Decode(std::string_view path) {
     for (float& sample : file.samples)
         sample = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0;
 
-    auto clip = std::make_unique<DecodedClip>();
-    clip->path = name;
-    clip->seconds = static_cast<double>(file.frames) / static_cast<double>(file.rate);
+    clip.seconds = static_cast<double>(file.frames) / static_cast<double>(file.rate);
     std::vector<float> samples =
         MapChannels(std::move(file.samples), file.frames, file.channels, format_.channels);
     if (file.frames > 0 && file.rate != format_.rate) {
-        clip->samples = Resample(samples, file.frames, format_.channels, file.rate, format_.rate);
-        clip->frames = ResampledFrames(file.frames, file.rate, format_.rate);
+        clip.samples = Resample(samples, file.frames, format_.channels, file.rate, format_.rate);
+        clip.frames = ResampledFrames(file.frames, file.rate, format_.rate);
     } else {
-        clip->samples = std::move(samples);
-        clip->frames = file.frames;
+        clip.samples = std::move(samples);
+        clip.frames = file.frames;
     }
-    return clip;
 }
 
 }  // namespace arbook

@@ -88,7 +88,8 @@ void Mixer::Apply(const Command& command) {
 }
 
 void Mixer::Start(const Command& command, bool oneShot) {
-    if (command.clip == nullptr || command.clip->frames == 0) return;
+    // A clip still decoding takes its voice now and sounds once it is there.
+    if (command.clip == nullptr || (Ready(*command.clip) && command.clip->frames == 0)) return;
     Voice& voice = FreeVoice();
     voice = Voice{};
     voice.clip = command.clip;
@@ -119,6 +120,12 @@ Mixer::Voice& Mixer::FreeVoice() {
 
 std::size_t Mixer::MixVoice(Voice& voice, float* into, std::size_t frames) const {
     const DecodedClip& clip = *voice.clip;
+    // Waiting for its clip: nothing has sounded yet, so a stop needs no fade; a clip that turned
+    // out not to decode is empty.
+    if (const bool ready = Ready(clip); !ready || clip.frames == 0) {
+        if (voice.fading || ready) voice.clip = nullptr;
+        return 0;
+    }
     std::size_t done = 0;
     while (done < frames) {
         std::size_t run = std::min(frames - done, clip.frames - voice.position);
@@ -167,11 +174,11 @@ void Mixer::RenderChunk(float* out, std::size_t frames) {
     for (Voice& voice : voices_) {
         if (voice.clip == nullptr) continue;
         if (voice.bus == AudioBus::Narration) {
-            narrated = std::max(narrated, MixVoice(voice, narrationMix_.data(), frames));
-            narration_.sounding = true;
+            const std::size_t mixed = MixVoice(voice, narrationMix_.data(), frames);
+            narrated = std::max(narrated, mixed);
+            narration_.sounding = narration_.sounding || mixed > 0;
         } else {
-            MixVoice(voice, musicMix_.data(), frames);
-            music_.sounding = true;
+            music_.sounding = MixVoice(voice, musicMix_.data(), frames) > 0 || music_.sounding;
         }
     }
 
@@ -202,7 +209,7 @@ void Mixer::Publish() {
     for (const Voice& voice : voices_) {
         if (voice.clip == nullptr) continue;
         ++count;
-        if (voice.bus == AudioBus::Narration && !voice.fading &&
+        if (voice.bus == AudioBus::Narration && !voice.fading && Ready(*voice.clip) &&
             (latest == nullptr || voice.order > latest->order))
             latest = &voice;
     }

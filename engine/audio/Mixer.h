@@ -2,8 +2,8 @@
 // The app's sound: voices that play decoded clips into two buses, music and narration, each with
 // a volume and a mute; the music ducks while a narration plays. The app's thread sends commands;
 // the audio thread renders. Render allocates nothing and takes no lock, and its output depends
-// only on the commands and on how many frames were rendered between them, so tests compare
-// sample buffers exactly.
+// only on the commands, on how many frames were rendered between them and on which chunk found a
+// clip still decoding on a worker Ready, so tests compare sample buffers exactly.
 
 #include <array>
 #include <atomic>
@@ -46,7 +46,8 @@ class Mixer {
     // mixer's format and outlive the mixer's use of it (ClipCache keeps them).
 
     // Starts the source's clip from its beginning, fading out the one it plays; a null clip only
-    // fades that one out. One-shots of the source go on.
+    // fades that one out. One-shots of the source go on. A clip not Ready yet starts from its
+    // beginning at the first chunk that finds it Ready.
     bool Play(SourceId source, const DecodedClip* clip, AudioBus bus, bool loop);
     // Plays the clip once beside whatever the source plays.
     bool PlayOneShot(SourceId source, const DecodedClip& clip, AudioBus bus);

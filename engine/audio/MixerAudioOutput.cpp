@@ -12,15 +12,20 @@ SourceId IdOf(const AudioSource& source) {
 }  // namespace
 
 MixerAudioOutput::MixerAudioOutput(std::filesystem::path bundle, SoundDecoder& sounds, Logger& log,
-                                   AudioFormat format)
-    : log_(log), clips_(std::move(bundle), sounds, format, log), mixer_(format) {}
+                                   AudioFormat format, Decoding music, WorkerStart workerStart)
+    : log_(log),
+      music_(music),
+      clips_(std::move(bundle), sounds, format, log, workerStart),
+      mixer_(format) {}
 
 AudioBus MixerAudioOutput::BusFor(std::string_view clip, bool loop) {
     return loop || clip.starts_with(MusicFolder) ? AudioBus::Music : AudioBus::Narration;
 }
 
 void MixerAudioOutput::Play(const AudioSource& source, const AssetPath& clip, bool loop) {
-    Check(mixer_.Play(IdOf(source), clips_.Get(clip.path), BusFor(clip.path, loop), loop));
+    const AudioBus bus = BusFor(clip.path, loop);
+    const Decoding decoding = bus == AudioBus::Music ? music_ : Decoding::Now;
+    Check(mixer_.Play(IdOf(source), clips_.Get(clip.path, decoding), bus, loop));
 }
 
 void MixerAudioOutput::PlayOneShot(const AudioSource& source, const AssetPath& clip) {
@@ -33,8 +38,7 @@ void MixerAudioOutput::Stop(const AudioSource& source) {
 }
 
 double MixerAudioOutput::ClipSeconds(const AssetPath& clip) {
-    const DecodedClip* decoded = clips_.Get(clip.path);
-    return decoded != nullptr ? decoded->seconds : 0;
+    return clips_.Seconds(clip.path);
 }
 
 std::string_view MixerAudioOutput::PlayingNarration() const {

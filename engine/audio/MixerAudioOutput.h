@@ -23,7 +23,8 @@ class MixerAudioOutput final : public AudioOutput {
     static constexpr std::string_view MusicFolder = "audio-music/";
 
     MixerAudioOutput(std::filesystem::path bundle, SoundDecoder& sounds, Logger& log,
-                     AudioFormat format = {});
+                     AudioFormat format = {}, Decoding music = Decoding::Now,
+                     WorkerStart workerStart = nullptr);
 
     void Play(const AudioSource& source, const AssetPath& clip, bool loop) override;
     void PlayOneShot(const AudioSource& source, const AssetPath& clip) override;
@@ -36,12 +37,17 @@ class MixerAudioOutput final : public AudioOutput {
     // what the captions look up.
     std::string_view PlayingNarration() const;
 
+    // Logs the music clips found on their worker not to decode; from the app's thread, once a
+    // frame. Never waits.
+    void ReportFailures() { clips_.ReportFailures(); }
+
     Mixer& Mix() { return mixer_; }
 
   private:
     void Check(bool sent);
 
     Logger& log_;
+    Decoding music_;
     ClipCache clips_;
     // After the cache: the mixer points into its clips.
     Mixer mixer_;
