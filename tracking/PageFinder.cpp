@@ -49,13 +49,9 @@ cv::Mat HighPass(const cv::Mat& image, double gain) {
     return out;
 }
 
-// The deviation of an image's fine detail (a band of a few pixels, above the sensor's noise) inside
-// a mask, kept clear of the mask's edge, where the page meets the desk.
-double FineDetail(const cv::Mat& image, const cv::Mat& mask) {
-    cv::Mat fine;
-    cv::Mat coarse;
-    cv::GaussianBlur(image, fine, cv::Size(), 0.7);
-    cv::blur(image, coarse, cv::Size(5, 5));
+// The deviation of an image's detail between two smoothings of it inside a mask, kept clear of the
+// mask's edge, where the page meets the desk.
+double BandDeviation(const cv::Mat& fine, const cv::Mat& coarse, const cv::Mat& mask) {
     cv::Mat band;
     cv::subtract(fine, coarse, band, cv::noArray(), CV_32F);
     cv::Mat inner;
@@ -65,6 +61,25 @@ double FineDetail(const cv::Mat& image, const cv::Mat& mask) {
     cv::Scalar deviation;
     cv::meanStdDev(band, mean, deviation, inner);
     return deviation[0];
+}
+
+// An image's fine detail: a band of a few pixels, above the sensor's noise.
+double FineDetail(const cv::Mat& image, const cv::Mat& mask) {
+    cv::Mat fine;
+    cv::Mat coarse;
+    cv::GaussianBlur(image, fine, cv::Size(), 0.7);
+    cv::blur(image, coarse, cv::Size(5, 5));
+    return BandDeviation(fine, coarse, mask);
+}
+
+// Its coarser detail, from about 5 to 31 pixels: it scales with the print's contrast as the fine
+// detail does, yet a blur of a few pixels changes it little.
+double CoarseDetail(const cv::Mat& image, const cv::Mat& mask) {
+    cv::Mat fine;
+    cv::Mat coarse;
+    cv::blur(image, fine, cv::Size(5, 5));
+    cv::blur(image, coarse, cv::Size(31, 31));
+    return BandDeviation(fine, coarse, mask);
 }
 
 // Blurs an image along a motion as a camera's exposure does.
@@ -367,10 +382,14 @@ std::optional<Alignment> PageFinder::AlignOnce(const cv::Mat& gray, const cv::Ma
     constexpr double kContrast = 2.0;  // the detail of a dim frame, stretched
     const double gain = pictureDeviation[0] > 1.0 ? seenDeviation[0] / pictureDeviation[0] : 1.0;
     // Detail is measured before the smear: it tells how sharp the frame is. The first pass's
-    // measure serves them all.
-    const double detail = pyramidLevels > 0 ? FineDetail(gray(roi), mask) /
-                                                  std::max(1e-6, gain * FineDetail(picture, mask))
-                                            : 0.0;
+    // measure serves them all. Each image's fine detail is taken against its own coarser detail,
+    // not the whole page's contrast: a shadow's edge over the page adds to the frame's contrast but
+    // no fine detail to its print.
+    const double detail =
+        pyramidLevels > 0
+            ? FineDetail(gray(roi), mask) * CoarseDetail(picture, mask) /
+                  std::max(1e-6, FineDetail(picture, mask) * CoarseDetail(gray(roi), mask))
+            : 0.0;
     Smear(picture, smear);
     picture = HighPass(picture, kContrast * gain);
     const cv::Mat seen = HighPass(gray(roi), kContrast);

@@ -181,20 +181,22 @@ TEST(BookPages, APrintedSheetAtSixtyDegreesIsFound) {
     }
 }
 
-// A press may be judged only on a confirmed pose: a page held still is, one smeared by motion or
-// blurred is not, though it is tracked.
+// A press may be judged only on a confirmed pose: a page held still is, even with a hand's shadow
+// over half of it, one smeared by motion or blurred is not, though it is tracked.
 TEST(BookPages, OnlyASharpStillPageIsConfirmed) {
     const std::vector<TargetPage> pages = Book();
     struct Case {
         const char* name;
-        double speed;  // the page's centre, pixels a frame, from the fifth frame
-        double blur;   // from the fifth frame
+        double speed;     // the page's centre, pixels a frame, from the fifth frame
+        double blur;      // from the fifth frame
+        double darkness;  // of a shadow over the page's left half from the fifth frame; 1: none
         bool confirmed;
     };
     const Case cases[] = {
-        {"still", 0.0, 0.0, true},
-        {"moving 10 px a frame", 10.0, 5.0, false},
-        {"still but out of focus", 0.0, 7.0, false},
+        {"still", 0.0, 0.0, 1.0, true},
+        {"still, half of it in a deep shadow", 0.0, 0.0, 0.4, true},
+        {"moving 10 px a frame", 10.0, 5.0, 1.0, false},
+        {"still but out of focus", 0.0, 7.0, 1.0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,6 +210,10 @@ TEST(BookPages, OnlyASharpStillPageIsConfirmed) {
             if (f >= 4) {
                 shot.blurLength = c.blur;
                 shot.blurDegrees = 0.0;
+                if (c.darkness < 1.0) {
+                    const cv::Point2d middle(pages[1].page.cols / 2.0, pages[1].page.rows / 2.0);
+                    shot.shadow = synthetic::Shadow{middle, 90.0, c.darkness};
+                }
             }
             reports = tracker.Process(camera.Shoot(pages[1].page, shot).image);
             if (f == 3) {
