@@ -335,6 +335,8 @@ TEST(OrganModel, RefusesABrokenFileWithOneLineNamingIt) {
         EXPECT_GT(loaded.Error().size(), name.size());
         EXPECT_EQ(loaded.Error().find('\n'), std::string::npos) << loaded.Error();
         EXPECT_NE(loaded.Error().find(c.error), std::string::npos) << loaded.Error();
+        // The buffer a case lays beside its folder goes with it.
+        fs::remove(folder.Path().parent_path() / (folder.Path().filename().string() + ".bin"));
     }
 }
 
