@@ -9,10 +9,12 @@
 #include <QInputMethodEvent>
 #include <QTest>
 #include <QTextLayout>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "app/DesktopApp.h"
 #include "core/Audio.h"
@@ -157,6 +159,18 @@ inline float Loudest(Mixer& mixer, std::size_t frames) {
     mixer.Render(samples.data(), frames);
     float loudest = 0;
     for (const float sample : samples) loudest = std::max(loudest, std::abs(sample));
+    return loudest;
+}
+
+// The loudest sample of the mix once it sounds: the music decodes on a worker, so the mix is
+// silent until its clip is ready (rendered a tenth of a second at a time, for up to 30 s).
+inline float LoudestOnceSounding(Mixer& mixer) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    float loudest = 0;
+    while (loudest <= 0.01f && std::chrono::steady_clock::now() < deadline) {
+        loudest = Loudest(mixer, static_cast<std::size_t>(mixer.Format().rate / 10));
+        if (loudest <= 0.01f) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     return loudest;
 }
 

@@ -265,7 +265,7 @@ TEST_F(WindowTest, TheSoundPanelSetsMutesVolumesAndCaptionsAndTheDataFolderKeeps
     app_->GetEngine().Scenes().LoadScene(u"HomePage");
     Frames(2);
     Mixer& mixer = app_->Audio().Mix();
-    EXPECT_GT(Loudest(mixer, 4800), 0.01f) << "the theme plays";
+    EXPECT_GT(LoudestOnceSounding(mixer), 0.01f) << "the theme plays";
 
     const QRectF panel = OnPage(SoundControls::PanelRect());
     EXPECT_GT(Dark(window_->Shown(), OnPage(SoundControls::Rect(Control::Speaker))), 0.3);
