@@ -20,6 +20,14 @@ CanvasRect PlaceInParent(const RectLayout& layout, const CanvasRect& parent) {
             parent.yMin + layout.anchorMax.y * parent.Height() + layout.offsetMax.y};
 }
 
+CanvasRect StackInList(CanvasRect placed, float& cursor, float spacing) {
+    const float height = placed.Height();
+    placed.yMax = cursor;
+    placed.yMin = cursor - height;
+    cursor -= height + spacing;
+    return placed;
+}
+
 CanvasRect CanvasRectOf(const Object& object) {
     // The scene's invisible root has no parent and fills the canvas.
     if (object.Parent() == nullptr) return {};

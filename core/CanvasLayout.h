@@ -39,6 +39,10 @@ CanvasFit FitCanvas(float windowWidth, float windowHeight);
 // fractions, offsets move the corners by reference pixels.
 CanvasRect PlaceInParent(const RectLayout& layout, const CanvasRect& parent);
 
+// A scroll list stacks its children from its top edge down, whatever their anchors: the child
+// placed keeps its height and moves to the list's cursor, which then moves below it by `spacing`.
+CanvasRect StackInList(CanvasRect placed, float& cursor, float spacing);
+
 // An object's rectangle: its ancestors' layouts applied from the scene's root, which fills the
 // canvas.
 CanvasRect CanvasRectOf(const Object& object);

@@ -147,12 +147,8 @@ class UiPainter final : public UiVisitor {
         const CanvasRect parent = levels_.empty() ? CanvasRect{} : levels_.back().rect;
         level.rect = PlaceInParent(object.Layout(), parent);
         if (!levels_.empty() && levels_.back().listed) {
-            // A scroll list stacks its children from its top edge down, whatever their anchors.
             Level& list = levels_.back();
-            const float height = level.rect.Height();
-            level.rect.yMax = list.cursor;
-            level.rect.yMin = list.cursor - height;
-            list.cursor -= height + list.spacing;
+            level.rect = StackInList(level.rect, list.cursor, list.spacing);
         }
         level.clip = levels_.empty() ? QRectF() : levels_.back().clip;
         level.list = levels_.empty() ? nullptr : levels_.back().list;

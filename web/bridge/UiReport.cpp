@@ -35,12 +35,8 @@ class Reporter final : public UiVisitor {
         const CanvasRect parent = levels_.empty() ? CanvasRect{} : levels_.back().rect;
         level.rect = PlaceInParent(object.Layout(), parent);
         if (!levels_.empty() && levels_.back().listed) {
-            // A list stacks its children from its top edge down, whatever their anchors.
             Level& list = levels_.back();
-            const float height = level.rect.Height();
-            level.rect.yMax = list.cursor;
-            level.rect.yMin = list.cursor - height;
-            list.cursor -= height + list.spacing;
+            level.rect = StackInList(level.rect, list.cursor, list.spacing);
         }
         level.node["r"] = json::array({level.rect.xMin - parent.xMin, parent.yMax - level.rect.yMax,
                                        level.rect.Width(), level.rect.Height()});
