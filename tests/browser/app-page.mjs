@@ -14,6 +14,7 @@ import {
   writeFileSync,
 } from 'node:fs';
 import { tmpdir } from 'node:os';
+import { after, before } from 'node:test';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { settings } from './harness.mjs';
@@ -105,6 +106,23 @@ export function booksPostingTo(port, { silentMusic = false } = {}) {
   index.files['config.json'].bytes = Buffer.byteLength(text);
   writeFileSync(path.join(folder, 'files.json'), JSON.stringify(index));
   return folder;
+}
+
+// For a test file: an inbox of its own, started before its tests, and the books posting to it
+// with silent music (`inbox` and `books` of what it returns; a test may put a new inbox in its
+// place); both gone after the tests. Nothing is started where `skip` says the web build is missing.
+export function booksWithInbox(skip) {
+  const posted = { inbox: undefined, books: undefined };
+  before(async () => {
+    if (skip) return;
+    posted.inbox = await startInbox();
+    posted.books = booksPostingTo(posted.inbox.port, { silentMusic: true });
+  });
+  after(async () => {
+    await posted.inbox?.stop();
+    if (posted.books) rmSync(posted.books, { recursive: true, force: true });
+  });
+  return posted;
 }
 
 // `arbook inbox` on a port (0: a free one, which `port` then says): every line it prints in

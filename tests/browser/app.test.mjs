@@ -6,11 +6,10 @@
 // is down kept across a killed tab and sent by the next visit.
 
 import assert from 'node:assert/strict';
-import { rmSync } from 'node:fs';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
   appReady,
-  booksPostingTo,
+  booksWithInbox,
   button,
   buttons,
   compose,
@@ -23,17 +22,7 @@ import { launchBrowser, missingWebBuild, serve } from './harness.mjs';
 
 const skip = missingWebBuild() ?? false;
 // The inbox of this file's tests, on a port of its own, which the books' forms post to.
-let inbox;
-let books;
-before(async () => {
-  if (skip) return;
-  inbox = await startInbox();
-  books = booksPostingTo(inbox.port, { silentMusic: true });
-});
-after(async () => {
-  await inbox?.stop();
-  if (books) rmSync(books, { recursive: true, force: true });
-});
+const posted = booksWithInbox(skip);
 
 // Consent, then the login panel filled in and sent: the name and the city through the input
 // method, the number through the keys.
@@ -53,7 +42,7 @@ async function firstRun(tab) {
 }
 
 async function session(body) {
-  const server = await serve({ books });
+  const server = await serve({ books: posted.books });
   const browser = await launchBrowser();
   const lines = [];
   try {
@@ -75,7 +64,7 @@ test('first run, a book, a printed button heard, and the login kept across a rel
     await tab.goto(`${origin}/`);
     await appReady(tab);
     await firstRun(tab);
-    const registration = await inbox.post('registration');
+    const registration = await posted.inbox.post('registration');
     assert.match(registration, /= कमल$/m);
     assert.match(registration, /= अलवर$/m);
 
@@ -106,15 +95,15 @@ test('a feedback post reaches the inbox, and one made offline outlives a killed 
     await tab.goto(`${origin}/`);
     await appReady(tab);
     await firstRun(tab);
-    await inbox.post('registration');
+    await posted.inbox.post('registration');
     await press(tab, 'The Human Body');
     const [box] = await fields(tab, 1);
     await compose(tab, box, 'दिल धड़कता है');
     await press(tab, 'Send');
-    assert.match(await inbox.post('feedback'), /= दिल धड़कता है$/m);
+    assert.match(await posted.inbox.post('feedback'), /= दिल धड़कता है$/m);
 
     // The inbox goes; the next post waits in the outbox, and the tab is killed.
-    await inbox.stop();
+    await posted.inbox.stop();
     await press(tab, 'Home');
     await press(tab, 'The Human Body');
     const [again] = await fields(tab, 1);
@@ -128,9 +117,9 @@ test('a feedback post reaches the inbox, and one made offline outlives a killed 
     await crashed;
     await tab.close();
 
-    inbox = await startInbox(inbox.port);
+    posted.inbox = await startInbox(posted.inbox.port);
     const next = await browser.newPage();
     await next.goto(`${origin}/`);
     await appReady(next);
-    assert.match(await inbox.post('feedback'), /= फेफड़े साँस लेते हैं$/m);
+    assert.match(await posted.inbox.post('feedback'), /= फेफड़े साँस लेते हैं$/m);
   }));

@@ -4,26 +4,16 @@
 // the desktop draws it: a heart green for a life left, red for one lost.
 
 import assert from 'node:assert/strict';
-import { readFileSync, rmSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
-import { appReady, booksPostingTo, loudestSample, press, startInbox } from './app-page.mjs';
+import { test } from 'node:test';
+import { appReady, booksWithInbox, loudestSample, press } from './app-page.mjs';
 import { firstLaunch } from './app-steps.mjs';
 import { launchBrowser, missingWebBuild, serve } from './harness.mjs';
 
 const skip = missingWebBuild() ?? false;
 // The login's post goes to an inbox of this test's.
-let inbox;
-let books;
-before(async () => {
-  if (skip) return;
-  inbox = await startInbox();
-  books = booksPostingTo(inbox.port, { silentMusic: true });
-});
-after(async () => {
-  await inbox?.stop();
-  if (books) rmSync(books, { recursive: true, force: true });
-});
+const posted = booksWithInbox(skip);
 
 // The question on screen that is not answered yet: its text shown, its options as buttons and,
 // for a picture question, its picture; its number in `questions`.
@@ -94,18 +84,18 @@ async function pressExactly(tab, label) {
 
 // The Body Parts quiz's questions, from the web bundle.
 function readQuestions() {
-  const index = JSON.parse(readFileSync(path.join(books, 'files.json'), 'utf8'));
-  return JSON.parse(readFileSync(path.join(books, index.files['quiz/en/body-parts.json'].url), 'utf8')).questions;
+  const index = JSON.parse(readFileSync(path.join(posted.books, 'files.json'), 'utf8'));
+  return JSON.parse(readFileSync(path.join(posted.books, index.files['quiz/en/body-parts.json'].url), 'utf8')).questions;
 }
 
 // Plays the Body Parts quiz from home, checking each question as it shows (its media, the lives
 // row): `answer(question)` says which option to press, or null to stop there; then `atEnd(tab,
 // kinds)` with the kinds of question met.
 async function playQuiz(answer, atEnd) {
-  const index = JSON.parse(readFileSync(path.join(books, 'files.json'), 'utf8'));
+  const index = JSON.parse(readFileSync(path.join(posted.books, 'files.json'), 'utf8'));
   const questions = readQuestions();
   const pictures = questions.map((q) => (q.questionImage ? `/books/${index.files[q.questionImage].url}` : ''));
-  const server = await serve({ books });
+  const server = await serve({ books: posted.books });
   const browser = await launchBrowser();
   const lines = [];
   try {
